@@ -1,0 +1,223 @@
+#include "cli.h"
+
+#include "cell_files.h"
+#include "cli_args.h"
+#include "files/language_texts.h"
+#include "files/settings.h"
+#include "protocol/commands.h"
+#include "protocol/display_texts.h"
+#include "protocol/number_text.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+const char *const kUsage =
+    "usage: kesta9-uc-cli COMMAND [ARGS] [--codepage NAME]\n"
+    "  convert IN OUT                     read IN, write OUT (.ucd or .json by extension)\n"
+    "  show IN                            the cells of IN as a table\n"
+    "  lines IN [--max N]                 the command lines a write of IN sends (N default 5)\n"
+    "  eval IN --cell K [--density TEXT]  the display preview of cell K at density TEXT\n"
+    "  devices                            attached HID devices\n"
+    "  read [-o OUT] [--max N] [--sim[=FILE]]  read the instrument's cells\n"
+    "  write IN [--max N] [--sim[=FILE]]       write IN's cells into the instrument\n";
+
+// A failure to report on one line and exit status 1.
+struct Failure {
+    QString message;
+};
+
+struct Context {
+    CliArgs args;
+    Settings settings;
+    CodePage page;
+    std::FILE *out;
+};
+
+void write(std::FILE *stream, const QByteArray &bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+void expectPositional(const CliArgs &args, qsizetype count) {
+    if (args.positional.size() != count)
+        throw UsageError("'" + args.command.toStdString() + "' takes " + std::to_string(count) +
+                         (count == 1 ? " file" : " files"));
+}
+
+Measurand_list loadCells(const Context &context, const QString &path) {
+    CellFileLoad load = LoadCellFile(path, context.page);
+    if (!load.error.isEmpty())
+        throw Failure{load.error};
+    return std::move(load.cells);
+}
+
+// The --max option, else `fallback`: a whole number from 0 to 255.
+uint32_t maxCellsOption(const CliArgs &args, int32_t fallback) {
+    const std::optional<QString> text = args.value(QStringLiteral("max"));
+    if (!text)
+        return static_cast<uint32_t>(fallback);
+    const std::optional<int32_t> value = ParseInteger(*text);
+    if (!value || *value < 0 || *value > Settings::kMostCells)
+        throw UsageError("--max takes a whole number from 0 to 255");
+    return static_cast<uint32_t>(*value);
+}
+
+QString padded(const QString &text, int width) { return text.leftJustified(width, u' '); }
+
+int convertCommand(const Context &context) {
+    expectPositional(context.args, 2);
+    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+    const QString error = SaveCellFile(context.args.positional[1], cells, context.page);
+    if (!error.isEmpty())
+        throw Failure{error};
+    return 0;
+}
+
+int showCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+    QString table = padded(QStringLiteral("cell"), 5) + padded(QStringLiteral("menuCap"), 16) +
+                    padded(QStringLiteral("caption"), 23) + padded(QStringLiteral("minT"), 7) +
+                    padded(QStringLiteral("maxT"), 7) + padded(QStringLiteral("large"), 6) +
+                    padded(QStringLiteral("unit"), 16) + padded(QStringLiteral("prec"), 5) +
+                    QStringLiteral("coef[0..4]\n");
+    size_t number = 0;
+    for (const Measurand &cell : cells) {
+        QString coefficients;
+        for (int i = 0; i < Measurand::kCoefCount; ++i)
+            coefficients += (i ? QStringLiteral(" ") : QString()) + FormatCoef(cell.getCoef(i));
+        table += padded(QString::number(++number), 5) +
+                 padded(u'"' + cell.getMenuCap() + u'"', 16) +
+                 padded(u'"' + cell.getCaption() + u'"', 23) +
+                 padded(FormatTemp(cell.getMinT()), 7) + padded(FormatTemp(cell.getMaxT()), 7) +
+                 padded(QString::number(cell.getLarge()), 6) +
+                 padded(u'"' + cell.getUnit() + u'"', 16) +
+                 padded(QString::number(cell.getPrec()), 5) + coefficients + u'\n';
+    }
+    table += QStringLiteral("%1 cell(s)\n").arg(cells.count());
+    write(context.out, table.toUtf8());
+    return 0;
+}
+
+int linesCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+    const uint32_t maxCells = maxCellsOption(context.args, Settings::kDefaultMaxCells);
+    if (cells.count() > maxCells) {
+        throw Failure{QStringLiteral("%1 holds %2 cells, more than the instrument's %3: a write "
+                                     "of it cannot succeed")
+                          .arg(context.args.positional[0])
+                          .arg(cells.count())
+                          .arg(maxCells)};
+    }
+    QStringList lines;
+    for (uint32_t index = 0; index < cells.count(); ++index) {
+        const std::array<QString, 7> texts = CellFieldTexts(cells.item(index));
+        for (uint32_t field = 1; field <= texts.size(); ++field)
+            lines << WriteCommand(index + 1, field, texts[field - 1]);
+    }
+    for (uint32_t cell = static_cast<uint32_t>(cells.count()) + 1; cell <= maxCells; ++cell)
+        lines << ClearCommand(cell);
+    lines << StoreCommand();
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += context.page.fromUnicode(line) + '\n';
+    write(context.out, bytes);
+    return 0;
+}
+
+int evalCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    const std::optional<QString> cellText = context.args.value(QStringLiteral("cell"));
+    const std::optional<int32_t> number = cellText ? ParseInteger(*cellText) : std::nullopt;
+    if (!number || *number < 1)
+        throw UsageError("'eval' needs --cell K, a cell number from 1");
+    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+    if (static_cast<size_t>(*number) > cells.count()) {
+        throw Failure{QStringLiteral("%1 holds %2 cells; there is no cell %3")
+                          .arg(context.args.positional[0])
+                          .arg(cells.count())
+                          .arg(*number)};
+    }
+    const QString density =
+        context.args.value(QStringLiteral("density")).value_or(QStringLiteral("0.86670"));
+    const DisplayTexts shown =
+        ComputeDisplayView(cells.item(static_cast<size_t>(*number - 1)), density);
+    write(context.out, (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n')
+                           .toUtf8());
+    return 0;
+}
+
+int notAvailable(const Context &context) {
+    throw UsageError("'" + context.args.command.toStdString() +
+                     "' is not available in this build: the instrument link is not built yet");
+}
+
+struct Command {
+    std::function<int(const Context &)> run;
+    QStringList valued;
+    QStringList flags;
+};
+
+const std::map<QString, Command> &commands() {
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("convert"), {convertCommand, {}, {}}},
+        {QStringLiteral("show"), {showCommand, {}, {}}},
+        {QStringLiteral("lines"), {linesCommand, {QStringLiteral("max")}, {}}},
+        {QStringLiteral("eval"),
+         {evalCommand, {QStringLiteral("cell"), QStringLiteral("density")}, {}}},
+        {QStringLiteral("devices"), {notAvailable, {}, {}}},
+        {QStringLiteral("read"),
+         {notAvailable,
+          {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency")},
+          {QStringLiteral("sim")}}},
+        {QStringLiteral("write"),
+         {notAvailable, {QStringLiteral("max"), QStringLiteral("sim-latency")},
+          {QStringLiteral("sim")}}},
+    };
+    return table;
+}
+
+Context makeContext(CliArgs args, const QString &appDir, std::FILE *out) {
+    const IniFile ini = IniFile::load(SettingsPath(appDir), CodePage::defaultPage());
+    Settings settings = ReadSettings(ini);
+    const QString pageName = args.value(QStringLiteral("codepage")).value_or(settings.codePage);
+    const std::optional<CodePage> page = CodePage::byName(pageName);
+    if (!page) {
+        throw UsageError("unknown code page '" + pageName.toStdString() + "' (known: " +
+                         CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
+    }
+    // New cells take their default texts from the language file, as in the window.
+    const IniFile language =
+        IniFile::load(appDir + LanguageFileName(settings.lang), *page);
+    SetMessages(LoadLanguageTexts(language).messages);
+    return Context{std::move(args), std::move(settings), *page, out};
+}
+} // namespace
+
+int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, std::FILE *err) {
+    if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) ||
+        arguments.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, arguments.isEmpty() ? err : out);
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    try {
+        const auto found = commands().find(arguments.first());
+        if (found == commands().end())
+            throw UsageError("unknown command '" + arguments.first().toStdString() + "'");
+        const Command &command = found->second;
+        QStringList valued = command.valued;
+        valued << QStringLiteral("codepage");
+        return command.run(
+            makeContext(ParseCliArgs(arguments, valued, command.flags), appDir, out));
+    } catch (const UsageError &error) {
+        std::fprintf(err, "kesta9-uc-cli: %s\n%s", error.what(), kUsage);
+        return 2;
+    } catch (const Failure &failure) {
+        std::fprintf(err, "kesta9-uc-cli: %s\n", failure.message.toUtf8().constData());
+        return 1;
+    } catch (const std::exception &error) {
+        std::fprintf(err, "kesta9-uc-cli: %s\n", error.what());
+        return 1;
+    }
+}

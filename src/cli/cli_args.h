@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+// The command line of kesta9-uc-cli: a command, its positional arguments and its options
+// ("--name value", "--name=value", "-n value" or a bare "--flag").
+struct CliArgs {
+    QString command;
+    QStringList positional;
+    std::map<QString, std::optional<QString>> options;
+
+    bool has(const QString &name) const { return options.count(name) != 0; }
+    std::optional<QString> value(const QString &name) const;
+};
+
+// Bad usage: reported with the usage text and exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// `valued` names the options that take a value; `flags` those that may stand alone or carry one
+// after '='. Any other option is bad usage.
+CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
+                     const QStringList &flags);

@@ -1,0 +1,93 @@
+#include "language_texts.h"
+
+#include "model/text_rules.h"
+
+namespace {
+struct Default {
+    const char *key;
+    const char16_t *english;
+};
+
+// The control texts in the order they are loaded.
+constexpr Default kControlDefaults[] = {
+    {"OpenBtn", u"Open"},
+    {"SaveBtn", u"Save"},
+    {"ReadBtn", u"Read"},
+    {"WriteBtn", u"Write"},
+    {"AddBtn", u"Add"},
+    {"DelBtn", u"Delete"},
+    {"OpenDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"SaveDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"GroupBox1", u"Converting function"},
+    {"GroupBox2", u"Value"},
+    {"cbLarge", u"Large"},
+    {"edUnit", u"Dimension (ex., kg/m^3)"},
+    {"PrecLbl", u"Fractional digits"},
+    {"GroupBox3", u"Temperature range"},
+    {"edMinT", u"Min. T"},
+    {"edMaxT", u"Max. T"},
+    {"GroupBox4", u"Captions"},
+    {"edMenuCap", u"Menu"},
+    {"edCaption", u"Caption"},
+    {"ApplyBtn", u"Apply"},
+    {"GroupBox5", u"Display view"},
+    {"Label1", u"Control: manual"},
+    {"Label3", u"Thermostat: 20.00  \u00B0\u0421"},
+    {"Label4", u"Calibration"},
+    {"Label5", u"Mode:"},
+    {"edDensity", u"Density for polynom verify"},
+    {"Label6", u"g/cm"},
+};
+
+struct MessageDefault {
+    const char *key;
+    const char16_t *english;
+    QString MessageTexts::*text;
+};
+
+// The message texts in the order they are loaded after the control texts.
+const MessageDefault kMessageDefaults[] = {
+    {"rsNoDevice", u"No device", &MessageTexts::rsNoDevice},
+    {"rsEmpty", u"Empty", &MessageTexts::rsEmpty},
+    {"rsSerialNum", u". Serial num: ", &MessageTexts::rsSerialNum},
+    {"rsUserDataRead", u"Read user cell: ", &MessageTexts::rsUserDataRead},
+    {"rsUserDataWriteYes", u"Writing is done", &MessageTexts::rsUserDataWriteYes},
+    {"rsUserDataWriteNo", u"Writing is not done", &MessageTexts::rsUserDataWriteNo},
+    {"rsFile", u"File: ", &MessageTexts::rsFile},
+    {"rsWriteConfirm", u"User cells in the device will be rewriten.\rProceed?",
+     &MessageTexts::rsWriteConfirm},
+    {"rsUserMenuCap", u"user", &MessageTexts::rsUserMenuCap},
+    {"rsUserCap", u"user data", &MessageTexts::rsUserCap},
+    {"rsUserUnit", u"[no]", &MessageTexts::rsUserUnit},
+    {"rsUserDataReadNo", u"Reading is not done", &MessageTexts::rsUserDataReadNo},
+};
+
+const QString kSection = QStringLiteral("lang");
+} // namespace
+
+QString LanguageTexts::control(const QString &key) const {
+    for (const ControlText &entry : controls) {
+        if (entry.key == key)
+            return entry.text;
+    }
+    return QString();
+}
+
+QString LanguageFileName(const QString &langSetting) {
+    return UpperAscii(langSetting) == QLatin1String("RU") ? QStringLiteral("kesta9_ru.lng")
+                                                          : QStringLiteral("kesta9_en.lng");
+}
+
+LanguageTexts LoadLanguageTexts(const IniFile &file) {
+    LanguageTexts texts;
+    for (const Default &entry : kControlDefaults) {
+        const QString key = QString::fromLatin1(entry.key);
+        texts.controls.push_back(
+            {key, file.ReadString(kSection, key, QString::fromUtf16(entry.english))});
+    }
+    for (const MessageDefault &entry : kMessageDefaults) {
+        texts.messages.*entry.text = file.ReadString(kSection, QString::fromLatin1(entry.key),
+                                                     QString::fromUtf16(entry.english));
+    }
+    return texts;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ini_file.h"
+#include "model/message_texts.h"
+
+#include <QString>
+
+#include <vector>
+
+// The texts of the chosen language: the texts of the window's controls, by control key in load
+// order, and the message texts. Every key missing from the file takes its English default; a key
+// present with an empty value gives the empty text.
+struct LanguageTexts {
+    struct ControlText {
+        QString key;
+        QString text;
+    };
+    std::vector<ControlText> controls;
+    MessageTexts messages;
+
+    // The text of a control key; the empty text for an unknown key.
+    QString control(const QString &key) const;
+};
+
+// The language file chosen by the Lang setting: "kesta9_ru.lng" when it reads RU (ASCII letter
+// case ignored), "kesta9_en.lng" otherwise.
+QString LanguageFileName(const QString &langSetting);
+
+// Loads the texts from section "lang" of the language file.
+LanguageTexts LoadLanguageTexts(const IniFile &file);
+
+// The English defaults, as loading a missing file gives them.
+inline LanguageTexts EnglishTexts() { return LoadLanguageTexts(IniFile()); }

@@ -1,0 +1,28 @@
+#include "settings.h"
+
+#include "model/text_rules.h"
+
+Settings ReadSettings(const IniFile &file) {
+    Settings settings;
+    settings.vendorName =
+        UpperAscii(file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"),
+                                   settings.vendorName));
+    settings.productName =
+        UpperAscii(file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"),
+                                   settings.productName));
+    const int32_t max =
+        file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"), Settings::kDefaultMaxCells);
+    settings.maxCells = max < 0 || max > Settings::kMostCells ? Settings::kDefaultMaxCells : max;
+    settings.lang = file.ReadString(QStringLiteral("UC"), QStringLiteral("Lang"), settings.lang);
+    const QString codePage =
+        file.ReadString(QStringLiteral("UC"), QStringLiteral("CodePage"), settings.codePage);
+    if (CodePage::byName(codePage))
+        settings.codePage = codePage;
+    settings.simulatorEnabled =
+        file.ReadInteger(QStringLiteral("Simulator"), QStringLiteral("Enabled"), 0) != 0;
+    settings.simulatorFile =
+        file.ReadString(QStringLiteral("Simulator"), QStringLiteral("File"), QString());
+    return settings;
+}
+
+QString SettingsPath(const QString &appDir) { return appDir + QLatin1String(Settings::kFileName); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codepage.h"
+#include "ini_file.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The settings of kesta9_uc.ini, read once at start-up. A missing file, section or key gives the
+// default of that setting.
+struct Settings {
+    static constexpr const char *kFileName = "kesta9_uc.ini";
+    static constexpr int32_t kDefaultMaxCells = 5;
+    static constexpr int32_t kMostCells = 255;
+
+    QString vendorName = QStringLiteral("KALDOR");  // upper-cased
+    QString productName = QStringLiteral("KESTA-9"); // upper-cased
+    int32_t maxCells = kDefaultMaxCells;
+    QString lang = QStringLiteral("en");
+    // The single-byte code page of .ucd files and of the instrument's texts.
+    QString codePage = QString::fromLatin1(CodePage::kDefaultName);
+    // The simulated instrument in place of USB, and the .ucd file that holds its memory.
+    bool simulatorEnabled = false;
+    QString simulatorFile;
+};
+
+// Reads the settings in the order vendor, product, max, language, code page, simulator. A max
+// below 0 or above 255 gives 5. An unknown code page name gives the default code page.
+Settings ReadSettings(const IniFile &file);
+
+// The folder of `appDir` joined with `name`; `appDir` ends with a separator.
+QString SettingsPath(const QString &appDir);

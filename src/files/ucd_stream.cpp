@@ -1,0 +1,96 @@
+#include "ucd_stream.h"
+
+#include "protocol/number_text.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+constexpr qsizetype kChunkBytes = 64 * 1024;
+} // namespace
+
+UcdReader::UcdReader(QIODevice &device, CodePage page) : device(device), page(std::move(page)) {}
+
+bool UcdReader::refill() {
+    if (ended)
+        return false;
+    buffer.resize(kChunkBytes);
+    const qint64 got = device.read(buffer.data(), kChunkBytes);
+    if (got < 0)
+        error = device.errorString();
+    if (got <= 0) {
+        buffer.clear();
+        ended = true;
+        position = 0;
+        return false;
+    }
+    buffer.resize(got);
+    position = 0;
+    return true;
+}
+
+bool UcdReader::readLine(QByteArray &line) {
+    line.resize(0);
+    if (fail)
+        return false;
+    qsizetype total = 0; // bytes of the line, also those beyond the kept part
+    char last = 0;
+    for (;;) {
+        if (position >= buffer.size() && !refill()) {
+            if (total == 0) {
+                fail = true;
+                return false;
+            }
+            break;
+        }
+        const char *begin = buffer.constData() + position;
+        const qsizetype available = buffer.size() - position;
+        const void *found = std::memchr(begin, '\n', static_cast<size_t>(available));
+        const qsizetype length =
+            found ? static_cast<const char *>(found) - begin : available;
+        if (length > 0) {
+            const qsizetype room = kMaxLineBytes - line.size();
+            line.append(begin, std::min(length, room));
+            last = begin[length - 1];
+            total += length;
+        }
+        position += length;
+        if (found) {
+            ++position; // the LF
+            ++total;    // a line of only LF still counts as read
+            if (last == '\r' && total - 1 == line.size())
+                line.chop(1);
+            return true;
+        }
+    }
+    return true;
+}
+
+QString UcdReader::readText() {
+    readLine(scratch);
+    return page.toUnicode(scratch);
+}
+
+void UcdWriter::writeLine(const QString &text) {
+    out += page.fromUnicode(text);
+    out += "\r\n";
+}
+
+void UcdWriter::writeAscii(const char *text, qsizetype length) {
+    out.append(text, length);
+    out += "\r\n";
+}
+
+QByteArray FormatUcdNumber(float value) {
+    char text[48];
+    for (int digits = 6;; ++digits) {
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                          std::chars_format::general, digits);
+        const qsizetype length = result.ptr - text;
+        if (digits == 9)
+            return QByteArray(text, length);
+        const auto back = ParseSingle(QString::fromLatin1(text, length));
+        if (back && std::memcmp(&*back, &value, sizeof value) == 0)
+            return QByteArray(text, length);
+    }
+}

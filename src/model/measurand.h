@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class UcdReader;
+class UcdWriter;
+
+// One user cell of the instrument: the five coefficients of the polynomial that turns the
+// measured density into the cell's quantity, and the texts and display settings with which the
+// instrument shows it.
+//
+// A plain value. Every setter keeps its field within its limits: it corrects a value (clamps,
+// cuts or substitutes the default text) and never rejects it. The default texts are the message
+// texts rsUserMenuCap, rsUserCap and rsUserUnit as loaded at start-up.
+class Measurand {
+public:
+    static constexpr int kCoefCount = 5;
+    static constexpr int kMenuCapLimit = 13;
+    static constexpr int kCaptionLimit = 20;
+    static constexpr int kUnitLimit = 13;
+    static constexpr float kMinTemperature = 10.0f;
+    static constexpr float kMaxTemperature = 60.0f;
+    static constexpr uint32_t kMaxPrec = 6;
+
+    // Every field at its default; the three texts are copies of the default texts as they
+    // stand, neither trimmed nor cut.
+    Measurand();
+    // Reads the twelve field lines of one cell from a .ucd stream positioned after a marker.
+    explicit Measurand(UcdReader &stream);
+    // Builds a cell from the six texts an instrument returns for fields 1 to 6.
+    explicit Measurand(const std::array<QString, 6> &deviceFields);
+
+    float getCoef(int index) const;
+    void setCoef(int index, float value);
+    QString getMenuCap() const { return menuCap; }
+    void setMenuCap(const QString &text);
+    QString getCaption() const { return caption; }
+    void setCaption(const QString &text);
+    float getMinT() const { return minT; }
+    void setMinT(float value);
+    float getMaxT() const { return maxT; }
+    void setMaxT(float value);
+    uint8_t getLarge() const { return large; }
+    void setLarge(uint8_t flag) { large = flag; }
+    QString getUnit() const { return unit; }
+    void setUnit(const QString &text);
+    uint32_t getPrec() const { return prec; }
+    void setPrec(uint32_t digits);
+
+    // Writes the twelve field lines of the cell to a .ucd stream.
+    void writeTo(UcdWriter &stream) const;
+
+    friend bool operator==(const Measurand &a, const Measurand &b);
+    friend bool operator!=(const Measurand &a, const Measurand &b) { return !(a == b); }
+
+private:
+    std::array<float, kCoefCount> coef{};
+    QString menuCap;
+    QString caption;
+    float minT = 20.0f;
+    float maxT = 20.0f;
+    uint8_t large = 0;
+    QString unit;
+    uint32_t prec = 2;
+};
+
+// The value of the polynomial sum(c[i] * x^i, i = 0..n-1) by Horner's scheme from the highest
+// power down; each product and sum is taken at extended precision and the sum then rounded to
+// double. n = 0 gives 0.
+double EvalPolynomial(const double *c, int n, double x);

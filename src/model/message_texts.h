@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The program's message texts, named by their language keys. They are empty until start-up
+// (or the CLI) loads the language file and installs them with SetMessages(); afterwards they are
+// only read.
+//
+// Threads: SetMessages() runs once on the main thread before any worker thread exists; Messages()
+// may then be read from any thread without a lock.
+struct MessageTexts {
+    QString rsNoDevice;
+    QString rsEmpty;
+    QString rsSerialNum;
+    QString rsUserDataRead;
+    QString rsUserDataWriteYes;
+    QString rsUserDataWriteNo;
+    QString rsFile;
+    QString rsWriteConfirm;
+    QString rsUserMenuCap;
+    QString rsUserCap;
+    QString rsUserUnit;
+    // Ours: shown when a read is cut short because the instrument went away.
+    QString rsUserDataReadNo;
+};
+
+const MessageTexts &Messages();
+void SetMessages(const MessageTexts &texts);
+
+// The one-character text "³" (U+00B3).
+inline const QString superscript3 = QStringLiteral("\u00B3");

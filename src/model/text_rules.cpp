@@ -1,0 +1,31 @@
+#include "text_rules.h"
+
+namespace {
+unsigned codeOf(QChar c) { return c.unicode(); }
+unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+
+template <typename Text> Text trimBlanks(const Text &text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && codeOf(text.at(begin)) <= 0x20)
+        ++begin;
+    while (end > begin && codeOf(text.at(end - 1)) <= 0x20)
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+} // namespace
+
+QString TrimBlanks(const QString &text) { return trimBlanks(text); }
+
+QByteArray TrimBlanks(const QByteArray &bytes) { return trimBlanks(bytes); }
+
+QString UpperAscii(const QString &text) {
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return result;
+}

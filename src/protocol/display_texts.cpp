@@ -1,0 +1,32 @@
+#include "display_texts.h"
+
+#include "model/message_texts.h"
+#include "number_text.h"
+
+#include <cmath>
+
+QString DisplayUnit(const QString &unit) {
+    QString shown = unit;
+    for (qsizetype at = shown.indexOf(QLatin1String("^3")); at >= 0;
+         at = shown.indexOf(QLatin1String("^3"))) {
+        shown.replace(at, 2, superscript3);
+    }
+    return shown;
+}
+
+DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText) {
+    DisplayTexts texts;
+    texts.caption = cell.getCaption();
+    texts.menuCap = cell.getMenuCap();
+    texts.unit = DisplayUnit(cell.getUnit());
+    double coefficients[Measurand::kCoefCount];
+    for (int i = 0; i < Measurand::kCoefCount; ++i)
+        coefficients[i] = static_cast<double>(cell.getCoef(i));
+    const double density = ParseDouble(densityText).value_or(kDefaultDensity);
+    texts.densityText = FormatDensity(density);
+    const double value = EvalPolynomial(coefficients, Measurand::kCoefCount, density);
+    texts.value = std::isfinite(value) ? FormatValue(value, cell.getPrec())
+                                       : QStringLiteral("overflow");
+    texts.large = cell.getLarge() != 0;
+    return texts;
+}

@@ -1,0 +1,196 @@
+#include "number_text.h"
+
+#include "exact_decimal.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace {
+QString toQString(const std::string &text) { return QString::fromLatin1(text); }
+
+// The digits standing for the powers from `high` down to `low`.
+std::string digitRun(const DecimalDigits &value, int high, int low) {
+    std::string out;
+    for (int power = high; power >= low; --power)
+        out += value.digitAt(power);
+    return out;
+}
+
+std::string integerPart(const DecimalDigits &value) {
+    return value.pointPos >= 1 ? digitRun(value, value.pointPos - 1, 0) : std::string();
+}
+
+std::string exponentText(int exponent, bool alwaysSign, int minDigits) {
+    std::string magnitude = std::to_string(std::abs(exponent));
+    if (static_cast<int>(magnitude.size()) < minDigits)
+        magnitude.insert(0, static_cast<size_t>(minDigits) - magnitude.size(), '0');
+    if (exponent < 0)
+        return "-" + magnitude;
+    return alwaysSign ? "+" + magnitude : magnitude;
+}
+
+// First digit, then the point and the further significant digits if any.
+std::string mantissaText(const DecimalDigits &value) {
+    std::string out(1, value.digits[0]);
+    if (value.digits.size() > 1)
+        out += "." + value.digits.substr(1);
+    return out;
+}
+
+std::string signOf(const DecimalDigits &value) {
+    return value.negative && !value.isZero() ? "-" : "";
+}
+
+// Fixed notation with exactly `decimals` digits after the point and at least one before it.
+std::string fixedText(DecimalDigits value, int decimals) {
+    RoundHalfAway(value, value.pointPos + decimals);
+    std::string whole = integerPart(value);
+    if (whole.empty())
+        whole = "0";
+    std::string out = signOf(value) + whole;
+    if (decimals > 0)
+        out += "." + digitRun(value, -1, -decimals);
+    return out;
+}
+
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Checks the decimal-number syntax and returns the number without its surrounding spaces.
+std::optional<std::string> decimalSyntax(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    std::string number;
+    number.reserve(static_cast<size_t>(end - begin));
+    qsizetype i = begin;
+    auto isDigit = [&](qsizetype at) { return at < end && text[at] >= u'0' && text[at] <= u'9'; };
+    if (i < end && (text[i] == u'+' || text[i] == u'-'))
+        number += static_cast<char>(text[i++].unicode());
+    int digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        if (isDigit(i)) {
+            ++digits;
+        } else if (text[i] == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        number += static_cast<char>(text[i].unicode());
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+        number += static_cast<char>(text[i++].unicode());
+        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+            number += static_cast<char>(text[i++].unicode());
+        if (!isDigit(i))
+            return std::nullopt;
+        while (isDigit(i))
+            number += static_cast<char>(text[i++].unicode());
+    }
+    if (i != end)
+        return std::nullopt;
+    return number;
+}
+} // namespace
+
+QString FormatCoef(float value) {
+    DecimalDigits d = ExactDecimal(value);
+    if (d.isZero())
+        return QStringLiteral("0E+00");
+    RoundHalfAway(d, 8);
+    return toQString(signOf(d) + mantissaText(d) + "E" + exponentText(d.exponent(), true, 2));
+}
+
+QString FormatTemp(float value) {
+    DecimalDigits d = ExactDecimal(value);
+    RoundHalfAway(d, d.pointPos + 2);
+    if (d.isZero())
+        return QString();
+    std::string fraction = digitRun(d, -1, -2);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    std::string out = signOf(d) + integerPart(d);
+    if (!fraction.empty())
+        out += "." + fraction;
+    return toQString(out);
+}
+
+QString FormatDensity(double value) { return toQString(fixedText(ExactDecimal(value), 5)); }
+
+QString FormatValue(double value, uint32_t prec) {
+    const DecimalDigits exact = ExactDecimal(value);
+    DecimalDigits tenDigits = exact;
+    RoundHalfAway(tenDigits, 10);
+    if (tenDigits.pointPos > 10) {
+        const int padding = prec >= 1 && prec <= 4 ? static_cast<int>(prec) : 0;
+        return toQString(signOf(tenDigits) + mantissaText(tenDigits) + "E" +
+                         exponentText(tenDigits.exponent(), false, padding));
+    }
+    // One rounding, at the coarser of the two positions: `prec` decimals or 10 digits.
+    DecimalDigits rounded = exact;
+    RoundHalfAway(rounded, std::min(10, exact.pointPos + static_cast<int>(prec)));
+    return toQString(fixedText(rounded, static_cast<int>(prec)));
+}
+
+std::optional<long double> ParseExtended(QStringView text) {
+    const std::optional<std::string> number = decimalSyntax(text);
+    if (!number)
+        return std::nullopt;
+    const long double value = strtold_l(number->c_str(), nullptr, cLocale());
+    if (std::isinf(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> ParseSingle(QStringView text) {
+    const std::optional<long double> value = ParseExtended(text);
+    if (!value)
+        return std::nullopt;
+    const float narrowed = static_cast<float>(*value);
+    if (std::isinf(narrowed))
+        return std::nullopt;
+    return narrowed;
+}
+
+std::optional<double> ParseDouble(QStringView text) {
+    const std::optional<long double> value = ParseExtended(text);
+    if (!value)
+        return std::nullopt;
+    const double narrowed = static_cast<double>(*value);
+    if (std::isinf(narrowed))
+        return std::nullopt;
+    return narrowed;
+}
+
+std::optional<int32_t> ParseInteger(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return std::nullopt;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > int64_t{1} << 31)
+            return std::nullopt;
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+// The number texts of the program. All use '.' as the decimal point whatever the locale, and
+// round halves away from zero on the exact decimal digits of the value.
+
+// Coefficient form "#.#######E+00": 8 significant digits, trailing zeros dropped, exponent with
+// a sign and at least two digits; zero gives "0E+00".
+QString FormatCoef(float value);
+// Temperature form "#.##": two decimals at most, no trailing zeros, no zero before the point;
+// a value that rounds to zero gives the empty text.
+QString FormatTemp(float value);
+// Density form "0.00000": five decimals, at least one digit before the point.
+QString FormatDensity(double value);
+// The display preview's value: fixed with `prec` decimals and at most 10 significant digits,
+// scientific when more than 10 digits would stand before the point. `value` must be finite.
+QString FormatValue(double value, uint32_t prec);
+
+// Decimal number: optional spaces, optional sign, digits with at most one '.', an optional
+// exponent, optional spaces; nothing else. Read at extended precision; a value beyond the
+// extended range does not convert.
+std::optional<long double> ParseExtended(QStringView text);
+// The same, rounded to single precision; a value beyond the single range does not convert.
+std::optional<float> ParseSingle(QStringView text);
+// The same, rounded to double precision; a value beyond the double range does not convert.
+std::optional<double> ParseDouble(QStringView text);
+// Integer: optional spaces, optional sign, decimal digits, nothing after; within 32 bits signed.
+std::optional<int32_t> ParseInteger(QStringView text);
+
+inline float TextToSingle(QStringView text, float fallback) {
+    return ParseSingle(text).value_or(fallback);
+}
+inline int32_t TextToInteger(QStringView text, int32_t fallback) {
+    return ParseInteger(text).value_or(fallback);
+}

@@ -1,0 +1,27 @@
+#include "support.h"
+
+#include <QFile>
+
+QByteArray dataFile(const char *name) {
+    return readAll(QStringLiteral(KESTA_TEST_DATA "/") + QString::fromLatin1(name));
+}
+
+QByteArray crlfLines(std::initializer_list<const char *> lines) {
+    QByteArray bytes;
+    for (const char *line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}

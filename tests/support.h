@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Small helpers shared by the core tests.
+
+// Shows texts readably in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+// The bytes of a file under tests/data/.
+QByteArray dataFile(const char *name);
+
+// Lines joined with CR LF after each.
+QByteArray crlfLines(std::initializer_list<const char *> lines);
+
+// A fresh temporary folder for one test.
+class TempDirTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &bytes);

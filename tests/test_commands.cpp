@@ -1,0 +1,188 @@
+#include "support.h"
+#include "protocol/commands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Measurand sugarCell() {
+    Measurand cell;
+    cell.setCoef(0, -2.5f);
+    cell.setCoef(1, 1.25f);
+    cell.setCoef(2, 0.3f);
+    cell.setMenuCap(QStringLiteral("Brix"));
+    cell.setCaption(QStringLiteral("Sugar content"));
+    cell.setMinT(15.0f);
+    cell.setMaxT(37.5f);
+    cell.setLarge(1);
+    cell.setUnit(QStringLiteral("%"));
+    cell.setPrec(1);
+    return cell;
+}
+
+TEST(CommandsTest, CommandLines) {
+    const std::pair<QString, const char *> cases[] = {
+        {ReadCommand(1, 1), ":00000000 USERDATA.1.1 RD\r"},
+        {ReadCommand(10, 6), ":00000000 USERDATA.10.6 RD\r"},
+        {WriteCommand(1, 3, QStringLiteral("Brix")), ":00000000 USERDATA.1.3 WR Brix\r"},
+        {WriteCommand(10, 1, QStringLiteral("x")), ":00000000 USERDATA.10.1 WR x\r"},
+        {WriteCommand(1, 7, QString()), ":00000000 USERDATA.1.7 WR \r"},
+        {ClearCommand(2), ":00000000 USERDATA.2.8 WR\r"},
+        {StoreCommand(), ":00000000 USERDATA ST\r"},
+    };
+    for (const auto &[line, expected] : cases)
+        EXPECT_EQ(line, QString::fromLatin1(expected));
+}
+
+TEST(CommandsTest, FieldTextsOfTheWorkedExample) {
+    const std::array<QString, 7> texts = CellFieldTexts(sugarCell());
+    const char *const expected[7] = {
+        "-2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00 ", "15 37.5", "Brix", "Sugar content", "%",
+        "1 1 1", ""};
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], QString::fromLatin1(expected[i])) << "field " << i + 1;
+
+    const std::array<QString, 7> defaults = CellFieldTexts(Measurand());
+    EXPECT_EQ(defaults[0], QStringLiteral("0E+00 0E+00 0E+00 0E+00 0E+00 "));
+    EXPECT_EQ(defaults[1], QStringLiteral("20 20"));
+    EXPECT_EQ(defaults[5], QStringLiteral("0 1 2"));
+}
+
+TEST(CommandsTest, WriteAcceptance) {
+    const std::pair<const char *, bool> cases[] = {
+        {" 1", true},    {"1", true},      {" 01", true},  {" 1 ", true},  {" 1\r\n", true},
+        {" 1.0", false}, {" 2", false},    {" -1", false}, {" ok", false}, {"", false},
+        {" ", false},    {" 1\rxx 0 2", false}, {" +1", true},
+    };
+    for (const auto &[reply, accepted] : cases)
+        EXPECT_EQ(IsWriteAccepted(QString::fromLatin1(reply)), accepted) << '"' << reply << '"';
+}
+
+TEST(CommandsTest, NextWordTakesSpaceSeparatedWords) {
+    struct Case {
+        const char *text;
+        const char *word;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {" a b", "a", "b"},      {"a  b", "a", " b"},      {"  ", "", ""},
+        {"", "", ""},            {"word", "word", ""},     {"\t\r a\tb c", "a\tb", "c"},
+        {"a ", "a", ""},
+    };
+    for (const Case &c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(NextWord(text), QString::fromLatin1(c.word)) << '"' << c.text << '"';
+        EXPECT_EQ(text, QString::fromLatin1(c.rest)) << '"' << c.text << '"';
+        QByteArray bytes(c.text);
+        EXPECT_EQ(NextWord(bytes), QByteArray(c.word));
+        EXPECT_EQ(bytes, QByteArray(c.rest));
+    }
+}
+
+Measurand fromReplies(std::array<QString, 6> replies) { return Measurand(replies); }
+
+TEST(DeviceFieldsTest, ReadsTheWorkedExample) {
+    const Measurand cell = fromReplies({
+        QStringLiteral(" -2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00"),
+        QStringLiteral(" 15 37.5"),
+        QStringLiteral(" Brix"),
+        QStringLiteral(" Sugar content"),
+        QStringLiteral(" %"),
+        QStringLiteral(" 1 1 1"),
+    });
+    EXPECT_EQ(cell, sugarCell());
+}
+
+TEST(DeviceFieldsTest, FallbacksAndLimits) {
+    struct Case {
+        const char *name;
+        std::array<const char *, 6> replies;
+        void (*check)(const Measurand &);
+    };
+    const Case cases[] = {
+        {"three coefficients",
+         {" 1 2 3", " 20 20", " m", " c", " u", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getCoef(2), 3.0f);
+             EXPECT_EQ(m.getCoef(3), 0.0f);
+             EXPECT_EQ(m.getCoef(4), 0.0f);
+         }},
+        {"seven coefficients use the first five",
+         {" 1 2 3 4 5 6 7", " 20 20", " m", " c", " u", " 0 1 2"},
+         [](const Measurand &m) { EXPECT_EQ(m.getCoef(4), 5.0f); }},
+        {"words that are not numbers read as 0",
+         {" x 2 1,5 1e39", " 20 20", " m", " c", " u", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getCoef(0), 0.0f);
+             EXPECT_EQ(m.getCoef(1), 2.0f);
+             EXPECT_EQ(m.getCoef(2), 0.0f);
+             EXPECT_EQ(m.getCoef(3), 0.0f);
+         }},
+        {"missing maxT raised to 10",
+         {" 0", " 25", " m", " c", " u", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getMinT(), 25.0f);
+             EXPECT_EQ(m.getMaxT(), 10.0f);
+         }},
+        {"temperatures clamped",
+         {" 0", " 5 70", " m", " c", " u", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getMinT(), 10.0f);
+             EXPECT_EQ(m.getMaxT(), 60.0f);
+         }},
+        {"large and prec limited",
+         {" 0", " 20 20", " m", " c", " u", " 2 0 9"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getLarge(), 1);
+             EXPECT_EQ(m.getPrec(), 6u);
+         }},
+        {"format with one word",
+         {" 0", " 20 20", " m", " c", " u", " 0"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getLarge(), 0);
+             EXPECT_EQ(m.getPrec(), 0u);
+         }},
+        {"negative prec becomes 6",
+         {" 0", " 20 20", " m", " c", " u", " 0 1 -1"},
+         [](const Measurand &m) { EXPECT_EQ(m.getPrec(), 6u); }},
+        {"empty captions and unit take the defaults",
+         {"", "", "", "", "", ""},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getMenuCap(), QStringLiteral("user"));
+             EXPECT_EQ(m.getCaption(), QStringLiteral("user data"));
+             EXPECT_EQ(m.getUnit(), QStringLiteral("[no]"));
+             EXPECT_EQ(m.getMinT(), 10.0f);
+         }},
+        {"only the framing space is removed from captions",
+         {" 0", " 20 20", "  two", "   three", "  unit  ", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getMenuCap(), QStringLiteral(" two"));
+             EXPECT_EQ(m.getCaption(), QStringLiteral("  three"));
+             EXPECT_EQ(m.getUnit(), QStringLiteral("unit"));
+         }},
+        {"caption of 25 characters keeps 20",
+         {" 0", " 20 20", " m", " abcdefghijklmnopqrstuvwxy", " u", " 0 1 2"},
+         [](const Measurand &m) {
+             EXPECT_EQ(m.getCaption(), QStringLiteral("abcdefghijklmnopqrst"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<QString, 6> replies;
+        for (size_t i = 0; i < replies.size(); ++i)
+            replies[i] = QString::fromLatin1(c.replies[i]);
+        c.check(Measurand(replies));
+    }
+}
+
+TEST(DeviceFieldsTest, FullLengthCaptionsSurviveAWriteAndARead) {
+    Measurand cell = sugarCell();
+    cell.setMenuCap(QStringLiteral("Thirteen-char"));
+    cell.setCaption(QStringLiteral("A caption of twenty!"));
+    const std::array<QString, 7> written = CellFieldTexts(cell);
+    // The reply framing puts one space in front of each field text.
+    std::array<QString, 6> replies;
+    for (size_t i = 0; i < replies.size(); ++i)
+        replies[i] = u' ' + written[i];
+    EXPECT_EQ(Measurand(replies), cell);
+}
+} // namespace

@@ -1,0 +1,185 @@
+#include "files/ini_file.h"
+#include "files/language_texts.h"
+#include "files/settings.h"
+#include "support.h"
+
+#include <QStringEncoder>
+
+namespace {
+const CodePage cp1251 = CodePage::defaultPage();
+
+IniFile ini(const char *utf8) { return IniFile::fromText(QString::fromUtf8(utf8)); }
+
+TEST(IniFileTest, ReadingRules) {
+    const IniFile file = ini("top=ignored\n"
+                             "[CheckOut]\n"
+                             "VName = kaldor  \n"
+                             "Quoted=\"  spaced  \"\n"
+                             "Single='x'\n"
+                             "Mismatched=\"x'\n"
+                             "Lone=\"\n"
+                             "Empty=\n"
+                             "Inner=a \"b\" c\n"
+                             "equals=a=b\n"
+                             "; comment=1\n"
+                             "no equals sign\n"
+                             "  [ Other Section ]  \r\n"
+                             "Key=second\n"
+                             "[checkout]\n"
+                             "VName=later duplicate\n"
+                             "Tail=from second section\n");
+    const QString section = QStringLiteral("CheckOut");
+    const QString fallback = QStringLiteral("default");
+    const std::pair<const char *, const char *> cases[] = {
+        {"VName", "kaldor"},         {"vname", "kaldor"},     {"Quoted", "  spaced  "},
+        {"Single", "x"},             {"Mismatched", "\"x'"},   {"Lone", "\""},
+        {"Empty", ""},               {"Inner", "a \"b\" c"}, {"equals", "a=b"},
+        {"Missing", "default"},      {"; comment", "default"}, {"top", "default"},
+        {"Tail", "from second section"},
+    };
+    for (const auto &[key, value] : cases)
+        EXPECT_EQ(file.ReadString(section, QString::fromLatin1(key), fallback),
+                  QString::fromUtf8(value))
+            << key;
+    EXPECT_EQ(file.ReadString(QStringLiteral("other SECTION"), QStringLiteral("KEY"), fallback),
+              QStringLiteral("second"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("Nowhere"), QStringLiteral("VName"), fallback),
+              fallback);
+    EXPECT_EQ(IniFile().ReadString(section, QStringLiteral("VName"), fallback), fallback);
+}
+
+TEST(IniFileTest, ReadInteger) {
+    const std::pair<const char *, int32_t> cases[] = {
+        {"10", 10},           {"0x0A", 10},   {"0XFF", 255},        {"-3", -3},
+        {"+4", 4},            {"abc", 5},     {"1.5", 5},           {"", 5},
+        {"0x", 5},            {"0xZZ", 5},    {"99999999999", 5},   {"0xFFFFFFFF", -1},
+        {"0x100000000", 5},   {"\"7\"", 7},   {"x10", 5},           {"$10", 5},
+    };
+    for (const auto &[value, expected] : cases) {
+        const IniFile file = ini((QByteArray("[UC]\nmax=") + value + "\n").constData());
+        EXPECT_EQ(file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"), 5), expected)
+            << value;
+    }
+}
+
+TEST(IniFileTest, Encodings) {
+    const QString text = QStringLiteral("[lang]\nOpenBtn=\u041E\u0442\u043A\u0440\u044B\u0442\u044C\n");
+    const QString expected = QStringLiteral("\u041E\u0442\u043A\u0440\u044B\u0442\u044C");
+    auto encoded = [&](QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom
+                                             : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"UTF-8 with BOM", encoded(QStringConverter::Utf8, true)},
+        {"UTF-8", encoded(QStringConverter::Utf8, false)},
+        {"UTF-16 LE with BOM", encoded(QStringConverter::Utf16LE, true)},
+        {"UTF-16 BE with BOM", encoded(QStringConverter::Utf16BE, true)},
+        {"windows-1251", cp1251.fromUnicode(text)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        const IniFile file = IniFile::fromBytes(bytes, cp1251);
+        EXPECT_EQ(file.ReadString(QStringLiteral("lang"), QStringLiteral("OpenBtn"), QString()),
+                  expected)
+            << name;
+    }
+}
+
+class SettingsTest : public TempDirTest {};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
+    const Settings settings =
+        ReadSettings(IniFile::load(path(QStringLiteral("kesta9_uc.ini")), cp1251));
+    EXPECT_EQ(settings.vendorName, QStringLiteral("KALDOR"));
+    EXPECT_EQ(settings.productName, QStringLiteral("KESTA-9"));
+    EXPECT_EQ(settings.maxCells, 5);
+    EXPECT_EQ(LanguageFileName(settings.lang), QStringLiteral("kesta9_en.lng"));
+    EXPECT_EQ(settings.codePage, QStringLiteral("windows-1251"));
+    EXPECT_FALSE(settings.simulatorEnabled);
+    // A folder in place of the file reads as a missing file.
+    EXPECT_EQ(ReadSettings(IniFile::load(dir.path(), cp1251)).maxCells, 5);
+}
+
+TEST_F(SettingsTest, ValuesAndTheirRules) {
+    writeAll(path(QStringLiteral("kesta9_uc.ini")),
+             "[CheckOut]\nVName=kaldor\nPName=kesta-9\xC3\xA9\n[UC]\nmax=0x0A\nLang=\" ru \"\n"
+             "CodePage=KOI8-R\n[Simulator]\nEnabled=1\nFile=mem.ucd\n");
+    const Settings settings =
+        ReadSettings(IniFile::load(path(QStringLiteral("kesta9_uc.ini")), cp1251));
+    EXPECT_EQ(settings.vendorName, QStringLiteral("KALDOR"));
+    EXPECT_EQ(settings.productName, QStringLiteral("KESTA-9\u00E9")); // only a-z upper-cased
+    EXPECT_EQ(settings.maxCells, 10);
+    EXPECT_EQ(settings.lang, QStringLiteral(" ru ")); // inside quotes blanks stay
+    EXPECT_EQ(settings.codePage, QStringLiteral("KOI8-R"));
+    EXPECT_TRUE(settings.simulatorEnabled);
+    EXPECT_EQ(settings.simulatorFile, QStringLiteral("mem.ucd"));
+}
+
+TEST(SettingsRulesTest, MaxOutsideRangeGivesFive) {
+    const std::pair<const char *, int32_t> cases[] = {
+        {"0", 0}, {"255", 255}, {"256", 5}, {"-1", 5}, {"abc", 5}, {"1.5", 5}, {"", 5},
+        {"0xFFFFFFFF", 5},
+    };
+    for (const auto &[value, expected] : cases) {
+        const IniFile file = ini((QByteArray("[UC]\nmax=") + value + "\n").constData());
+        EXPECT_EQ(ReadSettings(file).maxCells, expected) << value;
+    }
+}
+
+TEST(SettingsRulesTest, LanguageSelection) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"ru", "kesta9_ru.lng"},   {"Ru", "kesta9_ru.lng"},  {"RU", "kesta9_ru.lng"},
+        {"RUS", "kesta9_en.lng"},  {"ru-RU", "kesta9_en.lng"}, {"de", "kesta9_en.lng"},
+        {"", "kesta9_en.lng"},     {" ru", "kesta9_en.lng"},
+    };
+    for (const auto &[lang, file] : cases)
+        EXPECT_EQ(LanguageFileName(QString::fromLatin1(lang)), QString::fromLatin1(file)) << lang;
+    // Blanks around an unquoted value are removed by the reading rules.
+    EXPECT_EQ(LanguageFileName(ReadSettings(ini("[UC]\nLang=  Ru  \n")).lang),
+              QStringLiteral("kesta9_ru.lng"));
+    EXPECT_EQ(LanguageFileName(ReadSettings(ini("[UC]\nLang=\"RU\"\n")).lang),
+              QStringLiteral("kesta9_ru.lng"));
+}
+
+TEST(LanguageTextsTest, MissingKeysTakeTheEnglishDefaults) {
+    const LanguageTexts english = EnglishTexts();
+    EXPECT_EQ(english.controls.size(), 27u);
+    EXPECT_EQ(english.control(QStringLiteral("OpenBtn")), QStringLiteral("Open"));
+    EXPECT_EQ(english.control(QStringLiteral("Label3")),
+              QStringLiteral("Thermostat: 20.00  \u00B0\u0421"));
+    EXPECT_EQ(english.messages.rsSerialNum, QStringLiteral(". Serial num: "));
+    EXPECT_EQ(english.messages.rsWriteConfirm,
+              QStringLiteral("User cells in the device will be rewriten.\rProceed?"));
+
+    const LanguageTexts partial = LoadLanguageTexts(
+        ini("[lang]\nopenbtn=\u041E\u0442\u043A\u0440\u044B\u0442\u044C\nrsFile=File:  \n"
+            "rsEmpty=\nrsUserUnit=\"[ - ] \"\n"));
+    EXPECT_EQ(partial.control(QStringLiteral("OpenBtn")),
+              QStringLiteral("\u041E\u0442\u043A\u0440\u044B\u0442\u044C"));
+    EXPECT_EQ(partial.control(QStringLiteral("SaveBtn")), QStringLiteral("Save"));
+    EXPECT_EQ(partial.messages.rsFile, QStringLiteral("File:"));
+    EXPECT_EQ(partial.messages.rsEmpty, QString());
+    EXPECT_EQ(partial.messages.rsUserUnit, QStringLiteral("[ - ] "));
+    EXPECT_EQ(partial.messages.rsNoDevice, QStringLiteral("No device"));
+}
+
+TEST(LanguageTextsTest, ShippedFilesHoldEveryKey) {
+    const LanguageTexts english = EnglishTexts();
+    for (const char *name : {"kesta9_en.lng", "kesta9_ru.lng"}) {
+        const IniFile file =
+            IniFile::load(QStringLiteral(KESTA_LANG_DIR "/") + QString::fromLatin1(name), cp1251);
+        for (const auto &control : english.controls) {
+            EXPECT_NE(file.ReadString(QStringLiteral("lang"), control.key, QStringLiteral("\x01")),
+                      QStringLiteral("\x01"))
+                << name << ' ' << control.key.toStdString();
+        }
+        const LanguageTexts loaded = LoadLanguageTexts(file);
+        EXPECT_FALSE(loaded.messages.rsUserMenuCap.isEmpty()) << name;
+        EXPECT_TRUE(loaded.messages.rsFile.endsWith(u' ')) << name;
+    }
+    const LanguageTexts english2 = LoadLanguageTexts(
+        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"), cp1251));
+    EXPECT_EQ(english2.control(QStringLiteral("Label3")), english.control(QStringLiteral("Label3")));
+    EXPECT_EQ(english2.messages.rsSerialNum, english.messages.rsSerialNum);
+}
+} // namespace

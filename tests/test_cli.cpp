@@ -1,1 +1,145 @@
-int dummy;
+// kesta9-uc-cli run as a separate process, as scripts and production lines run it.
+
+#include "support.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun cli(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KESTA_CLI), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString data(const char *name) { return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name); }
+
+class CliTest : public TempDirTest {};
+
+TEST_F(CliTest, ConvertReproducesTheExampleFile) {
+    const QString ucd = path(QStringLiteral("copy.ucd"));
+    const QString json = path(QStringLiteral("cells.json"));
+    const QString back = path(QStringLiteral("back.ucd"));
+    EXPECT_EQ(cli({QStringLiteral("convert"), data("two_cells.ucd"), ucd}).exitCode, 0);
+    EXPECT_EQ(readAll(ucd), dataFile("two_cells.ucd"));
+    EXPECT_EQ(cli({QStringLiteral("convert"), data("two_cells.ucd"), json}).exitCode, 0);
+    EXPECT_TRUE(readAll(json).contains("\"coef\": [0, 1000, -1.2345e-05, 0, 0]"));
+    EXPECT_EQ(cli({QStringLiteral("convert"), json, back}).exitCode, 0);
+    EXPECT_EQ(readAll(back), dataFile("two_cells.ucd"));
+}
+
+TEST_F(CliTest, JsonValuesGoThroughTheSetters) {
+    const QString json = path(QStringLiteral("in.json"));
+    const QString ucd = path(QStringLiteral("out.ucd"));
+    writeAll(json, R"([{"coef": [1.5, "2", null, 1e39], "menuCap": "fourteen chars",
+                        "minT": 5, "maxT": 75, "large": 3, "unit": "  kg  ", "prec": -1},
+                       {}])");
+    ASSERT_EQ(cli({QStringLiteral("convert"), json, ucd}).exitCode, 0);
+    EXPECT_EQ(readAll(ucd),
+              crlfLines({"--->", "1.5", "2", "0", "0", "0", "fourteen char", "user data", "10",
+                         "60", "1", "kg", "6", "--->", "0", "0", "0", "0", "0", "user",
+                         "user data", "20", "20", "0", "[no]", "2"}));
+}
+
+TEST_F(CliTest, LinesOfTheWorkedExample) {
+    const CliRun run = cli({QStringLiteral("lines"), data("sugar.ucd"), QStringLiteral("--max"),
+                         QStringLiteral("3")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, dataFile("sugar_lines_max3.txt"));
+
+    const CliRun five = cli({QStringLiteral("lines"), data("two_cells.ucd")});
+    EXPECT_EQ(five.out.count('\n'), 7 + 7 + 3 + 1);
+    EXPECT_TRUE(five.out.endsWith(":00000000 USERDATA.5.8 WR\r\n:00000000 USERDATA ST\r\n"));
+
+    const CliRun none = cli({QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max=1")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+}
+
+TEST_F(CliTest, EvalShowsThePreview) {
+    const std::pair<const char *, const char *> cases[] = {
+        {nullptr, "0.86670\n866.7\nkg/m\xC2\xB3\n"},
+        {"abc", "0.86670\n866.7\nkg/m\xC2\xB3\n"},
+        {"0,8667", "0.86670\n866.7\nkg/m\xC2\xB3\n"},
+        {"0.123456", "0.12346\n123.5\nkg/m\xC2\xB3\n"},
+        {"-1", "-1.00000\n-1000.0\nkg/m\xC2\xB3\n"},
+        {"1e300", nullptr},
+    };
+    for (const auto &[density, expected] : cases) {
+        QStringList arguments = {QStringLiteral("eval"), data("two_cells.ucd"),
+                                 QStringLiteral("--cell"), QStringLiteral("1")};
+        if (density)
+            arguments << QStringLiteral("--density") << QString::fromLatin1(density);
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        if (expected) {
+            EXPECT_EQ(run.out, QByteArray(expected)) << (density ? density : "default");
+        } else {
+            EXPECT_TRUE(run.out.contains("\noverflow\n")) << run.out.constData();
+        }
+    }
+    const CliRun second = cli({QStringLiteral("eval"), data("two_cells.ucd"), QStringLiteral("--cell"),
+                            QStringLiteral("2")});
+    EXPECT_EQ(second.out, QByteArray("0.86670\n0.00\n[no]\n"));
+}
+
+TEST_F(CliTest, ShowListsTheCells) {
+    const CliRun run = cli({QStringLiteral("show"), data("two_cells.ucd")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("\"Density, kg/m3\""));
+    EXPECT_TRUE(run.out.contains("-1.2345E-05"));
+    EXPECT_TRUE(run.out.contains("2 cell(s)"));
+}
+
+TEST_F(CliTest, ErrorsAndExitStatus) {
+    const QString out = path(QStringLiteral("out.ucd"));
+    const QString badJson = path(QStringLiteral("bad.json"));
+    writeAll(badJson, "{\"not\": \"an array\"}");
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, 2, "usage"},
+        {"unknown command", {QStringLiteral("frobnicate")}, 2, "unknown command"},
+        {"missing input", {QStringLiteral("convert"), path(QStringLiteral("none.ucd")), out}, 1,
+         "none.ucd"},
+        {"input is a folder", {QStringLiteral("convert"), dir.path(), out}, 1, "folder"},
+        {"output is a folder", {QStringLiteral("convert"), data("two_cells.ucd"), dir.path()}, 1,
+         "folder"},
+        {"bad JSON", {QStringLiteral("convert"), badJson, out}, 1, "array"},
+        {"one file too few", {QStringLiteral("convert"), data("two_cells.ucd")}, 2, "takes 2"},
+        {"unknown option", {QStringLiteral("show"), data("two_cells.ucd"), QStringLiteral("--x")},
+         2, "unknown option"},
+        {"unknown code page",
+         {QStringLiteral("show"), data("two_cells.ucd"), QStringLiteral("--codepage"),
+          QStringLiteral("ebcdic")},
+         2, "code page"},
+        {"no such cell",
+         {QStringLiteral("eval"), data("two_cells.ucd"), QStringLiteral("--cell"),
+          QStringLiteral("3")},
+         1, "no cell 3"},
+        {"cell missing", {QStringLiteral("eval"), data("two_cells.ucd")}, 2, "--cell"},
+        {"max out of range",
+         {QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max"),
+          QStringLiteral("256")},
+         2, "--max"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_TRUE(run.err.contains(c.message)) << c.name << ": " << run.err.constData();
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+    }
+}
+} // namespace

@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <locale.h>
+#include <random>
+#include <string>
 
 namespace {
 TEST(ExactDecimalTest, ExpandsBinaryValuesExactly) {
@@ -176,4 +179,27 @@ TEST(NumberTextTest, IntegerConversion) {
     }
 }
 
+} // namespace
+
+namespace {
+TEST(NumberTextTest, FastConversionAgreesWithTheFullOne) {
+    // Short numbers take a fast path; it must give the value the full conversion gives.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    std::mt19937 random(866);
+    for (int i = 0; i < 50000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 22);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 2)
+            text += "e" + std::to_string(static_cast<int>(random() % 80) - 40);
+        const std::optional<long double> fast = ParseExtended(QString::fromStdString(text));
+        ASSERT_TRUE(fast.has_value()) << text;
+        EXPECT_EQ(*fast, strtold_l(text.c_str(), nullptr, c)) << text;
+    }
+}
 } // namespace

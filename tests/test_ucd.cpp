@@ -7,10 +7,12 @@
 #include <QDir>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -73,18 +75,41 @@ TEST(UcdFormatTest, NumbersKeepFullSinglePrecision) {
         EXPECT_EQ(FormatUcdNumber(value), QByteArray(text)) << value;
 }
 
+// The rule by its definition: the value rounded to P = 6, 7, 8, 9 significant digits in general
+// notation, the first text that reads back to the same single.
+QByteArray byDefinition(float value) {
+    char text[48];
+    for (int digits = 6;; ++digits) {
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                          std::chars_format::general, digits);
+        const QByteArray candidate(text, result.ptr - text);
+        const std::optional<float> back = ParseSingle(QString::fromLatin1(candidate));
+        if (digits == 9 || (back && std::memcmp(&*back, &value, sizeof value) == 0))
+            return candidate;
+    }
+}
+
 TEST(UcdFormatTest, EveryWrittenNumberReadsBackExactly) {
     std::mt19937 random(1251);
-    for (int i = 0; i < 20000; ++i) {
-        uint32_t bits = random();
+    std::vector<float> values;
+    for (int i = 0; i < 100000; ++i) {
+        const uint32_t bits = random();
         float value;
         std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+    for (int power = -149; power <= 127; ++power)
+        values.push_back(std::ldexp(1.0f, power)); // unevenly spaced neighbours
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(static_cast<float>(i) / 1000.0f); // typical typed values
+    for (const float value : values) {
         if (!std::isfinite(value))
             continue;
         const QByteArray text = FormatUcdNumber(value);
         const std::optional<float> back = ParseSingle(QString::fromLatin1(text));
         ASSERT_TRUE(back.has_value()) << text.constData();
-        EXPECT_EQ(std::memcmp(&*back, &value, sizeof value), 0) << text.constData();
+        ASSERT_EQ(std::memcmp(&*back, &value, sizeof value), 0) << text.constData();
+        ASSERT_EQ(text, byDefinition(value)) << value;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <array>
 #include <string>
 
 namespace {
@@ -60,46 +61,81 @@ locale_t cLocale() {
     return locale;
 }
 
-// Checks the decimal-number syntax and returns the number without its surrounding spaces.
-std::optional<std::string> decimalSyntax(QStringView text) {
+// A decimal number whose syntax has been checked.
+struct DecimalNumber {
+    std::string text;         // without the surrounding spaces, for strtold
+    uint64_t mantissa = 0;    // the significant digits, while there are at most 19
+    int significant = 0;      // count of significant digits (leading zeros not counted)
+    long long exponent = 0;   // value = mantissa * 10^exponent while significant <= 19
+    bool negative = false;
+};
+
+// Checks the decimal-number syntax and collects what the conversion needs.
+std::optional<DecimalNumber> decimalSyntax(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ')
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    std::string number;
-    number.reserve(static_cast<size_t>(end - begin));
+    DecimalNumber number;
+    number.text.reserve(static_cast<size_t>(end - begin));
     qsizetype i = begin;
     auto isDigit = [&](qsizetype at) { return at < end && text[at] >= u'0' && text[at] <= u'9'; };
-    if (i < end && (text[i] == u'+' || text[i] == u'-'))
-        number += static_cast<char>(text[i++].unicode());
+    auto take = [&] { number.text += static_cast<char>(text[i++].unicode()); };
+    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+        number.negative = text[i] == u'-';
+        take();
+    }
     int digits = 0;
     bool point = false;
-    for (; i < end; ++i) {
+    for (; i < end; take()) {
         if (isDigit(i)) {
             ++digits;
+            const unsigned digit = text[i].unicode() - u'0';
+            if (number.significant > 0 || digit != 0) {
+                if (++number.significant <= 19)
+                    number.mantissa = number.mantissa * 10 + digit;
+                else if (!point)
+                    ++number.exponent; // a dropped digit before the point scales the rest
+            }
+            if (point && number.significant <= 19)
+                --number.exponent;
         } else if (text[i] == u'.' && !point) {
             point = true;
         } else {
             break;
         }
-        number += static_cast<char>(text[i].unicode());
     }
     if (digits == 0)
         return std::nullopt;
     if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        number += static_cast<char>(text[i++].unicode());
-        if (i < end && (text[i] == u'+' || text[i] == u'-'))
-            number += static_cast<char>(text[i++].unicode());
+        take();
+        bool negativeExponent = false;
+        if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+            negativeExponent = text[i] == u'-';
+            take();
+        }
         if (!isDigit(i))
             return std::nullopt;
-        while (isDigit(i))
-            number += static_cast<char>(text[i++].unicode());
+        long long value = 0;
+        while (isDigit(i)) {
+            value = std::min(value * 10 + (text[i].unicode() - u'0'), 1000000000LL);
+            take();
+        }
+        number.exponent += negativeExponent ? -value : value;
     }
     if (i != end)
         return std::nullopt;
     return number;
+}
+
+// Powers of ten that a long double holds exactly (5^27 < 2^64).
+long double exactPowerOfTen(int power) {
+    long double value = 1.0L;
+    for (int k = 0; k < power; ++k)
+        value *= 10.0L;
+    return value;
 }
 } // namespace
 
@@ -143,10 +179,25 @@ QString FormatValue(double value, uint32_t prec) {
 }
 
 std::optional<long double> ParseExtended(QStringView text) {
-    const std::optional<std::string> number = decimalSyntax(text);
+    const std::optional<DecimalNumber> number = decimalSyntax(text);
     if (!number)
         return std::nullopt;
-    const long double value = strtold_l(number->c_str(), nullptr, cLocale());
+    // Up to 19 digits times an exact power of ten: one correctly rounded operation gives the
+    // same value as the full conversion, much faster.
+    if (number->significant <= 19 && number->exponent >= -27 && number->exponent <= 27) {
+        static const auto powers = [] {
+            std::array<long double, 28> table{};
+            for (int k = 0; k < 28; ++k)
+                table[static_cast<size_t>(k)] = exactPowerOfTen(k);
+            return table;
+        }();
+        const long double mantissa = static_cast<long double>(number->mantissa);
+        const long double scaled =
+            number->exponent >= 0 ? mantissa * powers[static_cast<size_t>(number->exponent)]
+                                  : mantissa / powers[static_cast<size_t>(-number->exponent)];
+        return number->negative ? -scaled : scaled;
+    }
+    const long double value = strtold_l(number->text.c_str(), nullptr, cLocale());
     if (std::isinf(value))
         return std::nullopt;
     return value;

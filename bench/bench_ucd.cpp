@@ -21,9 +21,10 @@ Measurand_list generateCells(size_t count) {
     std::mt19937 random(static_cast<unsigned>(count));
     std::uniform_real_distribution<float> coefficient(-2000.0f, 2000.0f);
     std::uniform_real_distribution<float> temperature(10.0f, 60.0f);
-    const QString captions[] = {QStringLiteral("Brix"), QStringLiteral("Density, kg/m3"),
-                                QStringLiteral("\u041F\u043B\u043E\u0442\u043D\u043E\u0441\u0442\u044C"),
-                                QStringLiteral("Alcohol %vol")};
+    const QString captions[] = {
+        QStringLiteral("Brix"), QStringLiteral("Density, kg/m3"),
+        QStringLiteral("\u041F\u043B\u043E\u0442\u043D\u043E\u0441\u0442\u044C"),
+        QStringLiteral("Alcohol %vol")};
     Measurand_list cells(count);
     for (size_t i = 0; i < count; ++i) {
         Measurand cell;
@@ -80,8 +81,8 @@ int main(int argc, char **argv) {
         const double perCell = median / static_cast<double>(count);
         if (firstPerCell == 0)
             firstPerCell = perCell;
-        std::printf("%10zu %12lld %12.1f ms %9.2f us   (x%.2f of the first size per cell)\n",
-                    count, static_cast<long long>(bytes.size()), median * 1e3, perCell * 1e6,
+        std::printf("%10zu %12lld %12.1f ms %9.2f us   (x%.2f of the first size per cell)\n", count,
+                    static_cast<long long>(bytes.size()), median * 1e3, perCell * 1e6,
                     perCell / firstPerCell);
     }
     return 0;

@@ -9,7 +9,9 @@
 // Small helpers shared by the core tests.
 
 // Shows texts readably in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The bytes of a file under tests/data/.
 QByteArray dataFile(const char *name);

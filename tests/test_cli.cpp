@@ -20,7 +20,9 @@ CliRun cli(const QStringList &arguments) {
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-QString data(const char *name) { return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name); }
+QString data(const char *name) {
+    return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name);
+}
 
 class CliTest : public TempDirTest {};
 
@@ -44,14 +46,15 @@ TEST_F(CliTest, JsonValuesGoThroughTheSetters) {
                        {}])");
     ASSERT_EQ(cli({QStringLiteral("convert"), json, ucd}).exitCode, 0);
     EXPECT_EQ(readAll(ucd),
-              crlfLines({"--->", "1.5", "2", "0", "0", "0", "fourteen char", "user data", "10",
-                         "60", "1", "kg", "6", "--->", "0", "0", "0", "0", "0", "user",
-                         "user data", "20", "20", "0", "[no]", "2"}));
+              crlfLines({"--->",      "1.5", "2",  "0",    "0",  "0",    "fourteen char",
+                         "user data", "10",  "60", "1",    "kg", "6",    "--->",
+                         "0",         "0",   "0",  "0",    "0",  "user", "user data",
+                         "20",        "20",  "0",  "[no]", "2"}));
 }
 
 TEST_F(CliTest, LinesOfTheWorkedExample) {
-    const CliRun run = cli({QStringLiteral("lines"), data("sugar.ucd"), QStringLiteral("--max"),
-                         QStringLiteral("3")});
+    const CliRun run = cli(
+        {QStringLiteral("lines"), data("sugar.ucd"), QStringLiteral("--max"), QStringLiteral("3")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, dataFile("sugar_lines_max3.txt"));
 
@@ -59,7 +62,8 @@ TEST_F(CliTest, LinesOfTheWorkedExample) {
     EXPECT_EQ(five.out.count('\n'), 7 + 7 + 3 + 1);
     EXPECT_TRUE(five.out.endsWith(":00000000 USERDATA.5.8 WR\r\n:00000000 USERDATA ST\r\n"));
 
-    const CliRun none = cli({QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max=1")});
+    const CliRun none =
+        cli({QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max=1")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
 }
@@ -86,8 +90,8 @@ TEST_F(CliTest, EvalShowsThePreview) {
             EXPECT_TRUE(run.out.contains("\noverflow\n")) << run.out.constData();
         }
     }
-    const CliRun second = cli({QStringLiteral("eval"), data("two_cells.ucd"), QStringLiteral("--cell"),
-                            QStringLiteral("2")});
+    const CliRun second = cli({QStringLiteral("eval"), data("two_cells.ucd"),
+                               QStringLiteral("--cell"), QStringLiteral("2")});
     EXPECT_EQ(second.out, QByteArray("0.86670\n0.00\n[no]\n"));
 }
 
@@ -112,28 +116,37 @@ TEST_F(CliTest, ErrorsAndExitStatus) {
     const Case cases[] = {
         {"no arguments", {}, 2, "usage"},
         {"unknown command", {QStringLiteral("frobnicate")}, 2, "unknown command"},
-        {"missing input", {QStringLiteral("convert"), path(QStringLiteral("none.ucd")), out}, 1,
+        {"missing input",
+         {QStringLiteral("convert"), path(QStringLiteral("none.ucd")), out},
+         1,
          "none.ucd"},
         {"input is a folder", {QStringLiteral("convert"), dir.path(), out}, 1, "folder"},
-        {"output is a folder", {QStringLiteral("convert"), data("two_cells.ucd"), dir.path()}, 1,
+        {"output is a folder",
+         {QStringLiteral("convert"), data("two_cells.ucd"), dir.path()},
+         1,
          "folder"},
         {"bad JSON", {QStringLiteral("convert"), badJson, out}, 1, "array"},
         {"one file too few", {QStringLiteral("convert"), data("two_cells.ucd")}, 2, "takes 2"},
-        {"unknown option", {QStringLiteral("show"), data("two_cells.ucd"), QStringLiteral("--x")},
-         2, "unknown option"},
+        {"unknown option",
+         {QStringLiteral("show"), data("two_cells.ucd"), QStringLiteral("--x")},
+         2,
+         "unknown option"},
         {"unknown code page",
          {QStringLiteral("show"), data("two_cells.ucd"), QStringLiteral("--codepage"),
           QStringLiteral("ebcdic")},
-         2, "code page"},
+         2,
+         "code page"},
         {"no such cell",
          {QStringLiteral("eval"), data("two_cells.ucd"), QStringLiteral("--cell"),
           QStringLiteral("3")},
-         1, "no cell 3"},
+         1,
+         "no cell 3"},
         {"cell missing", {QStringLiteral("eval"), data("two_cells.ucd")}, 2, "--cell"},
         {"max out of range",
          {QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max"),
           QStringLiteral("256")},
-         2, "--max"},
+         2,
+         "--max"},
     };
     for (const Case &c : cases) {
         const CliRun run = cli(c.arguments);

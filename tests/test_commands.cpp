@@ -1,5 +1,5 @@
-#include "support.h"
 #include "protocol/commands.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,13 @@ TEST(CommandsTest, CommandLines) {
 
 TEST(CommandsTest, FieldTextsOfTheWorkedExample) {
     const std::array<QString, 7> texts = CellFieldTexts(sugarCell());
-    const char *const expected[7] = {
-        "-2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00 ", "15 37.5", "Brix", "Sugar content", "%",
-        "1 1 1", ""};
+    const char *const expected[7] = {"-2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00 ",
+                                     "15 37.5",
+                                     "Brix",
+                                     "Sugar content",
+                                     "%",
+                                     "1 1 1",
+                                     ""};
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(texts[i], QString::fromLatin1(expected[i])) << "field " << i + 1;
 
@@ -49,8 +53,8 @@ TEST(CommandsTest, FieldTextsOfTheWorkedExample) {
 
 TEST(CommandsTest, WriteAcceptance) {
     const std::pair<const char *, bool> cases[] = {
-        {" 1", true},    {"1", true},      {" 01", true},  {" 1 ", true},  {" 1\r\n", true},
-        {" 1.0", false}, {" 2", false},    {" -1", false}, {" ok", false}, {"", false},
+        {" 1", true},    {"1", true},           {" 01", true},  {" 1 ", true},  {" 1\r\n", true},
+        {" 1.0", false}, {" 2", false},         {" -1", false}, {" ok", false}, {"", false},
         {" ", false},    {" 1\rxx 0 2", false}, {" +1", true},
     };
     for (const auto &[reply, accepted] : cases)
@@ -64,9 +68,8 @@ TEST(CommandsTest, NextWordTakesSpaceSeparatedWords) {
         const char *rest;
     };
     const Case cases[] = {
-        {" a b", "a", "b"},      {"a  b", "a", " b"},      {"  ", "", ""},
-        {"", "", ""},            {"word", "word", ""},     {"\t\r a\tb c", "a\tb", "c"},
-        {"a ", "a", ""},
+        {" a b", "a", "b"},   {"a  b", "a", " b"},          {"  ", "", ""},  {"", "", ""},
+        {"word", "word", ""}, {"\t\r a\tb c", "a\tb", "c"}, {"a ", "a", ""},
     };
     for (const Case &c : cases) {
         QString text = QString::fromLatin1(c.text);
@@ -78,7 +81,9 @@ TEST(CommandsTest, NextWordTakesSpaceSeparatedWords) {
     }
 }
 
-Measurand fromReplies(std::array<QString, 6> replies) { return Measurand(replies); }
+Measurand fromReplies(std::array<QString, 6> replies) {
+    return Measurand(replies);
+}
 
 TEST(DeviceFieldsTest, ReadsTheWorkedExample) {
     const Measurand cell = fromReplies({

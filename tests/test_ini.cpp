@@ -8,7 +8,9 @@
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
 
-IniFile ini(const char *utf8) { return IniFile::fromText(QString::fromUtf8(utf8)); }
+IniFile ini(const char *utf8) {
+    return IniFile::fromText(QString::fromUtf8(utf8));
+}
 
 TEST(IniFileTest, ReadingRules) {
     const IniFile file = ini("top=ignored\n"
@@ -31,10 +33,18 @@ TEST(IniFileTest, ReadingRules) {
     const QString section = QStringLiteral("CheckOut");
     const QString fallback = QStringLiteral("default");
     const std::pair<const char *, const char *> cases[] = {
-        {"VName", "kaldor"},         {"vname", "kaldor"},     {"Quoted", "  spaced  "},
-        {"Single", "x"},             {"Mismatched", "\"x'"},   {"Lone", "\""},
-        {"Empty", ""},               {"Inner", "a \"b\" c"}, {"equals", "a=b"},
-        {"Missing", "default"},      {"; comment", "default"}, {"top", "default"},
+        {"VName", "kaldor"},
+        {"vname", "kaldor"},
+        {"Quoted", "  spaced  "},
+        {"Single", "x"},
+        {"Mismatched", "\"x'"},
+        {"Lone", "\""},
+        {"Empty", ""},
+        {"Inner", "a \"b\" c"},
+        {"equals", "a=b"},
+        {"Missing", "default"},
+        {"; comment", "default"},
+        {"top", "default"},
         {"Tail", "from second section"},
     };
     for (const auto &[key, value] : cases)
@@ -50,10 +60,10 @@ TEST(IniFileTest, ReadingRules) {
 
 TEST(IniFileTest, ReadInteger) {
     const std::pair<const char *, int32_t> cases[] = {
-        {"10", 10},           {"0x0A", 10},   {"0XFF", 255},        {"-3", -3},
-        {"+4", 4},            {"abc", 5},     {"1.5", 5},           {"", 5},
-        {"0x", 5},            {"0xZZ", 5},    {"99999999999", 5},   {"0xFFFFFFFF", -1},
-        {"0x100000000", 5},   {"\"7\"", 7},   {"x10", 5},           {"$10", 5},
+        {"10", 10},         {"0x0A", 10}, {"0XFF", 255},      {"-3", -3},
+        {"+4", 4},          {"abc", 5},   {"1.5", 5},         {"", 5},
+        {"0x", 5},          {"0xZZ", 5},  {"99999999999", 5}, {"0xFFFFFFFF", -1},
+        {"0x100000000", 5}, {"\"7\"", 7}, {"x10", 5},         {"$10", 5},
     };
     for (const auto &[value, expected] : cases) {
         const IniFile file = ini((QByteArray("[UC]\nmax=") + value + "\n").constData());
@@ -63,7 +73,8 @@ TEST(IniFileTest, ReadInteger) {
 }
 
 TEST(IniFileTest, Encodings) {
-    const QString text = QStringLiteral("[lang]\nOpenBtn=\u041E\u0442\u043A\u0440\u044B\u0442\u044C\n");
+    const QString text =
+        QStringLiteral("[lang]\nOpenBtn=\u041E\u0442\u043A\u0440\u044B\u0442\u044C\n");
     const QString expected = QStringLiteral("\u041E\u0442\u043A\u0440\u044B\u0442\u044C");
     auto encoded = [&](QStringConverter::Encoding encoding, bool bom) {
         QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom
@@ -117,8 +128,8 @@ TEST_F(SettingsTest, ValuesAndTheirRules) {
 
 TEST(SettingsRulesTest, MaxOutsideRangeGivesFive) {
     const std::pair<const char *, int32_t> cases[] = {
-        {"0", 0}, {"255", 255}, {"256", 5}, {"-1", 5}, {"abc", 5}, {"1.5", 5}, {"", 5},
-        {"0xFFFFFFFF", 5},
+        {"0", 0},   {"255", 255}, {"256", 5}, {"-1", 5},
+        {"abc", 5}, {"1.5", 5},   {"", 5},    {"0xFFFFFFFF", 5},
     };
     for (const auto &[value, expected] : cases) {
         const IniFile file = ini((QByteArray("[UC]\nmax=") + value + "\n").constData());
@@ -128,9 +139,9 @@ TEST(SettingsRulesTest, MaxOutsideRangeGivesFive) {
 
 TEST(SettingsRulesTest, LanguageSelection) {
     const std::pair<const char *, const char *> cases[] = {
-        {"ru", "kesta9_ru.lng"},   {"Ru", "kesta9_ru.lng"},  {"RU", "kesta9_ru.lng"},
-        {"RUS", "kesta9_en.lng"},  {"ru-RU", "kesta9_en.lng"}, {"de", "kesta9_en.lng"},
-        {"", "kesta9_en.lng"},     {" ru", "kesta9_en.lng"},
+        {"ru", "kesta9_ru.lng"},  {"Ru", "kesta9_ru.lng"},    {"RU", "kesta9_ru.lng"},
+        {"RUS", "kesta9_en.lng"}, {"ru-RU", "kesta9_en.lng"}, {"de", "kesta9_en.lng"},
+        {"", "kesta9_en.lng"},    {" ru", "kesta9_en.lng"},
     };
     for (const auto &[lang, file] : cases)
         EXPECT_EQ(LanguageFileName(QString::fromLatin1(lang)), QString::fromLatin1(file)) << lang;
@@ -177,9 +188,10 @@ TEST(LanguageTextsTest, ShippedFilesHoldEveryKey) {
         EXPECT_FALSE(loaded.messages.rsUserMenuCap.isEmpty()) << name;
         EXPECT_TRUE(loaded.messages.rsFile.endsWith(u' ')) << name;
     }
-    const LanguageTexts english2 = LoadLanguageTexts(
-        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"), cp1251));
-    EXPECT_EQ(english2.control(QStringLiteral("Label3")), english.control(QStringLiteral("Label3")));
+    const LanguageTexts english2 =
+        LoadLanguageTexts(IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"), cp1251));
+    EXPECT_EQ(english2.control(QStringLiteral("Label3")),
+              english.control(QStringLiteral("Label3")));
     EXPECT_EQ(english2.messages.rsSerialNum, english.messages.rsSerialNum);
 }
 } // namespace

@@ -1,8 +1,8 @@
 // Test main shared by the core test programs: the English message texts are installed first, as
 // start-up does, so that new cells take the English default texts.
 
-#include "support.h"
 #include "files/language_texts.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,9 @@
 #include <limits>
 
 namespace {
-QString repeated(QChar c, int count) { return QString(count, c); }
+QString repeated(QChar c, int count) {
+    return QString(count, c);
+}
 
 struct TextCase {
     const char *name;
@@ -41,14 +43,14 @@ TEST(MeasurandTest, TextSettersCorrectInsteadOfRejecting) {
          QStringLiteral("user")},
         {"menu two spaces kept", &Measurand::setMenuCap, &Measurand::getMenuCap,
          QStringLiteral("  "), QStringLiteral("  ")},
-        {"caption 21 cut to 20", &Measurand::setCaption, &Measurand::getCaption,
-         repeated(u'c', 21), repeated(u'c', 20)},
+        {"caption 21 cut to 20", &Measurand::setCaption, &Measurand::getCaption, repeated(u'c', 21),
+         repeated(u'c', 20)},
         {"caption leading space counts", &Measurand::setCaption, &Measurand::getCaption,
          u' ' + repeated(u'c', 24), u' ' + repeated(u'c', 19)},
         {"caption empty", &Measurand::setCaption, &Measurand::getCaption, QString(),
          QStringLiteral("user data")},
-        {"unit trimmed", &Measurand::setUnit, &Measurand::getUnit,
-         QStringLiteral("  kg/m^3  "), QStringLiteral("kg/m^3")},
+        {"unit trimmed", &Measurand::setUnit, &Measurand::getUnit, QStringLiteral("  kg/m^3  "),
+         QStringLiteral("kg/m^3")},
         {"unit control chars trimmed, inner kept", &Measurand::setUnit, &Measurand::getUnit,
          QStringLiteral("\t g \x01m\r\n"), QStringLiteral("g \x01m")},
         {"unit single space", &Measurand::setUnit, &Measurand::getUnit, QStringLiteral(" "),
@@ -58,7 +60,8 @@ TEST(MeasurandTest, TextSettersCorrectInsteadOfRejecting) {
         {"Cyrillic counts one each", &Measurand::setMenuCap, &Measurand::getMenuCap,
          QStringLiteral("\u041F\u043B\u043E\u0442\u043D\u043E\u0441\u0442\u044C \u0441\u0430\u0445"
                         "\u0430\u0440"),
-         QStringLiteral("\u041F\u043B\u043E\u0442\u043D\u043E\u0441\u0442\u044C \u0441\u0430\u0445")},
+         QStringLiteral(
+             "\u041F\u043B\u043E\u0442\u043D\u043E\u0441\u0442\u044C \u0441\u0430\u0445")},
     };
     for (const TextCase &c : cases) {
         Measurand cell;
@@ -84,8 +87,12 @@ TEST(MeasurandTest, NumberSettersKeepTheirLimits) {
         float input;
         float stored;
     };
-    const Case temperatures[] = {{5.0f, 10.0f},  {75.5f, 60.0f}, {10.0f, 10.0f},
-                                 {60.0f, 60.0f}, {37.5f, 37.5f}, {-1.0f, 10.0f},
+    const Case temperatures[] = {{5.0f, 10.0f},
+                                 {75.5f, 60.0f},
+                                 {10.0f, 10.0f},
+                                 {60.0f, 60.0f},
+                                 {37.5f, 37.5f},
+                                 {-1.0f, 10.0f},
                                  {std::nextafter(10.0f, 0.0f), 10.0f}};
     for (const Case &c : temperatures) {
         Measurand cell;

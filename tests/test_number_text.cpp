@@ -1,6 +1,6 @@
-#include "support.h"
 #include "protocol/exact_decimal.h"
 #include "protocol/number_text.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(ExactDecimalTest, RoundsHalfAwayFromZero) {
         int pointPos;
     };
     const Case cases[] = {
-        {2.5, 1, "3", 1},   {-2.5, 1, "3", 1},   {0.125, 2, "13", 0}, {9.96, 2, "1", 2},
-        {0.6, 0, "1", 1},   {0.4, 0, "", 0},     {0.5, -1, "", 0},    {999.5, 3, "1", 4},
+        {2.5, 1, "3", 1},    {-2.5, 1, "3", 1},    {0.125, 2, "13", 0}, {9.96, 2, "1", 2},
+        {0.6, 0, "1", 1},    {0.4, 0, "", 0},      {0.5, -1, "", 0},    {999.5, 3, "1", 4},
         {1.25, 5, "125", 1}, {0.0625, 1, "6", -1},
     };
     for (const Case &c : cases) {
@@ -47,11 +47,20 @@ TEST(ExactDecimalTest, RoundsHalfAwayFromZero) {
 
 TEST(NumberTextTest, CoefficientForm) {
     const std::pair<float, const char *> cases[] = {
-        {0.0f, "0E+00"},          {0.5f, "5E-01"},          {1.25f, "1.25E+00"},
-        {-2.5f, "-2.5E+00"},      {1000.0f, "1E+03"},       {-0.0125f, "-1.25E-02"},
-        {0.3f, "3.0000001E-01"},  {998.2f, "9.9820001E+02"}, {1.0f, "1E+00"},
-        {0.001234f, "1.234E-03"}, {1234.5f, "1.2345E+03"},  {0.1f, "1E-01"},
-        {1.0f / 3.0f, "3.3333334E-01"}, {FLT_MAX, "3.4028235E+38"},
+        {0.0f, "0E+00"},
+        {0.5f, "5E-01"},
+        {1.25f, "1.25E+00"},
+        {-2.5f, "-2.5E+00"},
+        {1000.0f, "1E+03"},
+        {-0.0125f, "-1.25E-02"},
+        {0.3f, "3.0000001E-01"},
+        {998.2f, "9.9820001E+02"},
+        {1.0f, "1E+00"},
+        {0.001234f, "1.234E-03"},
+        {1234.5f, "1.2345E+03"},
+        {0.1f, "1E-01"},
+        {1.0f / 3.0f, "3.3333334E-01"},
+        {FLT_MAX, "3.4028235E+38"},
         {std::numeric_limits<float>::denorm_min(), "1.4012985E-45"},
         {99999999.0f, "1E+08"}, // 99999999 is stored as 100000000
         {-0.0f, "0E+00"},
@@ -62,9 +71,9 @@ TEST(NumberTextTest, CoefficientForm) {
 
 TEST(NumberTextTest, TemperatureForm) {
     const std::pair<float, const char *> cases[] = {
-        {20.0f, "20"}, {37.5f, "37.5"},  {15.25f, "15.25"}, {12.345f, "12.35"},
-        {25.5f, "25.5"}, {10.25f, "10.25"}, {0.5f, ".5"},     {0.0f, ""},
-        {0.004f, ""},  {-12.5f, "-12.5"}, {59.999f, "60"},   {10.005f, "10.01"},
+        {20.0f, "20"},   {37.5f, "37.5"},   {15.25f, "15.25"}, {12.345f, "12.35"},
+        {25.5f, "25.5"}, {10.25f, "10.25"}, {0.5f, ".5"},      {0.0f, ""},
+        {0.004f, ""},    {-12.5f, "-12.5"}, {59.999f, "60"},   {10.005f, "10.01"},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(FormatTemp(value), QString::fromLatin1(text)) << value;
@@ -72,8 +81,8 @@ TEST(NumberTextTest, TemperatureForm) {
 
 TEST(NumberTextTest, DensityForm) {
     const std::pair<double, const char *> cases[] = {
-        {0.8667, "0.86670"}, {1.0, "1.00000"},        {0.123456, "0.12346"},
-        {0.0, "0.00000"},    {-0.5, "-0.50000"},      {-0.000001, "0.00000"},
+        {0.8667, "0.86670"},   {1.0, "1.00000"},          {0.123456, "0.12346"},
+        {0.0, "0.00000"},      {-0.5, "-0.50000"},        {-0.000001, "0.00000"},
         {0.000005, "0.00001"}, {123.456789, "123.45679"},
     };
     for (const auto &[value, text] : cases)
@@ -120,14 +129,29 @@ TEST(NumberTextTest, DecimalNumberConversion) {
         double value;
     };
     const Case cases[] = {
-        {"37.5", true, 37.5},       {"  -2.5E+00  ", true, -2.5}, {"+1e-3", true, 0.001},
-        {".5", true, 0.5},          {"5.", true, 5.0},            {"1E5", true, 1e5},
-        {"0", true, 0.0},           {"", false, 0},               {"   ", false, 0},
-        {"1,5", false, 0},          {"1.2.3", false, 0},          {"abc", false, 0},
-        {"1e", false, 0},           {"1e+", false, 0},            {".", false, 0},
-        {"\t1", false, 0},          {"1\t", false, 0},            {"inf", false, 0},
-        {"nan", false, 0},          {"0x10", false, 0},           {"1 2", false, 0},
-        {"--1", false, 0},          {"1e99999999999999999999", false, 0},
+        {"37.5", true, 37.5},
+        {"  -2.5E+00  ", true, -2.5},
+        {"+1e-3", true, 0.001},
+        {".5", true, 0.5},
+        {"5.", true, 5.0},
+        {"1E5", true, 1e5},
+        {"0", true, 0.0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"1,5", false, 0},
+        {"1.2.3", false, 0},
+        {"abc", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {".", false, 0},
+        {"\t1", false, 0},
+        {"1\t", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"0x10", false, 0},
+        {"1 2", false, 0},
+        {"--1", false, 0},
+        {"1e99999999999999999999", false, 0},
         {"1e-99999", true, 0.0},
     };
     for (const Case &c : cases) {
@@ -162,13 +186,23 @@ TEST(NumberTextTest, IntegerConversion) {
         int32_t value;
     };
     const Case cases[] = {
-        {"1", true, 1},      {" 01", true, 1},     {"-1", true, -1},
-        {"+7", true, 7},     {"2147483647", true, INT32_MAX},
-        {"-2147483648", true, INT32_MIN},          {"2147483648", false, 0},
-        {"-2147483649", false, 0},                 {"99999999999999999999", false, 0},
-        {"1.0", false, 0},   {"1 ", false, 0},     {"", false, 0},
-        {"-", false, 0},     {" ", false, 0},      {"$10", false, 0},
-        {"0x10", false, 0},  {"1e3", false, 0},
+        {"1", true, 1},
+        {" 01", true, 1},
+        {"-1", true, -1},
+        {"+7", true, 7},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999", false, 0},
+        {"1.0", false, 0},
+        {"1 ", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {" ", false, 0},
+        {"$10", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
     };
     for (const Case &c : cases) {
         const std::optional<int32_t> value = ParseInteger(QString::fromLatin1(c.text));

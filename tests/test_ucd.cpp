@@ -117,19 +117,19 @@ TEST(UcdFormatTest, TextsUseTheCodePage) {
     Measurand_list cells;
     cells.appendDefault();
     cells.item(0).setMenuCap(QStringLiteral("\u041F\u043B\u043E\u0442\u043D.")); // Плотн.
-    cells.item(0).setCaption(QStringLiteral("\u00B0C \u65E5 \U0001F600"));    // °C 日 😀
-    cells.item(0).setUnit(QStringLiteral("\u043A\u0433/\u043C\u00B3"));     // кг/м³ (no ³)
+    cells.item(0).setCaption(QStringLiteral("\u00B0C \u65E5 \U0001F600"));       // °C 日 😀
+    cells.item(0).setUnit(QStringLiteral("\u043A\u0433/\u043C\u00B3")); // кг/м³ (no ³)
     const QByteArray bytes = UcdBytes(cells, cp1251);
     EXPECT_TRUE(bytes.contains("\xCF\xEB\xEE\xF2\xED.\r\n"));
-    EXPECT_TRUE(bytes.contains("\xB0" "C ? ?\r\n"));
+    EXPECT_TRUE(bytes.contains("\xB0"
+                               "C ? ?\r\n"));
     EXPECT_TRUE(bytes.contains("\xEA\xE3/\xEC?\r\n"));
     const Measurand back = read(bytes).item(0);
     EXPECT_EQ(back.getMenuCap(), cells.item(0).getMenuCap());
     EXPECT_EQ(back.getCaption(), QStringLiteral("\u00B0C ? ?"));
 
     const CodePage koi8 = *CodePage::byName(QStringLiteral("KOI8-R"));
-    EXPECT_EQ(read(UcdBytes(cells, koi8), koi8).item(0).getMenuCap(),
-              cells.item(0).getMenuCap());
+    EXPECT_EQ(read(UcdBytes(cells, koi8), koi8).item(0).getMenuCap(), cells.item(0).getMenuCap());
     EXPECT_FALSE(CodePage::byName(QStringLiteral("no-such-page")).has_value());
 }
 
@@ -147,13 +147,12 @@ TEST(UcdReaderTest, MalformedLinesTakeTheirFallbacks) {
         {"LF line ends read like CR LF", QByteArray(sugar).replace("\r\n", "\n"), 1,
          [&](const Measurand_list &cells) { EXPECT_EQ(cells.item(0), read(sugar).item(0)); }},
         {"free text first, markers with text around them",
-         "Free text\r\nmore\r\n  ---> cell one\r\n" + sugar.mid(6) + "x--->y\n" + sugar.mid(6),
-         2,
+         "Free text\r\nmore\r\n  ---> cell one\r\n" + sugar.mid(6) + "x--->y\n" + sugar.mid(6), 2,
          [](const Measurand_list &cells) {
              EXPECT_EQ(cells.item(1).getCaption(), QStringLiteral("Sugar content"));
          }},
-        {"file ends after the caption line",
-         "--->\r\n1\r\n2\r\n3\r\n4\r\n5\r\nmenu\r\ncaption\r\n", 1,
+        {"file ends after the caption line", "--->\r\n1\r\n2\r\n3\r\n4\r\n5\r\nmenu\r\ncaption\r\n",
+         1,
          [](const Measurand_list &cells) {
              const Measurand &cell = cells.item(0);
              EXPECT_EQ(cell.getCoef(4), 5.0f);
@@ -198,16 +197,14 @@ TEST(UcdReaderTest, MalformedLinesTakeTheirFallbacks) {
          [](const Measurand_list &cells) {
              EXPECT_EQ(cells.item(0).getCaption(), QStringLiteral("--->"));
          }},
-        {"a short block swallows the next marker",
-         "--->\r\n1\r\n2\r\n" + sugar + sugar, 2,
+        {"a short block swallows the next marker", "--->\r\n1\r\n2\r\n" + sugar + sugar, 2,
          [](const Measurand_list &cells) {
              EXPECT_EQ(cells.item(0).getCoef(2), 0.0f); // the marker line read as a number
              EXPECT_EQ(cells.item(0).getCoef(3), -2.5f);
              EXPECT_EQ(cells.item(1).getCaption(), QStringLiteral("Sugar content"));
          }},
         {"seven blocks are all loaded", sugar.repeated(7), 7, nullptr},
-        {"last line without a line end is read whole",
-         sugar.left(sugar.size() - 3) + "4", 1,
+        {"last line without a line end is read whole", sugar.left(sugar.size() - 3) + "4", 1,
          [](const Measurand_list &cells) { EXPECT_EQ(cells.item(0).getPrec(), 4u); }},
         {"NUL bytes are characters like any other",
          block({"0", "0", "0", "0", "0", "aXb", "c", "20", "20", "0", "u", "2"})

@@ -62,7 +62,9 @@ uint32_t maxCellsOption(const CliArgs &args, int32_t fallback) {
     return static_cast<uint32_t>(*value);
 }
 
-QString padded(const QString &text, int width) { return text.leftJustified(width, u' '); }
+QString padded(const QString &text, int width) {
+    return text.leftJustified(width, u' ');
+}
 
 int convertCommand(const Context &context) {
     expectPositional(context.args, 2);
@@ -86,13 +88,12 @@ int showCommand(const Context &context) {
         QString coefficients;
         for (int i = 0; i < Measurand::kCoefCount; ++i)
             coefficients += (i ? QStringLiteral(" ") : QString()) + FormatCoef(cell.getCoef(i));
-        table += padded(QString::number(++number), 5) +
-                 padded(u'"' + cell.getMenuCap() + u'"', 16) +
-                 padded(u'"' + cell.getCaption() + u'"', 23) +
-                 padded(FormatTemp(cell.getMinT()), 7) + padded(FormatTemp(cell.getMaxT()), 7) +
-                 padded(QString::number(cell.getLarge()), 6) +
-                 padded(u'"' + cell.getUnit() + u'"', 16) +
-                 padded(QString::number(cell.getPrec()), 5) + coefficients + u'\n';
+        table +=
+            padded(QString::number(++number), 5) + padded(u'"' + cell.getMenuCap() + u'"', 16) +
+            padded(u'"' + cell.getCaption() + u'"', 23) + padded(FormatTemp(cell.getMinT()), 7) +
+            padded(FormatTemp(cell.getMaxT()), 7) + padded(QString::number(cell.getLarge()), 6) +
+            padded(u'"' + cell.getUnit() + u'"', 16) + padded(QString::number(cell.getPrec()), 5) +
+            coefficients + u'\n';
     }
     table += QStringLiteral("%1 cell(s)\n").arg(cells.count());
     write(context.out, table.toUtf8());
@@ -143,8 +144,8 @@ int evalCommand(const Context &context) {
         context.args.value(QStringLiteral("density")).value_or(QStringLiteral("0.86670"));
     const DisplayTexts shown =
         ComputeDisplayView(cells.item(static_cast<size_t>(*number - 1)), density);
-    write(context.out, (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n')
-                           .toUtf8());
+    write(context.out,
+          (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n').toUtf8());
     return 0;
 }
 
@@ -172,7 +173,8 @@ const std::map<QString, Command> &commands() {
           {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency")},
           {QStringLiteral("sim")}}},
         {QStringLiteral("write"),
-         {notAvailable, {QStringLiteral("max"), QStringLiteral("sim-latency")},
+         {notAvailable,
+          {QStringLiteral("max"), QStringLiteral("sim-latency")},
           {QStringLiteral("sim")}}},
     };
     return table;
@@ -188,8 +190,7 @@ Context makeContext(CliArgs args, const QString &appDir, std::FILE *out) {
                          CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
     }
     // New cells take their default texts from the language file, as in the window.
-    const IniFile language =
-        IniFile::load(appDir + LanguageFileName(settings.lang), *page);
+    const IniFile language = IniFile::load(appDir + LanguageFileName(settings.lang), *page);
     SetMessages(LoadLanguageTexts(language).messages);
     return Context{std::move(args), std::move(settings), *page, out};
 }

@@ -20,7 +20,8 @@ CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
             continue;
         }
         const qsizetype equals = isLong ? argument.indexOf(u'=') : -1;
-        const QString name = isLong ? argument.mid(2, equals < 0 ? -1 : equals - 2) : argument.mid(1);
+        const QString name =
+            isLong ? argument.mid(2, equals < 0 ? -1 : equals - 2) : argument.mid(1);
         const QString shown = (isLong ? QStringLiteral("--") : QStringLiteral("-")) + name;
         std::optional<QString> value;
         if (equals >= 0)

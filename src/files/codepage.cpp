@@ -30,7 +30,9 @@ std::optional<CodePage> CodePage::byName(const QString &name) {
     return std::nullopt;
 }
 
-CodePage CodePage::defaultPage() { return *byName(QString::fromLatin1(kDefaultName)); }
+CodePage CodePage::defaultPage() {
+    return *byName(QString::fromLatin1(kDefaultName));
+}
 
 QStringList CodePage::knownNames() {
     QStringList names;

@@ -21,9 +21,9 @@ std::optional<int32_t> parseHex(QStringView digits) {
     uint32_t value = 0;
     for (const QChar c : digits) {
         const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - u'0'
-                          : (c >= u'a' && c <= u'f')      ? c.unicode() - u'a' + 10
-                          : (c >= u'A' && c <= u'F')      ? c.unicode() - u'A' + 10
-                                                          : -1;
+                          : (c >= u'a' && c <= u'f')        ? c.unicode() - u'a' + 10
+                          : (c >= u'A' && c <= u'F')        ? c.unicode() - u'A' + 10
+                                                            : -1;
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<uint32_t>(digit);

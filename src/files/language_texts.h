@@ -30,4 +30,6 @@ QString LanguageFileName(const QString &langSetting);
 LanguageTexts LoadLanguageTexts(const IniFile &file);
 
 // The English defaults, as loading a missing file gives them.
-inline LanguageTexts EnglishTexts() { return LoadLanguageTexts(IniFile()); }
+inline LanguageTexts EnglishTexts() {
+    return LoadLanguageTexts(IniFile());
+}

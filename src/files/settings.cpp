@@ -4,12 +4,10 @@
 
 Settings ReadSettings(const IniFile &file) {
     Settings settings;
-    settings.vendorName =
-        UpperAscii(file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"),
-                                   settings.vendorName));
-    settings.productName =
-        UpperAscii(file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"),
-                                   settings.productName));
+    settings.vendorName = UpperAscii(
+        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"), settings.vendorName));
+    settings.productName = UpperAscii(
+        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"), settings.productName));
     const int32_t max =
         file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"), Settings::kDefaultMaxCells);
     settings.maxCells = max < 0 || max > Settings::kMostCells ? Settings::kDefaultMaxCells : max;
@@ -25,4 +23,6 @@ Settings ReadSettings(const IniFile &file) {
     return settings;
 }
 
-QString SettingsPath(const QString &appDir) { return appDir + QLatin1String(Settings::kFileName); }
+QString SettingsPath(const QString &appDir) {
+    return appDir + QLatin1String(Settings::kFileName);
+}

@@ -14,7 +14,7 @@ struct Settings {
     static constexpr int32_t kDefaultMaxCells = 5;
     static constexpr int32_t kMostCells = 255;
 
-    QString vendorName = QStringLiteral("KALDOR");  // upper-cased
+    QString vendorName = QStringLiteral("KALDOR");   // upper-cased
     QString productName = QStringLiteral("KESTA-9"); // upper-cased
     int32_t maxCells = kDefaultMaxCells;
     QString lang = QStringLiteral("en");

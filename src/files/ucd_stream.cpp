@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace {
 constexpr qsizetype kChunkBytes = 64 * 1024;
@@ -49,8 +49,7 @@ bool UcdReader::readLine(QByteArray &line) {
         const char *begin = buffer.constData() + position;
         const qsizetype available = buffer.size() - position;
         const void *found = std::memchr(begin, '\n', static_cast<size_t>(available));
-        const qsizetype length =
-            found ? static_cast<const char *>(found) - begin : available;
+        const qsizetype length = found ? static_cast<const char *>(found) - begin : available;
         if (length > 0) {
             const qsizetype room = kMaxLineBytes - line.size();
             line.append(begin, std::min(length, room));

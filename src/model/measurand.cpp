@@ -20,7 +20,9 @@ float clampTemperature(float value) {
     return value;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 } // namespace
 
 Measurand::Measurand()
@@ -44,15 +46,21 @@ void Measurand::setCaption(const QString &text) {
     caption = limitText(text, Messages().rsUserCap, kCaptionLimit);
 }
 
-void Measurand::setMinT(float value) { minT = clampTemperature(value); }
+void Measurand::setMinT(float value) {
+    minT = clampTemperature(value);
+}
 
-void Measurand::setMaxT(float value) { maxT = clampTemperature(value); }
+void Measurand::setMaxT(float value) {
+    maxT = clampTemperature(value);
+}
 
 void Measurand::setUnit(const QString &text) {
     unit = limitText(TrimBlanks(text), Messages().rsUserUnit, kUnitLimit);
 }
 
-void Measurand::setPrec(uint32_t digits) { prec = digits > kMaxPrec ? kMaxPrec : digits; }
+void Measurand::setPrec(uint32_t digits) {
+    prec = digits > kMaxPrec ? kMaxPrec : digits;
+}
 
 bool operator==(const Measurand &a, const Measurand &b) {
     for (size_t i = 0; i < a.coef.size(); ++i) {

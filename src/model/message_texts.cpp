@@ -7,6 +7,10 @@ MessageTexts &storage() {
 }
 } // namespace
 
-const MessageTexts &Messages() { return storage(); }
+const MessageTexts &Messages() {
+    return storage();
+}
 
-void SetMessages(const MessageTexts &texts) { storage() = texts; }
+void SetMessages(const MessageTexts &texts) {
+    storage() = texts;
+}

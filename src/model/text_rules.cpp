@@ -1,8 +1,12 @@
 #include "text_rules.h"
 
 namespace {
-unsigned codeOf(QChar c) { return c.unicode(); }
-unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+unsigned codeOf(QChar c) {
+    return c.unicode();
+}
+unsigned codeOf(char c) {
+    return static_cast<unsigned char>(c);
+}
 
 template <typename Text> Text trimBlanks(const Text &text) {
     qsizetype begin = 0;
@@ -17,9 +21,13 @@ template <typename Text> Text trimBlanks(const Text &text) {
 }
 } // namespace
 
-QString TrimBlanks(const QString &text) { return trimBlanks(text); }
+QString TrimBlanks(const QString &text) {
+    return trimBlanks(text);
+}
 
-QByteArray TrimBlanks(const QByteArray &bytes) { return trimBlanks(bytes); }
+QByteArray TrimBlanks(const QByteArray &bytes) {
+    return trimBlanks(bytes);
+}
 
 QString UpperAscii(const QString &text) {
     QString result = text;

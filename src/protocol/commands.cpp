@@ -10,8 +10,12 @@ QString cellField(uint32_t cell, uint32_t field) {
     return kPrefix + u'.' + QString::number(cell) + u'.' + QString::number(field);
 }
 
-unsigned codeOf(QChar c) { return c.unicode(); }
-unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+unsigned codeOf(QChar c) {
+    return c.unicode();
+}
+unsigned codeOf(char c) {
+    return static_cast<unsigned char>(c);
+}
 
 template <typename Text> Text nextWord(Text &text) {
     qsizetype start = 0;
@@ -38,9 +42,13 @@ QString WriteCommand(uint32_t cell, uint32_t field, const QString &text) {
     return cellField(cell, field) + QStringLiteral(" WR ") + text + u'\r';
 }
 
-QString ClearCommand(uint32_t cell) { return cellField(cell, 8) + QStringLiteral(" WR\r"); }
+QString ClearCommand(uint32_t cell) {
+    return cellField(cell, 8) + QStringLiteral(" WR\r");
+}
 
-QString StoreCommand() { return kPrefix + QStringLiteral(" ST\r"); }
+QString StoreCommand() {
+    return kPrefix + QStringLiteral(" ST\r");
+}
 
 std::array<QString, 7> CellFieldTexts(const Measurand &cell) {
     std::array<QString, 7> texts;
@@ -50,13 +58,19 @@ std::array<QString, 7> CellFieldTexts(const Measurand &cell) {
     texts[2] = cell.getMenuCap();
     texts[3] = cell.getCaption();
     texts[4] = cell.getUnit();
-    texts[5] = QString::number(cell.getLarge()) + QStringLiteral(" 1 ") +
-               QString::number(cell.getPrec());
+    texts[5] =
+        QString::number(cell.getLarge()) + QStringLiteral(" 1 ") + QString::number(cell.getPrec());
     return texts;
 }
 
-bool IsWriteAccepted(const QString &reply) { return TextToInteger(TrimBlanks(reply), 0) == 1; }
+bool IsWriteAccepted(const QString &reply) {
+    return TextToInteger(TrimBlanks(reply), 0) == 1;
+}
 
-QString NextWord(QString &text) { return nextWord(text); }
+QString NextWord(QString &text) {
+    return nextWord(text);
+}
 
-QByteArray NextWord(QByteArray &bytes) { return nextWord(bytes); }
+QByteArray NextWord(QByteArray &bytes) {
+    return nextWord(bytes);
+}

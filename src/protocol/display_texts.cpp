@@ -25,8 +25,8 @@ DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityTex
     const double density = ParseDouble(densityText).value_or(kDefaultDensity);
     texts.densityText = FormatDensity(density);
     const double value = EvalPolynomial(coefficients, Measurand::kCoefCount, density);
-    texts.value = std::isfinite(value) ? FormatValue(value, cell.getPrec())
-                                       : QStringLiteral("overflow");
+    texts.value =
+        std::isfinite(value) ? FormatValue(value, cell.getPrec()) : QStringLiteral("overflow");
     texts.large = cell.getLarge() != 0;
     return texts;
 }

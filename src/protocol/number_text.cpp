@@ -2,14 +2,16 @@
 
 #include "exact_decimal.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-#include <array>
 #include <string>
 
 namespace {
-QString toQString(const std::string &text) { return QString::fromLatin1(text); }
+QString toQString(const std::string &text) {
+    return QString::fromLatin1(text);
+}
 
 // The digits standing for the powers from `high` down to `low`.
 std::string digitRun(const DecimalDigits &value, int high, int low) {
@@ -63,10 +65,10 @@ locale_t cLocale() {
 
 // A decimal number whose syntax has been checked.
 struct DecimalNumber {
-    std::string text;         // without the surrounding spaces, for strtold
-    uint64_t mantissa = 0;    // the significant digits, while there are at most 19
-    int significant = 0;      // count of significant digits (leading zeros not counted)
-    long long exponent = 0;   // value = mantissa * 10^exponent while significant <= 19
+    std::string text;       // without the surrounding spaces, for strtold
+    uint64_t mantissa = 0;  // the significant digits, while there are at most 19
+    int significant = 0;    // count of significant digits (leading zeros not counted)
+    long long exponent = 0; // value = mantissa * 10^exponent while significant <= 19
     bool negative = false;
 };
 
@@ -161,7 +163,9 @@ QString FormatTemp(float value) {
     return toQString(out);
 }
 
-QString FormatDensity(double value) { return toQString(fixedText(ExactDecimal(value), 5)); }
+QString FormatDensity(double value) {
+    return toQString(fixedText(ExactDecimal(value), 5));
+}
 
 QString FormatValue(double value, uint32_t prec) {
     const DecimalDigits exact = ExactDecimal(value);
@@ -192,9 +196,9 @@ std::optional<long double> ParseExtended(QStringView text) {
             return table;
         }();
         const long double mantissa = static_cast<long double>(number->mantissa);
-        const long double scaled =
-            number->exponent >= 0 ? mantissa * powers[static_cast<size_t>(number->exponent)]
-                                  : mantissa / powers[static_cast<size_t>(-number->exponent)];
+        const long double scaled = number->exponent >= 0
+                                       ? mantissa * powers[static_cast<size_t>(number->exponent)]
+                                       : mantissa / powers[static_cast<size_t>(-number->exponent)];
         return number->negative ? -scaled : scaled;
     }
     const long double value = strtold_l(number->text.c_str(), nullptr, cLocale());

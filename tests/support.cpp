@@ -25,3 +25,21 @@ void writeAll(const QString &path, const QByteArray &bytes) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
 }
+
+void PrintTo(const Measurand &cell, std::ostream *out) {
+    *out << "{coef";
+    for (int i = 0; i < Measurand::kCoefCount; ++i)
+        *out << ' ' << cell.getCoef(i);
+    *out << ", menuCap \"" << cell.getMenuCap().toStdString() << "\", caption \""
+         << cell.getCaption().toStdString() << "\", T " << cell.getMinT() << ".."
+         << cell.getMaxT() << ", large " << int(cell.getLarge()) << ", unit \""
+         << cell.getUnit().toStdString() << "\", prec " << cell.getPrec() << '}';
+}
+
+void PrintTo(const Measurand_list &cells, std::ostream *out) {
+    *out << cells.count() << " cells:";
+    for (const Measurand &cell : cells) {
+        *out << "\n  ";
+        PrintTo(cell, out);
+    }
+}

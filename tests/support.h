@@ -28,3 +28,11 @@ protected:
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
+
+#include "model/mlist.h"
+
+#include <ostream>
+
+// Shows cells readably in failure messages.
+void PrintTo(const Measurand &cell, std::ostream *out);
+void PrintTo(const Measurand_list &cells, std::ostream *out);

@@ -1,0 +1,52 @@
+#include "instrument_link.h"
+
+#include "model/text_rules.h"
+
+InstrumentLink::InstrumentLink(HidController *controller, QString vendorName,
+                               QString productName, CodePage page, QObject *parent)
+    : QObject(parent), controller(controller), vendorName(std::move(vendorName)),
+      productName(std::move(productName)), page(std::move(page)) {}
+
+void InstrumentLink::SendCommand(const QString &line) {
+    if (!checkedOut || line.isEmpty())
+        return;
+    replies.CommandSent();
+    const int reportLength = checkedOut->OutputReportByteLength();
+    for (const QByteArray &report :
+         OutputReports(page.fromUnicode(line), static_cast<uint16_t>(reportLength)))
+        checkedOut->WriteFile(report); // a failed write shows as a missing reply
+}
+
+QString InstrumentLink::TakeReply() { return page.toUnicode(replies.TakeReply()); }
+
+void InstrumentLink::HidDeviceData(const QByteArray &data) {
+    if (replies.HidDeviceData(data) && worker)
+        worker->ReplyArrived();
+}
+
+bool InstrumentLink::HidControllerArrival(HidDevice *device) {
+    if (checkedOut || UpperAscii(device->VendorName()) != vendorName ||
+        UpperAscii(device->ProductName()) != productName)
+        return false;
+    HidDevice *taken = controller->CheckOutByProductName(device->ProductName());
+    if (!taken)
+        return false;
+    checkedOut = taken;
+    connect(checkedOut, &HidDevice::OnData, this, &InstrumentLink::HidDeviceData);
+    emit checkedOutDevice(checkedOut);
+    if (worker)
+        worker->Resume();
+    return true;
+}
+
+bool InstrumentLink::HidControllerRemoval(HidDevice *device) {
+    if (!checkedOut || device != checkedOut)
+        return false;
+    if (worker)
+        worker->Suspend();
+    disconnect(checkedOut, &HidDevice::OnData, this, &InstrumentLink::HidDeviceData);
+    controller->CheckIn(checkedOut);
+    checkedOut = nullptr;
+    emit releasedDevice();
+    return true;
+}

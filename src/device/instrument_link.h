@@ -1,0 +1,55 @@
+#pragma once
+
+#include "files/codepage.h"
+#include "hid_access.h"
+#include "protocol/hid_thread.h"
+#include "report_framing.h"
+
+#include <QObject>
+#include <QString>
+
+// The program's side of the instrument: it recognises the instrument among the HID devices that
+// arrive, checks it out and lets the worker run; it carries command lines to it and joins its
+// input reports into reply lines; it releases it when it goes away. The window and the CLI both
+// own one and forward the controller's events to it.
+//
+// Threads: lives on the owner's thread. `device`, rxBuffer and rxLine (in `replies`) are touched
+// only there; the worker reaches SendCommand and TakeReply through calls run on this thread.
+class InstrumentLink : public QObject, public CellTransport {
+    Q_OBJECT
+
+public:
+    // `vendorName` and `productName` upper-cased (ASCII letters only), as the settings give them.
+    InstrumentLink(HidController *controller, QString vendorName, QString productName,
+                   CodePage page, QObject *parent = nullptr);
+
+    // The worker to resume, suspend and tell about complete reply lines.
+    void setWorker(Hid_thread *worker) { this->worker = worker; }
+    HidDevice *device() const { return checkedOut; }
+
+    void SendCommand(const QString &line) override;
+    QString TakeReply() override;
+    void HidDeviceData(const QByteArray &data);
+
+    // A device arrived: taken when its vendor and product strings match (ASCII letter case
+    // ignored) and no instrument is in use yet. True when it was checked out.
+    bool HidControllerArrival(HidDevice *device);
+    // A device went away: the instrument is released only when it is the one in use. True when
+    // it was released.
+    bool HidControllerRemoval(HidDevice *device);
+
+    const ReplyAssembler &replySlot() const { return replies; }
+
+signals:
+    void checkedOutDevice(HidDevice *device);
+    void releasedDevice();
+
+private:
+    HidController *controller;
+    QString vendorName;
+    QString productName;
+    CodePage page;
+    Hid_thread *worker = nullptr;
+    HidDevice *checkedOut = nullptr;
+    ReplyAssembler replies;
+};

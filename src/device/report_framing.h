@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The line transport of the instrument, as pure functions of bytes.
+//
+// A command line travels in output reports of the device's output report length L: byte 0 is
+// the report ID 0, bytes 1..L-1 carry the next L-1 bytes of the line. A reply line arrives in
+// input reports whose text ends at the first zero byte; it is complete at a CR or LF anywhere.
+
+// One output report: `length` bytes, zero-filled once when created. Lives for one command.
+struct TReportBuff {
+    explicit TReportBuff(uint16_t length) : bytes(new uint8_t[length]()), length(length) {}
+    TReportBuff(const TReportBuff &) = delete;
+    TReportBuff &operator=(const TReportBuff &) = delete;
+
+    std::unique_ptr<uint8_t[]> bytes;
+    uint16_t length;
+};
+
+// The reports that carry `line` (already in the code page) to a device whose output report
+// length is `reportLength` (report ID byte included, at least 2). One buffer serves every
+// report of the command and is not cleared between reports, so the last report repeats the tail
+// of the one before after its share of the line, as the instrument has always received it.
+std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength);
+
+// The smallest output report length that leaves room for text.
+inline constexpr int kMinOutputReportLength = 2;
+
+// The reply side: rxBuffer gathers the text of input reports until a line is complete; the line's
+// status word is judged and the reply text left in rxLine, the one-line reply slot.
+//
+// Threads: used only on the thread that owns the device (the window's).
+class ReplyAssembler {
+public:
+    // Bytes kept while no line end has come; a longer run of garbage is dropped so that a device
+    // that never ends its line cannot fill memory.
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+    // Appends the text of one input report; true when it completed a line.
+    bool HidDeviceData(QByteArrayView data);
+    // Returns the reply slot and empties it; the empty text means no reply.
+    QByteArray TakeReply();
+    // Called when a command is sent: a reply that came for an earlier command is dropped, so it
+    // can never be taken for the new command's.
+    void CommandSent() { rxLine.clear(); }
+
+    const QByteArray &buffer() const { return rxBuffer; }
+    const QByteArray &slot() const { return rxLine; }
+
+private:
+    QByteArray rxBuffer;
+    QByteArray rxLine;
+    // The last report ended its text with the CR that completed a line: an LF at the start of the
+    // next report belongs to that line end, not to a blank line of its own.
+    bool endedOnCR = false;
+};
+
+// The status word of a reply, read like C's strtoul with base 0: leading white space, an
+// optional sign, decimal digits, octal after a leading 0, hexadecimal after 0x; a word that
+// does not begin with a number reads as 0.
+unsigned long ReplyStatus(const QByteArray &word);
+
+// The output report length a HID report descriptor declares: the largest output report, plus
+// the report ID byte. 0 when the descriptor declares no output report.
+int OutputReportLength(QByteArrayView descriptor);

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "files/codepage.h"
+#include "hid_access.h"
+#include "model/mlist.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// A simulated KESTA-9: it speaks the user-cell protocol from the device side, holds the cells
+// (fields 1 to 6 as texts) and can misbehave on purpose for tests and benchmarks. It stands in
+// for USB when the settings ask for it, and for every test of the instrument link.
+
+// What the instrument does with one command line, in place of its normal answer.
+struct SimReply {
+    enum Kind {
+        Normal,  // the instrument's own answer
+        None,    // no answer at all
+        Error,   // a reply line with status 1
+        Garbage, // bytes that are no reply line, then a line end
+        Text,    // `text` sent as it stands (line end included or not)
+    };
+    Kind kind = Normal;
+    QByteArray text;
+    // The answer's delay; below 0 the settings' latency.
+    int delayMs = -1;
+};
+
+struct SimSettings {
+    QString vendor = QStringLiteral("KALDOR");
+    QString product = QStringLiteral("KESTA-9");
+    QString serial = QStringLiteral("SIM00001");
+    // Delay of every answer.
+    int latencyMs = 2;
+    // Output report length it declares (report ID byte included); below 2 it cannot be used.
+    int outputReportLength = 65;
+    // Data bytes of each input report.
+    int inputReportLength = 64;
+    // When above 0, an answer's text is spread over input reports of at most this many bytes.
+    int splitReplyBytes = 0;
+    // The device goes away when this many commands have been answered (-1: never).
+    int removeAfterCommands = -1;
+    // Called for every command line (index from 0, line without its CR); its answer replaces the
+    // normal one unless it is Normal.
+    std::function<SimReply(int index, const QByteArray &line)> fault;
+};
+
+// The instrument's memory and its protocol, without any transport.
+class SimInstrument {
+public:
+    explicit SimInstrument(CodePage page = CodePage::defaultPage()) : page(std::move(page)) {}
+
+    // The reply line (CR LF ended) to one command line (without its CR); empty for none.
+    QByteArray Answer(const QByteArray &line);
+
+    // The cells it holds, cell 1 first, as a read of them would give them.
+    Measurand_list StoredCells() const;
+    Measurand_list WorkingCells() const;
+    void Load(const Measurand_list &cells);
+
+    // A .ucd file that holds the memory: loaded now if it exists, saved after every store.
+    // Returns an error text when the file exists but cannot be read.
+    QString UseMemoryFile(const QString &path);
+    QString memoryError() const { return saveError; }
+    int storeCount() const { return stores; }
+
+private:
+    using Fields = std::array<QByteArray, 6>;
+    static Measurand_list cellsOf(const QMap<uint32_t, Fields> &memory, const CodePage &page);
+
+    CodePage page;
+    QMap<uint32_t, Fields> working; // changed by writes and clears
+    QMap<uint32_t, Fields> stored;  // what the last store committed
+    QString memoryFile;
+    QString saveError;
+    int stores = 0;
+};
+
+class SimController;
+
+class SimDevice : public HidDevice {
+    Q_OBJECT
+
+public:
+    SimDevice(SimController *controller, SimInstrument *instrument, const SimSettings &settings);
+
+    QString VendorName() const override { return settings.vendor; }
+    QString ProductName() const override { return settings.product; }
+    QString SerialNumber() const override { return settings.serial; }
+    QString Path() const override { return QStringLiteral("simulated"); }
+    int OutputReportByteLength() const override { return settings.outputReportLength; }
+    bool WriteFile(const QByteArray &report) override;
+
+    SimSettings settings;
+    // Command lines received, in order (without their CR).
+    QList<QByteArray> received;
+
+private:
+    void handleLine(const QByteArray &line);
+    void deliver(const QByteArray &reply);
+
+    SimController *controller;
+    SimInstrument *instrument;
+    QByteArray incoming;
+    int answered = 0;
+};
+
+// A controller with one simulated instrument, attached at the first survey.
+class SimController : public HidController {
+    Q_OBJECT
+
+public:
+    explicit SimController(const SimSettings &settings = SimSettings(),
+                           CodePage page = CodePage::defaultPage(), QObject *parent = nullptr);
+
+    HidDevice *CheckOutByProductName(const QString &productName) override;
+    void CheckIn(HidDevice *device) override;
+    QList<HidDevice *> Devices() const override;
+
+    SimInstrument &instrument() { return memory; }
+    SimDevice *device() { return simDevice; }
+    bool isCheckedOut() const { return checkedOut; }
+
+    // The instrument is unplugged (removal reported now) or plugged in again (arrival now).
+    void Unplug();
+    void PlugIn();
+
+private:
+    SimInstrument memory;
+    SimDevice *simDevice;
+    bool attached = false;
+    bool checkedOut = false;
+};

@@ -1,0 +1,231 @@
+#include "hid_thread.h"
+
+#include "commands.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+Hid_thread::Hid_thread(bool createSuspended, uint32_t maxCells, QObject *owner,
+                       CellTransport *transport)
+    : cellList(maxCells), maxCells(maxCells), owner(owner), transport(transport),
+      paused(createSuspended) {
+    start();
+}
+
+Hid_thread::~Hid_thread() {
+    Stop();
+    wait();
+}
+
+void Hid_thread::StartRead() {
+    {
+        std::lock_guard lock(stateLock);
+        jobCut = false;
+        job = 1;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::StartWrite(const Measurand_list &cells) {
+    {
+        QMutexLocker locker(&cellListLock);
+        cellList = cells;
+    }
+    {
+        std::lock_guard lock(stateLock);
+        jobCut = false;
+        job = 2;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::TakeCells(Measurand_list &out) {
+    QMutexLocker locker(&cellListLock);
+    out = cellList;
+}
+
+void Hid_thread::Resume() {
+    {
+        std::lock_guard lock(stateLock);
+        paused = false;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::Suspend() {
+    {
+        std::lock_guard lock(stateLock);
+        paused = true;
+        if (job != 0)
+            jobCut = true;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::Stop() {
+    {
+        std::lock_guard lock(stateLock);
+        stopping = true;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::ReplyArrived() {
+    {
+        std::lock_guard lock(stateLock);
+        replyCame = true;
+    }
+    wake.notify_all();
+}
+
+void Hid_thread::run() {
+    for (;;) {
+        int current = 0;
+        {
+            std::unique_lock lock(stateLock);
+            // Idle without polling; a job cut before it began runs at once and ends at once.
+            wake.wait(lock, [this] { return stopping || (job != 0 && (!paused || jobCut)); });
+            if (stopping)
+                return;
+            current = job;
+        }
+        if (current == 1) {
+            ReadAll();
+            const bool cut = !mayGoOn();
+            job = 0;
+            post(UM_USERDATA_READ, 0, cut);
+        } else if (current == 2) {
+            const bool ok = WriteAll();
+            const bool cut = !mayGoOn();
+            job = 0;
+            post(UM_USERDATA_WRITE, ok ? 1 : 0, cut);
+        } else {
+            job = 0;
+        }
+    }
+}
+
+void Hid_thread::post(int message, int wParam, bool interrupted) {
+    std::lock_guard lock(stateLock);
+    if (!stopping)
+        QCoreApplication::postEvent(owner, new UserDataEvent(message, wParam, interrupted));
+}
+
+bool Hid_thread::mayGoOn() {
+    std::lock_guard lock(stateLock);
+    return !stopping && !jobCut;
+}
+
+bool Hid_thread::runOnOwner(std::function<void()> call) {
+    // This object lives on the owner's thread, so a call queued to it runs there, and is
+    // dropped if the object is gone by then.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    if (!mayGoOn())
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call), done] {
+            call();
+            {
+                std::lock_guard lock(stateLock);
+                *done = true;
+            }
+            wake.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(stateLock);
+    wake.wait(lock, [&] { return *done || stopping || jobCut; });
+    return *done && !stopping && !jobCut;
+}
+
+bool Hid_thread::SyncSend() {
+    const QString line = command;
+    return runOnOwner([this, line] { transport->SendCommand(line); });
+}
+
+bool Hid_thread::SyncTakeReply() {
+    auto taken = std::make_shared<QString>();
+    if (!runOnOwner([this, taken] { *taken = transport->TakeReply(); }))
+        return false;
+    reply = *taken;
+    return true;
+}
+
+bool Hid_thread::WaitReply(unsigned timeoutMs) {
+    // The first look is at once; then the worker sleeps until a reply line is completed or the
+    // time is up, and looks again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard lock(stateLock);
+            replyCame = false;
+        }
+        if (!SyncTakeReply())
+            return false;
+        if (!reply.isEmpty())
+            return true;
+        std::unique_lock lock(stateLock);
+        const bool woken = wake.wait_until(
+            lock, deadline, [this] { return replyCame || stopping || jobCut; });
+        if (stopping || jobCut || !woken)
+            return false;
+    }
+}
+
+bool Hid_thread::ReadCell(uint32_t index, Measurand &out) {
+    if (index >= maxCells)
+        return false;
+    std::array<QString, 6> texts;
+    for (uint32_t field = 1; field <= texts.size(); ++field) {
+        command = ReadCommand(index + 1, field);
+        if (!SyncSend() || !WaitReply(kReplyTimeoutMs))
+            return false;
+        texts[field - 1] = reply;
+    }
+    out = Measurand(texts);
+    return true;
+}
+
+bool Hid_thread::WriteCell(uint32_t index, const Measurand &cell) {
+    if (index >= maxCells)
+        return false;
+    const std::array<QString, 7> texts = CellFieldTexts(cell);
+    for (uint32_t field = 1; field <= texts.size(); ++field) {
+        command = WriteCommand(index + 1, field, texts[field - 1]);
+        if (!SyncSend() || !WaitReply(kReplyTimeoutMs) || !IsWriteAccepted(reply))
+            return false;
+    }
+    return true;
+}
+
+void Hid_thread::ReadAll() {
+    QMutexLocker locker(&cellListLock);
+    cellList.clear();
+    Measurand cell;
+    for (uint32_t index = 0; ReadCell(index, cell); ++index)
+        cellList.append(cell);
+}
+
+bool Hid_thread::WriteAll() {
+    bool ok = true;
+    uint32_t count = 0;
+    {
+        QMutexLocker locker(&cellListLock);
+        count = static_cast<uint32_t>(cellList.count());
+        for (uint32_t index = 0; index < count && ok; ++index)
+            ok = WriteCell(index, cellList.item(index));
+    }
+    // Every cell number above the list is cleared, also after a failure (then unanswered).
+    for (uint32_t cell = count + 1; cell <= maxCells; ++cell) {
+        command = ClearCommand(cell);
+        if (!SyncSend())
+            return false; // the instrument went away: nothing more is sent
+        if (ok)
+            ok = WaitReply(kReplyTimeoutMs);
+    }
+    if (!ok)
+        return false;
+    command = StoreCommand();
+    return SyncSend() && WaitReply(kReplyTimeoutMs);
+}

@@ -1,0 +1,292 @@
+// The cell-transfer worker against the simulated instrument, through the real report framing.
+
+#include "files/language_texts.h"
+#include "support.h"
+#include "transfer_harness.h"
+
+#include <QFile>
+
+namespace {
+Measurand sugarCell() {
+    Measurand cell;
+    cell.setCoef(0, -2.5f);
+    cell.setCoef(1, 1.25f);
+    cell.setCoef(2, 0.3f);
+    cell.setMenuCap(QStringLiteral("Brix"));
+    cell.setCaption(QStringLiteral("Sugar content"));
+    cell.setMinT(15.0f);
+    cell.setMaxT(37.5f);
+    cell.setLarge(1);
+    cell.setUnit(QStringLiteral("%"));
+    cell.setPrec(1);
+    return cell;
+}
+
+// `count` distinct cells with captions of full length.
+Measurand_list someCells(int count) {
+    Measurand_list cells;
+    for (int i = 0; i < count; ++i) {
+        Measurand cell = sugarCell();
+        cell.setCoef(3, static_cast<float>(i) + 0.125f);
+        cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i)); // 13 characters
+        cell.setCaption(QStringLiteral("Display caption nr.%1").arg(i)); // 20 characters
+        cells.append(cell);
+    }
+    return cells;
+}
+
+SimSettings fast() {
+    SimSettings settings;
+    settings.latencyMs = 0;
+    return settings;
+}
+
+QList<QByteArray> linesOf(const QByteArray &file) {
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast();
+    for (QByteArray &line : lines)
+        line.chop(1); // the CR
+    return lines;
+}
+
+
+TEST(TransferTest, WriteOfTheWorkedExample) {
+    TransferHarness harness(fast(), 3);
+    ASSERT_TRUE(harness.attach());
+    Measurand_list cells;
+    cells.append(sugarCell());
+    const auto done = harness.write(cells);
+    EXPECT_EQ(done.message, UM_USERDATA_WRITE);
+    EXPECT_EQ(done.wParam, 1);
+    EXPECT_FALSE(done.interrupted);
+    EXPECT_EQ(harness.lines(), linesOf(dataFile("sugar_lines_max3.txt")));
+    EXPECT_EQ(harness.controller.instrument().storeCount(), 1);
+    EXPECT_EQ(harness.controller.instrument().StoredCells(), cells);
+}
+
+TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
+    TransferHarness harness(fast(), 5);
+    ASSERT_TRUE(harness.attach());
+    const Measurand_list cells = someCells(2);
+    EXPECT_EQ(harness.write(cells).wParam, 1);
+    // 7 + 7 write lines, clears of cells 3 to 5, the store line.
+    EXPECT_EQ(harness.lines().size(), 18);
+    EXPECT_TRUE(harness.lines().last().endsWith(" ST"));
+    const auto done = harness.read();
+    EXPECT_EQ(done.message, UM_USERDATA_READ);
+    EXPECT_FALSE(done.interrupted);
+    EXPECT_EQ(harness.cellsRead(), cells);
+}
+
+TEST(TransferTest, ReadsStopAtMaxCellsOrAtTheFirstMissingCell) {
+    {
+        TransferHarness full(fast(), 5, someCells(5));
+        ASSERT_TRUE(full.attach());
+        full.read();
+        EXPECT_EQ(full.lines().size(), 30); // ends at maxCells without a wait
+        EXPECT_EQ(full.cellsRead(), someCells(5));
+    }
+    {
+        TransferHarness two(fast(), 5, someCells(2));
+        ASSERT_TRUE(two.attach());
+        two.read();
+        // Twelve answered reads, then the first read of cell 3 gets an error reply.
+        ASSERT_EQ(two.lines().size(), 13);
+        EXPECT_EQ(two.lines().last(), QByteArray(":00000000 USERDATA.3.1 RD"));
+        EXPECT_EQ(two.cellsRead(), someCells(2));
+    }
+}
+
+TEST(TransferTest, NoCellsAtAll) {
+    TransferHarness harness(fast(), 0, someCells(2));
+    ASSERT_TRUE(harness.attach());
+    harness.read();
+    EXPECT_TRUE(harness.lines().isEmpty());
+    EXPECT_EQ(harness.cellsRead().count(), 0u);
+
+    EXPECT_EQ(harness.write(someCells(1)).wParam, 0);
+    EXPECT_TRUE(harness.lines().isEmpty());
+
+    EXPECT_EQ(harness.write(Measurand_list()).wParam, 1);
+    EXPECT_EQ(harness.lines(), QList<QByteArray>{":00000000 USERDATA ST"});
+}
+
+struct FailureCase {
+    const char *name;
+    uint32_t maxCells;
+    int cells;
+    std::function<SimReply(int, const QByteArray &)> fault;
+    QList<QByteArray> expectedTail; // the last lines sent
+    int lineCount;
+};
+
+TEST(TransferTest, WriteFailures) {
+    const FailureCase cases[] = {
+        {"cell 2 field 4 not accepted", 5, 3,
+         [](int, const QByteArray &line) {
+             return line.contains(".2.4 WR") ? SimReply{SimReply::Text, "UD 0 0\r\n"} : SimReply{};
+         },
+         {":00000000 USERDATA.2.4 WR Display caption nr.1", ":00000000 USERDATA.4.8 WR",
+          ":00000000 USERDATA.5.8 WR"},
+         7 + 4 + 2},
+        {"garbage reply to a write", 5, 1,
+         [](int index, const QByteArray &) {
+             return index == 2 ? SimReply{SimReply::Garbage, {}} : SimReply{};
+         },
+         {":00000000 USERDATA.1.3 WR Menu caption0", ":00000000 USERDATA.2.8 WR",
+          ":00000000 USERDATA.3.8 WR", ":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
+         3 + 4},
+        {"no reply to a clear", 5, 3,
+         [](int, const QByteArray &line) {
+             return line.endsWith(".4.8 WR") ? SimReply{SimReply::None, {}} : SimReply{};
+         },
+         {":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
+         21 + 2},
+        {"error reply to the store", 2, 2,
+         [](int, const QByteArray &line) {
+             return line.endsWith(" ST") ? SimReply{SimReply::Error, {}} : SimReply{};
+         },
+         {":00000000 USERDATA ST"},
+         15},
+        {"more cells than the instrument holds", 2, 3, nullptr,
+         {":00000000 USERDATA.2.7 WR "},
+         14},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSettings settings = fast();
+        settings.fault = c.fault;
+        TransferHarness harness(settings, c.maxCells);
+        ASSERT_TRUE(harness.attach());
+        const auto done = harness.write(someCells(c.cells));
+        EXPECT_EQ(done.message, UM_USERDATA_WRITE);
+        EXPECT_EQ(done.wParam, 0);
+        EXPECT_FALSE(done.interrupted);
+        const QList<QByteArray> lines = harness.lines();
+        EXPECT_EQ(lines.size(), c.lineCount);
+        EXPECT_EQ(lines.mid(lines.size() - c.expectedTail.size()), c.expectedTail);
+        EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
+    }
+}
+
+TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
+    SimSettings split = fast();
+    split.splitReplyBytes = 3;
+    TransferHarness harness(split, 5, someCells(2));
+    ASSERT_TRUE(harness.attach());
+    harness.read();
+    EXPECT_EQ(harness.cellsRead(), someCells(2));
+
+    // Two reply lines in one report: the line ends inside it, so the write is not accepted.
+    SimSettings doubled = fast();
+    doubled.fault = [](int index, const QByteArray &) {
+        return index == 0 ? SimReply{SimReply::Text, "UD 0 1\rUD 0 2\r\n"} : SimReply{};
+    };
+    TransferHarness twice(doubled, 5);
+    ASSERT_TRUE(twice.attach());
+    EXPECT_EQ(twice.write(someCells(1)).wParam, 0);
+}
+
+TEST(TransferTest, ReadOfFieldWithErrorReplyEndsTheRead) {
+    SimSettings settings = fast();
+    settings.fault = [](int, const QByteArray &line) {
+        return line.contains(".2.5 RD") ? SimReply{SimReply::Error, {}} : SimReply{};
+    };
+    TransferHarness harness(settings, 5, someCells(3));
+    ASSERT_TRUE(harness.attach());
+    harness.read();
+    EXPECT_EQ(harness.lines().size(), 6 + 5);
+    EXPECT_EQ(harness.cellsRead(), someCells(1));
+}
+
+TEST(TransferTest, LateReplyIsNeverTakenForTheNextCommand) {
+    // The reply to field 1 comes after its 500 ms; the write fails, its clears go unanswered.
+    SimSettings settings = fast();
+    settings.fault = [](int index, const QByteArray &) {
+        return index == 0 ? SimReply{SimReply::Normal, {}, 700} : SimReply{};
+    };
+    TransferHarness harness(settings, 2, someCells(1));
+    ASSERT_TRUE(harness.attach());
+    EXPECT_EQ(harness.write(someCells(1)).wParam, 0);
+    // Let the late " 1" arrive and sit in the reply slot, then read: the slot is emptied when
+    // the first read line is sent, so that field gets its own reply, not the stale " 1".
+    harness.spin([] { return false; }, 300);
+    EXPECT_EQ(harness.link.replySlot().slot(), QByteArray(" 1"));
+    harness.read();
+    EXPECT_EQ(harness.cellsRead(), someCells(1));
+}
+
+TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
+    SimSettings settings = fast();
+    settings.removeAfterCommands = 8;
+    TransferHarness harness(settings, 5, someCells(3));
+    ASSERT_TRUE(harness.attach());
+    const auto done = harness.read();
+    EXPECT_EQ(done.message, UM_USERDATA_READ);
+    EXPECT_TRUE(done.interrupted);
+    EXPECT_EQ(harness.link.device(), nullptr);
+    EXPECT_EQ(harness.lines().size(), 9);
+
+    // Plugged in again, the instrument is taken up and a new read runs from the start.
+    harness.controller.device()->settings.removeAfterCommands = -1;
+    harness.controller.PlugIn();
+    ASSERT_TRUE(harness.attach());
+    const auto again = harness.read();
+    EXPECT_FALSE(again.interrupted);
+    EXPECT_EQ(harness.cellsRead(), someCells(3));
+}
+
+TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
+    SimSettings settings = fast();
+    settings.removeAfterCommands = 10;
+    TransferHarness harness(settings, 5);
+    ASSERT_TRUE(harness.attach());
+    const auto done = harness.write(someCells(3));
+    EXPECT_EQ(done.message, UM_USERDATA_WRITE);
+    EXPECT_EQ(done.wParam, 0);
+    EXPECT_TRUE(done.interrupted);
+    harness.spin([] { return false; }, 100);
+    EXPECT_EQ(harness.lines().size(), 11); // nothing after the command that met the removal
+    EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
+}
+
+TEST(TransferTest, DeviceWithoutRoomForTextIsRefused) {
+    SimSettings settings = fast();
+    settings.outputReportLength = 1;
+    TransferHarness harness(settings, 5);
+    EXPECT_FALSE(harness.attach());
+    EXPECT_FALSE(harness.controller.isCheckedOut());
+}
+
+TEST(TransferTest, OtherDevicesAreIgnored) {
+    SimSettings settings = fast();
+    settings.vendor = QStringLiteral("kaldor"); // letter case of a-z does not count
+    {
+        TransferHarness harness(settings, 5);
+        EXPECT_TRUE(harness.attach());
+    }
+    settings.vendor = QStringLiteral("ACME");
+    {
+        TransferHarness harness(settings, 5);
+        EXPECT_FALSE(harness.attach());
+    }
+}
+
+TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
+    SimSettings settings = fast();
+    settings.latencyMs = 50;
+    auto harness = std::make_unique<TransferHarness>(settings, 5, someCells(5));
+    ASSERT_TRUE(harness->attach());
+    harness->worker->StartRead();
+    harness->spin([] { return false; }, 120);
+    harness.reset(); // stops and joins the worker mid-read
+    SUCCEED();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    SetMessages(EnglishTexts().messages);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -31,9 +31,9 @@ void PrintTo(const Measurand &cell, std::ostream *out) {
     for (int i = 0; i < Measurand::kCoefCount; ++i)
         *out << ' ' << cell.getCoef(i);
     *out << ", menuCap \"" << cell.getMenuCap().toStdString() << "\", caption \""
-         << cell.getCaption().toStdString() << "\", T " << cell.getMinT() << ".."
-         << cell.getMaxT() << ", large " << int(cell.getLarge()) << ", unit \""
-         << cell.getUnit().toStdString() << "\", prec " << cell.getPrec() << '}';
+         << cell.getCaption().toStdString() << "\", T " << cell.getMinT() << ".." << cell.getMaxT()
+         << ", large " << int(cell.getLarge()) << ", unit \"" << cell.getUnit().toStdString()
+         << "\", prec " << cell.getPrec() << '}';
 }
 
 void PrintTo(const Measurand_list &cells, std::ostream *out) {

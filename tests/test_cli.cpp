@@ -103,6 +103,39 @@ TEST_F(CliTest, ShowListsTheCells) {
     EXPECT_TRUE(run.out.contains("2 cell(s)"));
 }
 
+TEST_F(CliTest, WriteThenReadTheSimulatedInstrument) {
+    const QString cells = path(QStringLiteral("cells.json"));
+    const QString memory = path(QStringLiteral("memory.ucd"));
+    const QString back = path(QStringLiteral("back.json"));
+    // Captions of full length (13 and 20 characters) must come back whole.
+    writeAll(cells, R"([{"coef": [-2.5, 1.25, 0.3, 0, 1e-05], "menuCap": "Thirteen-char",
+                         "caption": "A caption of twenty!", "minT": 15, "maxT": 37.5,
+                         "large": 1, "unit": "kg/m^3", "prec": 1}, {}])");
+    const CliRun write = cli({QStringLiteral("write"), cells, QStringLiteral("--sim=") + memory});
+    ASSERT_EQ(write.exitCode, 0) << write.err.constData();
+    const CliRun read = cli(
+        {QStringLiteral("read"), QStringLiteral("-o"), back, QStringLiteral("--sim=") + memory});
+    ASSERT_EQ(read.exitCode, 0) << read.err.constData();
+    const QString original = path(QStringLiteral("original.json"));
+    ASSERT_EQ(cli({QStringLiteral("convert"), cells, original}).exitCode, 0);
+    EXPECT_EQ(readAll(back), readAll(original));
+
+    // More cells than the instrument holds: exit 1 and nothing stored.
+    const QByteArray before = readAll(memory);
+    const CliRun tooMany = cli({QStringLiteral("write"), cells, QStringLiteral("--max"),
+                                QStringLiteral("1"), QStringLiteral("--sim=") + memory});
+    EXPECT_EQ(tooMany.exitCode, 1);
+    EXPECT_TRUE(tooMany.err.contains("at most 1")) << tooMany.err.constData();
+    EXPECT_EQ(readAll(memory), before);
+
+    const CliRun shown = cli({QStringLiteral("read"), QStringLiteral("--sim=") + memory});
+    EXPECT_TRUE(shown.out.contains("\"A caption of twenty!\"")) << shown.out.constData();
+    EXPECT_TRUE(shown.out.contains("2 cell(s)"));
+
+    const CliRun devices = cli({QStringLiteral("devices"), QStringLiteral("--sim")});
+    EXPECT_EQ(devices.out, QByteArray("KALDOR\tKESTA-9\tSIM00001\tsimulated\t<- instrument\n"));
+}
+
 TEST_F(CliTest, ErrorsAndExitStatus) {
     const QString out = path(QStringLiteral("out.ucd"));
     const QString badJson = path(QStringLiteral("bad.json"));
@@ -142,6 +175,20 @@ TEST_F(CliTest, ErrorsAndExitStatus) {
          1,
          "no cell 3"},
         {"cell missing", {QStringLiteral("eval"), data("two_cells.ucd")}, 2, "--cell"},
+        {"read into a folder",
+         {QStringLiteral("read"), QStringLiteral("-o"), dir.path(), QStringLiteral("--sim")},
+         1,
+         "folder"},
+        {"simulator memory is a folder",
+         {QStringLiteral("write"), data("two_cells.ucd"), QStringLiteral("--sim=") + dir.path()},
+         1,
+         "folder"},
+        {"read takes no file", {QStringLiteral("read"), data("two_cells.ucd")}, 2, "no file"},
+        {"bad latency",
+         {QStringLiteral("read"), QStringLiteral("--sim"), QStringLiteral("--sim-latency"),
+          QStringLiteral("-5")},
+         2,
+         "--sim-latency"},
         {"max out of range",
          {QStringLiteral("lines"), data("two_cells.ucd"), QStringLiteral("--max"),
           QStringLiteral("256")},

@@ -108,9 +108,8 @@ TEST(ReplyAssemblerTest, SlotBufferAndSend) {
 
 TEST(ReplyStatusTest, ReadsLikeStrtoulBaseZero) {
     const std::pair<const char *, unsigned long> cases[] = {
-        {"0", 0},    {"00", 0},    {"0x0", 0},   {"-0", 0},     {"1", 1},
-        {"0x1", 1},  {"010", 8},   {"0x1A", 26}, {"+5", 5},     {"", 0},
-        {"abc", 0},  {"12ab", 12}, {"0x", 0},    {"-1", ~0ul},
+        {"0", 0},     {"00", 0}, {"0x0", 0}, {"-0", 0},  {"1", 1},     {"0x1", 1}, {"010", 8},
+        {"0x1A", 26}, {"+5", 5}, {"", 0},    {"abc", 0}, {"12ab", 12}, {"0x", 0},  {"-1", ~0ul},
     };
     for (const auto &[word, status] : cases)
         EXPECT_EQ(ReplyStatus(QByteArray(word)), status) << word;
@@ -136,13 +135,17 @@ TEST(OutputReportLengthTest, FromTheReportDescriptor) {
                              "c0"),
          64},
         {"bits rounded up to bytes",
-         QByteArray::fromHex("750195039102" "750595019103"), 2},
-        {"push and pop keep the globals",
-         QByteArray::fromHex("75089510a4750195089102b49102"), 18},
+         QByteArray::fromHex("750195039102"
+                             "750595019103"),
+         2},
+        {"push and pop keep the globals", QByteArray::fromHex("75089510a4750195089102b49102"), 18},
         {"input only", QByteArray::fromHex("0600ff0901a1017508954009018102c0"), 0},
         {"empty", QByteArray(), 0},
         {"cut off inside an item", QByteArray::fromHex("7508954091"), 0},
-        {"long item skipped", QByteArray::fromHex("fe0200aabb7508950891" "02"), 9},
+        {"long item skipped",
+         QByteArray::fromHex("fe0200aabb7508950891"
+                             "02"),
+         9},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OutputReportLength(c.descriptor), c.length) << c.name;

@@ -28,7 +28,7 @@ Measurand_list someCells(int count) {
     for (int i = 0; i < count; ++i) {
         Measurand cell = sugarCell();
         cell.setCoef(3, static_cast<float>(i) + 0.125f);
-        cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i)); // 13 characters
+        cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i));        // 13 characters
         cell.setCaption(QStringLiteral("Display caption nr.%1").arg(i)); // 20 characters
         cells.append(cell);
     }
@@ -48,7 +48,6 @@ QList<QByteArray> linesOf(const QByteArray &file) {
         line.chop(1); // the CR
     return lines;
 }
-
 
 TEST(TransferTest, WriteOfTheWorkedExample) {
     TransferHarness harness(fast(), 3);
@@ -122,35 +121,41 @@ struct FailureCase {
 
 TEST(TransferTest, WriteFailures) {
     const FailureCase cases[] = {
-        {"cell 2 field 4 not accepted", 5, 3,
+        {"cell 2 field 4 not accepted",
+         5,
+         3,
          [](int, const QByteArray &line) {
              return line.contains(".2.4 WR") ? SimReply{SimReply::Text, "UD 0 0\r\n"} : SimReply{};
          },
          {":00000000 USERDATA.2.4 WR Display caption nr.1", ":00000000 USERDATA.4.8 WR",
           ":00000000 USERDATA.5.8 WR"},
          7 + 4 + 2},
-        {"garbage reply to a write", 5, 1,
+        {"garbage reply to a write",
+         5,
+         1,
          [](int index, const QByteArray &) {
              return index == 2 ? SimReply{SimReply::Garbage, {}} : SimReply{};
          },
          {":00000000 USERDATA.1.3 WR Menu caption0", ":00000000 USERDATA.2.8 WR",
           ":00000000 USERDATA.3.8 WR", ":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
          3 + 4},
-        {"no reply to a clear", 5, 3,
+        {"no reply to a clear",
+         5,
+         3,
          [](int, const QByteArray &line) {
              return line.endsWith(".4.8 WR") ? SimReply{SimReply::None, {}} : SimReply{};
          },
          {":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
          21 + 2},
-        {"error reply to the store", 2, 2,
+        {"error reply to the store",
+         2,
+         2,
          [](int, const QByteArray &line) {
              return line.endsWith(" ST") ? SimReply{SimReply::Error, {}} : SimReply{};
          },
          {":00000000 USERDATA ST"},
          15},
-        {"more cells than the instrument holds", 2, 3, nullptr,
-         {":00000000 USERDATA.2.7 WR "},
-         14},
+        {"more cells than the instrument holds", 2, 3, nullptr, {":00000000 USERDATA.2.7 WR "}, 14},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);

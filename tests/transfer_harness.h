@@ -23,9 +23,8 @@ public:
 
     TransferHarness(const SimSettings &settings, uint32_t maxCells,
                     const Measurand_list &held = Measurand_list())
-        : controller(settings),
-          link(&controller, QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"),
-               CodePage::defaultPage()) {
+        : controller(settings), link(&controller, QStringLiteral("KALDOR"),
+                                     QStringLiteral("KESTA-9"), CodePage::defaultPage()) {
         controller.instrument().Load(held);
         worker = std::make_unique<Hid_thread>(true, maxCells, this, &link);
         link.setWorker(worker.get());

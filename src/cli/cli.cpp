@@ -2,6 +2,7 @@
 
 #include "cell_files.h"
 #include "cli_args.h"
+#include "cli_transfer.h"
 #include "files/language_texts.h"
 #include "files/settings.h"
 #include "protocol/commands.h"
@@ -40,8 +41,11 @@ void write(std::FILE *stream, const QByteArray &bytes) {
 
 void expectPositional(const CliArgs &args, qsizetype count) {
     if (args.positional.size() != count)
-        throw UsageError("'" + args.command.toStdString() + "' takes " + std::to_string(count) +
-                         (count == 1 ? " file" : " files"));
+        throw UsageError("'" + args.command.toStdString() + "' takes " +
+                         (count == 0 ? std::string("no file") : std::to_string(count)) +
+                         (count == 1  ? " file"
+                          : count > 1 ? " files"
+                                      : ""));
 }
 
 Measurand_list loadCells(const Context &context, const QString &path) {
@@ -75,9 +79,7 @@ int convertCommand(const Context &context) {
     return 0;
 }
 
-int showCommand(const Context &context) {
-    expectPositional(context.args, 1);
-    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+QString cellTable(const Measurand_list &cells) {
     QString table = padded(QStringLiteral("cell"), 5) + padded(QStringLiteral("menuCap"), 16) +
                     padded(QStringLiteral("caption"), 23) + padded(QStringLiteral("minT"), 7) +
                     padded(QStringLiteral("maxT"), 7) + padded(QStringLiteral("large"), 6) +
@@ -95,8 +97,12 @@ int showCommand(const Context &context) {
             padded(u'"' + cell.getUnit() + u'"', 16) + padded(QString::number(cell.getPrec()), 5) +
             coefficients + u'\n';
     }
-    table += QStringLiteral("%1 cell(s)\n").arg(cells.count());
-    write(context.out, table.toUtf8());
+    return table + QStringLiteral("%1 cell(s)\n").arg(cells.count());
+}
+
+int showCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    write(context.out, cellTable(loadCells(context, context.args.positional[0])).toUtf8());
     return 0;
 }
 
@@ -149,9 +155,52 @@ int evalCommand(const Context &context) {
     return 0;
 }
 
-int notAvailable(const Context &context) {
-    throw UsageError("'" + context.args.command.toStdString() +
-                     "' is not available in this build: the instrument link is not built yet");
+TransferRequest transferRequest(const Context &context) {
+    TransferRequest request;
+    request.settings = context.settings;
+    request.page = context.page;
+    request.maxCells = maxCellsOption(context.args, context.settings.maxCells);
+    request.simulated = context.args.has(QStringLiteral("sim"));
+    request.simulatorFile = context.args.value(QStringLiteral("sim")).value_or(QString());
+    if (const auto latency = context.args.value(QStringLiteral("sim-latency"))) {
+        const std::optional<int32_t> ms = ParseInteger(*latency);
+        if (!ms || *ms < 0 || *ms > 60000)
+            throw UsageError("--sim-latency takes milliseconds from 0 to 60000");
+        request.simulatorLatencyMs = *ms;
+    }
+    return request;
+}
+
+int readCommand(const Context &context) {
+    expectPositional(context.args, 0);
+    const TransferOutcome outcome = RunTransfer(transferRequest(context));
+    if (!outcome.succeeded)
+        throw Failure{outcome.error};
+    if (const auto out = context.args.value(QStringLiteral("o"))) {
+        const QString error = SaveCellFile(*out, outcome.cells, context.page);
+        if (!error.isEmpty())
+            throw Failure{error};
+    } else {
+        write(context.out, cellTable(outcome.cells).toUtf8());
+    }
+    return 0;
+}
+
+int writeCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    TransferRequest request = transferRequest(context);
+    request.cellsToWrite = loadCells(context, context.args.positional[0]);
+    const TransferOutcome outcome = RunTransfer(request);
+    if (!outcome.succeeded)
+        throw Failure{outcome.error};
+    return 0;
+}
+
+int devicesCommand(const Context &context) {
+    expectPositional(context.args, 0);
+    write(context.out,
+          ListDevices(context.settings, context.args.has(QStringLiteral("sim"))).toUtf8());
+    return 0;
 }
 
 struct Command {
@@ -167,13 +216,13 @@ const std::map<QString, Command> &commands() {
         {QStringLiteral("lines"), {linesCommand, {QStringLiteral("max")}, {}}},
         {QStringLiteral("eval"),
          {evalCommand, {QStringLiteral("cell"), QStringLiteral("density")}, {}}},
-        {QStringLiteral("devices"), {notAvailable, {}, {}}},
+        {QStringLiteral("devices"), {devicesCommand, {}, {QStringLiteral("sim")}}},
         {QStringLiteral("read"),
-         {notAvailable,
+         {readCommand,
           {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency")},
           {QStringLiteral("sim")}}},
         {QStringLiteral("write"),
-         {notAvailable,
+         {writeCommand,
           {QStringLiteral("max"), QStringLiteral("sim-latency")},
           {QStringLiteral("sim")}}},
     };

@@ -2,8 +2,8 @@
 
 #include "model/text_rules.h"
 
-InstrumentLink::InstrumentLink(HidController *controller, QString vendorName,
-                               QString productName, CodePage page, QObject *parent)
+InstrumentLink::InstrumentLink(HidController *controller, QString vendorName, QString productName,
+                               CodePage page, QObject *parent)
     : QObject(parent), controller(controller), vendorName(std::move(vendorName)),
       productName(std::move(productName)), page(std::move(page)) {}
 
@@ -17,7 +17,9 @@ void InstrumentLink::SendCommand(const QString &line) {
         checkedOut->WriteFile(report); // a failed write shows as a missing reply
 }
 
-QString InstrumentLink::TakeReply() { return page.toUnicode(replies.TakeReply()); }
+QString InstrumentLink::TakeReply() {
+    return page.toUnicode(replies.TakeReply());
+}
 
 void InstrumentLink::HidDeviceData(const QByteArray &data) {
     if (replies.HidDeviceData(data) && worker)

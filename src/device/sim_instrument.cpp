@@ -11,7 +11,9 @@ namespace {
 const QByteArray kPrefix = ":00000000 USERDATA";
 constexpr uint32_t kMostCells = 255;
 
-QByteArray okLine(const QByteArray &text) { return "UD 0 " + text + "\r\n"; }
+QByteArray okLine(const QByteArray &text) {
+    return "UD 0 " + text + "\r\n";
+}
 const QByteArray kErrorLine = "UD 1\r\n";
 
 // A decimal number of digits only, within [low, high]; 0 when it is anything else.
@@ -81,9 +83,13 @@ Measurand_list SimInstrument::cellsOf(const QMap<uint32_t, Fields> &memory, cons
     return cells;
 }
 
-Measurand_list SimInstrument::StoredCells() const { return cellsOf(stored, page); }
+Measurand_list SimInstrument::StoredCells() const {
+    return cellsOf(stored, page);
+}
 
-Measurand_list SimInstrument::WorkingCells() const { return cellsOf(working, page); }
+Measurand_list SimInstrument::WorkingCells() const {
+    return cellsOf(working, page);
+}
 
 void SimInstrument::Load(const Measurand_list &cells) {
     working.clear();
@@ -156,8 +162,7 @@ void SimDevice::handleLine(const QByteArray &line) {
     ++answered;
     if (!reply.isEmpty()) {
         QTimer::singleShot(fault.delayMs >= 0 ? fault.delayMs : settings.latencyMs,
-                           Qt::PreciseTimer, this,
-                           [this, reply] { deliver(reply); });
+                           Qt::PreciseTimer, this, [this, reply] { deliver(reply); });
     }
 }
 

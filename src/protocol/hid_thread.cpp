@@ -6,6 +6,15 @@
 
 #include <chrono>
 
+namespace {
+// Taken around every hand-over through Qt's event queue: Qt's queue synchronises inside Qt, where
+// ThreadSanitizer cannot see it; this lock makes the hand-over visible. It is never held long.
+std::mutex &handoverLock() {
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
 Hid_thread::Hid_thread(bool createSuspended, uint32_t maxCells, QObject *owner,
                        CellTransport *transport)
     : cellList(maxCells), maxCells(maxCells), owner(owner), transport(transport),
@@ -106,10 +115,27 @@ void Hid_thread::run() {
     }
 }
 
+void Hid_thread::queue(std::function<void()> call) {
+    // This object lives on the owner's thread, so a call queued to it runs there, in order, and
+    // is dropped if the object is gone by then.
+    std::lock_guard handover(handoverLock());
+    QMetaObject::invokeMethod(
+        this,
+        [call = std::move(call)] {
+            { std::lock_guard handover(handoverLock()); }
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
 void Hid_thread::post(int message, int wParam, bool interrupted) {
     std::lock_guard lock(stateLock);
-    if (!stopping)
-        QCoreApplication::postEvent(owner, new UserDataEvent(message, wParam, interrupted));
+    if (stopping)
+        return;
+    queue([this, message, wParam, interrupted] {
+        UserDataEvent event(message, wParam, interrupted);
+        QCoreApplication::sendEvent(owner, &event);
+    });
 }
 
 bool Hid_thread::mayGoOn() {
@@ -118,22 +144,17 @@ bool Hid_thread::mayGoOn() {
 }
 
 bool Hid_thread::runOnOwner(std::function<void()> call) {
-    // This object lives on the owner's thread, so a call queued to it runs there, and is
-    // dropped if the object is gone by then.
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto done = std::make_shared<bool>(false);
     if (!mayGoOn())
         return false;
-    QMetaObject::invokeMethod(
-        this,
-        [this, call = std::move(call), done] {
-            call();
-            {
-                std::lock_guard lock(stateLock);
-                *done = true;
-            }
-            wake.notify_all();
-        },
-        Qt::QueuedConnection);
+    queue([this, call = std::move(call), done] {
+        call();
+        {
+            std::lock_guard lock(stateLock);
+            *done = true;
+        }
+        wake.notify_all();
+    });
     std::unique_lock lock(stateLock);
     wake.wait(lock, [&] { return *done || stopping || jobCut; });
     return *done && !stopping && !jobCut;
@@ -166,8 +187,8 @@ bool Hid_thread::WaitReply(unsigned timeoutMs) {
         if (!reply.isEmpty())
             return true;
         std::unique_lock lock(stateLock);
-        const bool woken = wake.wait_until(
-            lock, deadline, [this] { return replyCame || stopping || jobCut; });
+        const bool woken =
+            wake.wait_until(lock, deadline, [this] { return replyCame || stopping || jobCut; });
         if (stopping || jobCut || !woken)
             return false;
     }

@@ -24,7 +24,8 @@ public:
     virtual QString TakeReply() = 0;
 };
 
-// Completion messages posted by the worker to its owner, in the order posted.
+// Completion messages the worker posts to its owner: delivered on the owner's thread, in the
+// order posted, as a UserDataEvent sent to the owner's event().
 inline constexpr int UM_USERDATA_READ = 1125;
 inline constexpr int UM_USERDATA_WRITE = 1126;
 
@@ -101,6 +102,8 @@ private:
     // False when the running job must end now (instrument gone or thread stopping); waits while
     // suspended between jobs.
     bool mayGoOn();
+    // Queues `call` to run on the owner's thread.
+    void queue(std::function<void()> call);
     void post(int message, int wParam, bool interrupted);
 
     std::atomic<int> job{0};

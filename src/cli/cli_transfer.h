@@ -1,0 +1,36 @@
+#pragma once
+
+#include "files/codepage.h"
+#include "files/settings.h"
+#include "model/mlist.h"
+
+#include <QString>
+
+#include <optional>
+
+// A read or write of the instrument's cells from the command line, with the same worker, link
+// and framing the window uses. The CLI's main thread plays the window's part.
+struct TransferRequest {
+    Settings settings;
+    CodePage page = CodePage::defaultPage();
+    uint32_t maxCells = 5;
+    // The simulated instrument in place of USB; its memory file (empty: none).
+    bool simulated = false;
+    QString simulatorFile;
+    int simulatorLatencyMs = 2;
+    // How long to wait for the instrument to show up.
+    int arrivalTimeoutMs = 3000;
+    // The cells to write; none for a read.
+    std::optional<Measurand_list> cellsToWrite;
+};
+
+struct TransferOutcome {
+    bool succeeded = false;
+    Measurand_list cells; // the cells read
+    QString error;        // why it did not succeed
+};
+
+TransferOutcome RunTransfer(const TransferRequest &request);
+
+// The attached HID devices, one per line, the instrument marked; access problems after them.
+QString ListDevices(const Settings &settings, bool simulated);

@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::array<QString, 6> fields;
     size_t taken = 0;
     for (qsizetype offset = 0; offset < bytes.size(); offset += reportBytes) {
-        if (assembler.HidDeviceData(bytes.sliced(offset, std::min<qsizetype>(static_cast<qsizetype>(reportBytes), bytes.size() - offset))))
+        if (assembler.HidDeviceData(
+                bytes.sliced(offset, std::min<qsizetype>(static_cast<qsizetype>(reportBytes),
+                                                         bytes.size() - offset))))
             fields[taken++ % fields.size()] = page.toUnicode(assembler.TakeReply());
     }
     const Measurand cell(fields);

@@ -277,6 +277,20 @@ TEST(TransferTest, OtherDevicesAreIgnored) {
     }
 }
 
+TEST(TransferTest, OnlyTheInstrumentInUseIsReleased) {
+    TransferHarness harness(fast(), 5);
+    ASSERT_TRUE(harness.attach());
+    // Another device with the same strings goes away: the instrument in use stays.
+    SimController other(fast());
+    harness.spin([&] { return !other.Devices().isEmpty(); }, 1000);
+    EXPECT_FALSE(harness.link.HidControllerRemoval(other.device()));
+    EXPECT_NE(harness.link.device(), nullptr);
+    // A second instrument arriving while one is in use is ignored.
+    EXPECT_FALSE(harness.link.HidControllerArrival(other.device()));
+    harness.controller.Unplug();
+    EXPECT_EQ(harness.link.device(), nullptr);
+}
+
 TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     SimSettings settings = fast();
     settings.latencyMs = 50;

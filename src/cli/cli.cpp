@@ -9,6 +9,8 @@
 #include "protocol/display_texts.h"
 #include "protocol/number_text.h"
 
+#include <QDir>
+
 #include <functional>
 #include <map>
 
@@ -33,6 +35,7 @@ struct Context {
     Settings settings;
     CodePage page;
     std::FILE *out;
+    QString appDir;
 };
 
 void write(std::FILE *stream, const QByteArray &bytes) {
@@ -160,8 +163,13 @@ TransferRequest transferRequest(const Context &context) {
     request.settings = context.settings;
     request.page = context.page;
     request.maxCells = maxCellsOption(context.args, context.settings.maxCells);
-    request.simulated = context.args.has(QStringLiteral("sim"));
-    request.simulatorFile = context.args.value(QStringLiteral("sim")).value_or(QString());
+    // --sim, or the settings' simulator (its file relative to the program's folder).
+    request.simulated =
+        context.args.has(QStringLiteral("sim")) || context.settings.simulatorEnabled;
+    if (context.args.has(QStringLiteral("sim")))
+        request.simulatorFile = context.args.value(QStringLiteral("sim")).value_or(QString());
+    else if (!context.settings.simulatorFile.isEmpty())
+        request.simulatorFile = QDir(context.appDir).filePath(context.settings.simulatorFile);
     if (const auto latency = context.args.value(QStringLiteral("sim-latency"))) {
         const std::optional<int32_t> ms = ParseInteger(*latency);
         if (!ms || *ms < 0 || *ms > 60000)
@@ -241,7 +249,7 @@ Context makeContext(CliArgs args, const QString &appDir, std::FILE *out) {
     // New cells take their default texts from the language file, as in the window.
     const IniFile language = IniFile::load(appDir + LanguageFileName(settings.lang), *page);
     SetMessages(LoadLanguageTexts(language).messages);
-    return Context{std::move(args), std::move(settings), *page, out};
+    return Context{std::move(args), std::move(settings), *page, out, appDir};
 }
 } // namespace
 

@@ -35,8 +35,7 @@ public:
     bool interrupted = false;
 };
 
-std::unique_ptr<HidController> makeController(bool simulated, const CodePage &page,
-                                              int latencyMs) {
+std::unique_ptr<HidController> makeController(bool simulated, const CodePage &page, int latencyMs) {
     if (!simulated)
         return std::make_unique<HidapiController>();
     SimSettings settings;
@@ -62,8 +61,8 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
 
     QEventLoop loop;
     CompletionReceiver receiver(loop);
-    InstrumentLink link(controller.get(), request.settings.vendorName,
-                        request.settings.productName, request.page);
+    InstrumentLink link(controller.get(), request.settings.vendorName, request.settings.productName,
+                        request.page);
     Hid_thread worker(true, request.maxCells, &receiver, &link);
     link.setWorker(&worker);
 
@@ -142,10 +141,10 @@ QString ListDevices(const Settings &settings, bool simulated) {
     for (const HidDevice *device : controller->Devices()) {
         const bool instrument = UpperAscii(device->VendorName()) == settings.vendorName &&
                                 UpperAscii(device->ProductName()) == settings.productName;
-        text += QStringLiteral("%1\t%2\t%3\t%4%5\n")
-                    .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
-                         device->Path(),
-                         instrument ? QStringLiteral("\t<- instrument") : QString());
+        text +=
+            QStringLiteral("%1\t%2\t%3\t%4%5\n")
+                .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
+                     device->Path(), instrument ? QStringLiteral("\t<- instrument") : QString());
     }
     if (controller->Devices().isEmpty())
         text += QStringLiteral("no HID devices attached\n");

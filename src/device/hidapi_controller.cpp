@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 namespace {
-QString fromWide(const wchar_t *text) { return text ? QString::fromWCharArray(text) : QString(); }
+QString fromWide(const wchar_t *text) {
+    return text ? QString::fromWCharArray(text) : QString();
+}
 
 // The report descriptor of a hidraw node; empty when it cannot be read.
 QByteArray reportDescriptor(const QByteArray &path) {
@@ -26,8 +28,7 @@ QByteArray reportDescriptor(const QByteArray &path) {
     QByteArray descriptor;
     int size = 0;
     hidraw_report_descriptor raw{};
-    if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 &&
-        size <= HID_MAX_DESCRIPTOR_SIZE) {
+    if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
         raw.size = static_cast<__u32>(size);
         if (::ioctl(fd, HIDIOCGRDESC, &raw) == 0)
             descriptor = QByteArray(reinterpret_cast<const char *>(raw.value), size);
@@ -59,7 +60,9 @@ struct HidapiLibrary {
     ~HidapiLibrary() { hid_exit(); }
 };
 
-void useLibrary() { static HidapiLibrary library; }
+void useLibrary() {
+    static HidapiLibrary library;
+}
 } // namespace
 
 QString UdevRuleHint() {
@@ -72,15 +75,17 @@ HidapiDevice::HidapiDevice(const hid_device_info &info, QObject *parent)
       vendor(fromWide(info.manufacturer_string)), product(fromWide(info.product_string)),
       serial(fromWide(info.serial_number)) {}
 
-HidapiDevice::~HidapiDevice() { close(); }
+HidapiDevice::~HidapiDevice() {
+    close();
+}
 
 QString HidapiDevice::open() {
     if (handle)
         return QString();
     handle = hid_open_path(path.constData());
     if (!handle)
-        return QStringLiteral("cannot open %1 (%2)").arg(Path(), QString::fromLocal8Bit(
-                                                                     std::strerror(errno)));
+        return QStringLiteral("cannot open %1 (%2)")
+            .arg(Path(), QString::fromLocal8Bit(std::strerror(errno)));
     const QByteArray descriptor = reportDescriptor(path);
     if (!descriptor.isEmpty()) {
         outputLength = OutputReportLength(descriptor);
@@ -111,14 +116,16 @@ void HidapiDevice::readLoop() {
     while (!stopReading) {
         const int count = hid_read_timeout(handle, buffer, sizeof buffer, 50);
         if (count < 0) {
-            QMetaObject::invokeMethod(this, [this] { emit readFailed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { emit readFailed(); }, Qt::QueuedConnection);
             return;
         }
         if (count == 0)
             continue;
         const int skip = numberedInput ? 1 : 0; // the report ID is not part of the data
         const QByteArray data(reinterpret_cast<const char *>(buffer) + skip, count - skip);
-        QMetaObject::invokeMethod(this, [this, data] { emit OnData(data); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, data] { emit OnData(data); }, Qt::QueuedConnection);
     }
 }
 
@@ -154,12 +161,11 @@ void HidapiController::Survey() {
         if (device->VendorName().isEmpty() && device->ProductName().isEmpty() &&
             !reported.contains(path)) {
             reported.insert(path);
-            emit AccessProblem(
-                QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
-                    .arg(device->Path())
-                    .arg(info->vendor_id, 4, 16, QLatin1Char('0'))
-                    .arg(info->product_id, 4, 16, QLatin1Char('0'))
-                    .arg(UdevRuleHint()));
+            emit AccessProblem(QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
+                                   .arg(device->Path())
+                                   .arg(info->vendor_id, 4, 16, QLatin1Char('0'))
+                                   .arg(info->product_id, 4, 16, QLatin1Char('0'))
+                                   .arg(UdevRuleHint()));
         }
     }
     hid_free_enumeration(list);

@@ -9,9 +9,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -312,6 +314,23 @@ TEST_F(UcdFileTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(SaveUcdFile(file, one, cp1251), QString());
     EXPECT_EQ(LoadUcdFile(file, cp1251, 5).cells.count(), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cells.ucd")});
+}
+
+TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
+    const QString file = path(QStringLiteral("old.ucd"));
+    writeAll(file, "old contents\r\n");
+    // Files may grow to 16 bytes only: the write fails after a part of the file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString error = SaveUcdFile(file, exampleCells(), cp1251);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_EQ(readAll(file), QByteArray("old contents\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.ucd")});
 }
 
 TEST_F(UcdFileTest, FailuresNameTheFileAndTheReason) {

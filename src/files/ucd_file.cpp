@@ -64,12 +64,16 @@ UcdLoad LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) 
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     if (QFileInfo(path).isDir())
         return writeError(path, QStringLiteral("it is a folder"));
+    // Unbuffered, so that a failed write shows at once; a file that was not written whole is
+    // never renamed over the target.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return writeError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
+        file.commit(); // removes the temporary file; the target stays as it was
         return writeError(path, reason);
     }
     if (!file.commit())

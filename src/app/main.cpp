@@ -1,0 +1,20 @@
+// The program: one window, no arguments read, exit status 0 in every case.
+
+#include "main.h"
+#include "application.h"
+
+#include <exception>
+
+int main(int argc, char *argv[]) {
+    KestaApplication app(argc, argv);
+    try {
+        TMainFrm window;
+        window.show();
+        KestaApplication::exec();
+    } catch (const std::exception &error) {
+        KestaApplication::ShowError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        KestaApplication::ShowError(QString());
+    }
+    return 0;
+}

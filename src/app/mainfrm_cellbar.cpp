@@ -1,0 +1,95 @@
+// The cell bar: one numbered button per possible cell, Add and Delete.
+
+#include "main.h"
+#include "pictures.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+CellButton *TMainFrm::CreateCellButton() {
+    auto *button = new CellButton(flowRow);
+    button->setObjectName(QStringLiteral("CellButton%1").arg(cellButtons.size() + 1));
+    button->setCheckable(true);
+    button->setEnabled(false);
+    button->setFixedSize(68, 68);
+    button->setIconSize(QSize(48, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setText(Messages().rsEmpty);
+    flowRow->layout()->addWidget(button);
+    cellGroup->addButton(button);
+    connect(button, &CellButton::clicked, this, [this, button] { CellButtonClick(button); });
+
+    // Eight buttons fit the row; with more the row scrolls, and the bar grows by the height of
+    // its scroll bar so that the buttons stay whole.
+    if (cellButtons.size() + 1 == 9) {
+        const int extra = FlowPnl->horizontalScrollBar()->sizeHint().height();
+        FlowPnl->resize(FlowPnl->width(), FlowPnl->height() + extra);
+        LeftPnl->resize(LeftPnl->width(), LeftPnl->height() + extra);
+        QWidget *client = centralWidget();
+        client->findChild<QWidget *>(QStringLiteral("EditPnl"))->move(0, LeftPnl->height());
+        client->setFixedSize(client->width(), client->height() + extra);
+    }
+    return button;
+}
+
+void TMainFrm::UpdateCellBar(const Measurand_list &list) {
+    const size_t used = std::min(list.count(), cellButtons.size());
+    static const QIcon picture(Pictures::cellPicture());
+    // The group allows no button to be up while it is exclusive; let go of it to release all.
+    cellGroup->setExclusive(false);
+    for (size_t i = 0; i < cellButtons.size(); ++i) {
+        CellButton *button = cellButtons[i];
+        const bool stands = i < used;
+        button->setText(stands ? QString::number(i + 1) : Messages().rsEmpty);
+        button->setIcon(stands ? picture : QIcon());
+        button->setEnabled(stands);
+        button->setChecked(false);
+        button->tag = stands ? static_cast<int>(i) : -1;
+    }
+    cellGroup->setExclusive(true);
+}
+
+void TMainFrm::CellButtonClick(CellButton *sender) {
+    DelBtn->setEnabled(true);
+    if (!sender || sender->tag < 0 || static_cast<size_t>(sender->tag) >= cells.count())
+        return;
+    const Measurand &cell = cells.item(static_cast<size_t>(sender->tag));
+    CellToEdits(cell);
+    EnableEditor();
+    ShowDisplayView(cell);
+}
+
+void TMainFrm::AddBtnClick() {
+    if (cells.count() >= static_cast<uint32_t>(maxCells))
+        return;
+    cells.appendDefault();
+    UpdateCellBar(cells);
+    DelBtn->setEnabled(false);
+    if (cells.count() == static_cast<uint32_t>(maxCells))
+        AddBtn->setEnabled(false);
+}
+
+void TMainFrm::DelBtnClick() {
+    for (size_t i = 0; i < cellButtons.size(); ++i) {
+        if (!cellButtons[i]->isChecked())
+            continue;
+        cells.removeAt(i);
+        UpdateCellBar(cells);
+        AddBtn->setEnabled(true);
+        DelBtn->setEnabled(false);
+        ClearEditor();
+        return;
+    }
+}
+
+Measurand *TMainFrm::selectedCell() {
+    for (CellButton *button : cellButtons) {
+        if (button->isChecked() && button->tag >= 0 &&
+            static_cast<size_t>(button->tag) < cells.count())
+            return &cells.item(static_cast<size_t>(button->tag));
+    }
+    return nullptr;
+}

@@ -1,0 +1,45 @@
+// Open and Save of .ucd files.
+
+#include "files/ucd_file.h"
+#include "main.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QToolButton>
+
+void TMainFrm::OpenBtnClick() {
+    const QString folder = QFileInfo(openFolder).isDir() ? openFolder : QString();
+    const QString name = dialogs->openFileName(this, folder, openFilter);
+    if (name.isEmpty() || !QFileInfo::exists(name))
+        return;
+    if (LoadUcdFile(name))
+        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
+}
+
+bool TMainFrm::LoadUcdFile(const QString &fileName) {
+    UcdLoad load = ::LoadUcdFile(fileName, codePage, static_cast<uint32_t>(maxCells));
+    if (!load.error.isEmpty()) {
+        // Nothing changes: the working list, the bar and the editor stay as they were.
+        dialogs->error(this, load.error);
+        return false;
+    }
+    cells.swap(load.cells);
+    UpdateCellBar(cells);
+    AddBtn->setEnabled(cells.count() < static_cast<uint32_t>(maxCells));
+    DelBtn->setEnabled(false);
+    ClearEditor();
+    return true;
+}
+
+void TMainFrm::SaveBtnClick() {
+    const QString name = dialogs->saveFileName(this, saveFilter);
+    if (name.isEmpty())
+        return;
+    const QString error = SaveUcdFile(name, cells, codePage);
+    if (!error.isEmpty()) {
+        // The file is written whole or not at all; an existing one stays as it was.
+        dialogs->error(this, error);
+        return;
+    }
+    setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
+}

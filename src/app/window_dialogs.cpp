@@ -1,0 +1,39 @@
+#include "window_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+QString WindowDialogs::openFileName(QWidget *parent, const QString &folder, const QString &filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), folder, DialogFilter(filter));
+}
+
+QString WindowDialogs::saveFileName(QWidget *parent, const QString &filter) {
+    QFileDialog dialog(parent, QString(), QString(), DialogFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ucd"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void WindowDialogs::error(QWidget *parent, const QString &text) {
+    QMessageBox::critical(parent, QStringLiteral("KESTA-9 UC"), text);
+}
+
+QString DialogFilter(const QString &filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)\\s*$")));
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*"); // every file, also those without a dot
+        }
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
+    }
+    return entries.join(QStringLiteral(";;"));
+}

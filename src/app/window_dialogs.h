@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The dialogs and boxes the window shows. Tests put their own answers in place of a person's.
+class WindowDialogs {
+public:
+    virtual ~WindowDialogs() = default;
+
+    // The file to open, in `folder` (empty: the platform's default), or empty when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &folder, const QString &filter);
+    // The file to save to, or empty when cancelled; an existing file is confirmed first.
+    virtual QString saveFileName(QWidget *parent, const QString &filter);
+    // An error box captioned "KESTA-9 UC".
+    virtual void error(QWidget *parent, const QString &text);
+};
+
+// A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in
+// the form the file dialogs take ("Description (*.ucd);;All files (*)").
+QString DialogFilter(const QString &filter);

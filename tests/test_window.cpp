@@ -1,0 +1,663 @@
+// The real window, run offscreen: start-up, the cell bar, the editor, the preview and the file
+// commands, driven through its controls.
+
+#include "app/application.h"
+#include "app/main.h"
+#include "files/ucd_file.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+class FakeDialogs : public WindowDialogs {
+public:
+    QString openFileName(QWidget *, const QString &folder, const QString &filter) override {
+        lastFolder = folder;
+        lastFilter = filter;
+        return openAnswer;
+    }
+    QString saveFileName(QWidget *, const QString &filter) override {
+        lastFilter = filter;
+        return saveAnswer;
+    }
+    void error(QWidget *, const QString &text) override { errors << text; }
+
+    QString openAnswer;
+    QString saveAnswer;
+    QString lastFolder;
+    QString lastFilter;
+    QStringList errors;
+};
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A program folder with the given settings and language files, and the window started in it.
+struct Program {
+    explicit Program(const QByteArray &ini = QByteArray(), bool englishFile = false,
+                     bool russianFile = false) {
+        if (!ini.isNull())
+            writeFile(dir.filePath(QStringLiteral("kesta9_uc.ini")), ini);
+        if (englishFile)
+            QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"),
+                        dir.filePath(QStringLiteral("kesta9_en.lng")));
+        if (russianFile)
+            QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
+                        dir.filePath(QStringLiteral("kesta9_ru.lng")));
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        window = std::make_unique<TMainFrm>(dir.path() + u'/', std::move(fake));
+        window->show();
+    }
+
+    template <typename T = QWidget> T *find(const char *name) const {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    QLineEdit *edit(const char *name) const { return find<QLineEdit>(name); }
+    QString text(const char *name) const {
+        if (auto *label = find<QLabel>(name))
+            return label->text();
+        if (auto *line = find<QLineEdit>(name))
+            return line->text();
+        if (auto *button = find<QAbstractButton>(name))
+            return button->text();
+        return find<QGroupBox>(name)->title();
+    }
+    void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void clickCell(int number) const {
+        QTest::mouseClick(window->cellButtons[static_cast<size_t>(number - 1)], Qt::LeftButton);
+    }
+    QStringList cellCaptions() const {
+        QStringList captions;
+        for (const CellButton *button : window->cellButtons)
+            captions << button->text();
+        return captions;
+    }
+    int downButton() const {
+        for (size_t i = 0; i < window->cellButtons.size(); ++i) {
+            if (window->cellButtons[i]->isChecked())
+                return static_cast<int>(i + 1);
+        }
+        return 0;
+    }
+    // Sets the edits of the selected cell and applies them.
+    void apply(std::initializer_list<std::pair<const char *, QString>> edits) const {
+        for (const auto &[name, text] : edits)
+            edit(name)->setText(text);
+        click("ApplyBtn");
+    }
+
+    QTemporaryDir dir;
+    FakeDialogs *dialogs = nullptr;
+    std::unique_ptr<TMainFrm> window;
+};
+
+const char *const kEditorControls[] = {"edX0",      "edX1",      "edX2",      "edX3",   "edX4",
+                                       "edMenuCap", "edCaption", "edMinT",    "edMaxT", "cbLarge",
+                                       "edUnit",    "Pow3Btn",   "DegreeBtn", "edPrec", "ApplyBtn",
+                                       "FtLbl",     "PrecLbl"};
+
+bool editorEnabled(const Program &program, bool enabled) {
+    for (const char *name : kEditorControls) {
+        if (program.find(name)->isEnabled() != enabled)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpWithoutAnyFile() {
+        Program program;
+        TMainFrm &window = *program.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("KESTA-9 UC"));
+        QCOMPARE(program.text("OpenBtn"), QStringLiteral("Open"));
+        QCOMPARE(program.text("SaveBtn"), QStringLiteral("Save"));
+        QCOMPARE(program.text("ReadBtn"), QStringLiteral("Read"));
+        QCOMPARE(program.text("WriteBtn"), QStringLiteral("Write"));
+        QCOMPARE(program.find("AddBtn")->toolTip(), QStringLiteral("Add"));
+        QCOMPARE(program.text("Label6"), QStringLiteral("g/cm\u00B3"));
+        QCOMPARE(program.text("Label3"), QStringLiteral("Thermostat: 20.00  \u00B0\u0421"));
+        QCOMPARE(program.text("Pow3Btn"), QStringLiteral("\u00B3"));
+        QCOMPARE(program.text("DegreeBtn"), QStringLiteral("\u00B0"));
+        QCOMPARE(window.statusText(0), QStringLiteral("No device"));
+        QCOMPARE(window.statusText(1), QString());
+        QCOMPARE(window.vendorName, QStringLiteral("KALDOR"));
+        QCOMPARE(window.productName, QStringLiteral("KESTA-9"));
+        QCOMPARE(program.cellCaptions(), QStringList(5, QStringLiteral("Empty")));
+        for (const CellButton *button : window.cellButtons)
+            QVERIFY(!button->isEnabled() && !button->isChecked() && button->tag == -1);
+        QVERIFY(program.find("AddBtn")->isEnabled());
+        QVERIFY(!program.find("DelBtn")->isEnabled());
+        QVERIFY(!program.find("ReadBtn")->isEnabled());
+        QVERIFY(!program.find("WriteBtn")->isEnabled());
+        QVERIFY(!program.find("ProgressBar")->isVisible());
+        QCOMPARE(program.find<QProgressBar>("ProgressBar")->maximum(), 10);
+        QVERIFY(editorEnabled(program, false));
+        QCOMPARE(program.text("edDensity"), QStringLiteral("0.86670"));
+        QVERIFY(program.find("edDensity")->isEnabled());
+        QCOMPARE(program.find<QSpinBox>("edPrec")->text(), QStringLiteral("0"));
+        QCOMPARE(program.text("CaptionLbl"), QString(28, u'-'));
+        QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
+        QCOMPARE(program.text("UnitLbl"), QString(7, u'-'));
+        QCOMPARE(program.text("MenuLbl"), QString(13, u'-'));
+        QVERIFY(window.worker != nullptr);
+        QVERIFY(window.worker->isIdle());
+        // Start-up writes nothing into the program's folder.
+        QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList());
+        // The client area keeps its designed size.
+        QCOMPARE(window.centralWidget()->size(), QSize(614, 408));
+    }
+
+    void languageSelection_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("russianFile");
+        QTest::addColumn<QString>("openText");
+        const QString russian = QStringLiteral("\u041E\u0442\u043A\u0440\u044B\u0442\u044C");
+        QTest::addRow("ru") << QByteArray("[UC]\nLang=ru\n") << true << russian;
+        QTest::addRow("Ru with blanks") << QByteArray("[UC]\nLang=  Ru  \n") << true << russian;
+        QTest::addRow("RU in quotes") << QByteArray("[UC]\nLang=\"RU\"\n") << true << russian;
+        QTest::addRow("RUS") << QByteArray("[UC]\nLang=RUS\n") << true << QStringLiteral("Open");
+        QTest::addRow("ru-RU") << QByteArray("[UC]\nLang=ru-RU\n") << true
+                               << QStringLiteral("Open");
+        QTest::addRow("empty") << QByteArray("[UC]\nLang=\n") << true << QStringLiteral("Open");
+        QTest::addRow("RU without its file")
+            << QByteArray("[UC]\nLang=RU\n") << false << QStringLiteral("Open");
+    }
+
+    void languageSelection() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, russianFile);
+        QFETCH(QString, openText);
+        Program program(ini, true, russianFile);
+        QCOMPARE(program.text("OpenBtn"), openText);
+    }
+
+    void partialAndOddLanguageFiles() {
+        // A Russian file in UTF-16 with a byte-order mark that holds only a few keys.
+        QByteArray utf16("\xFF\xFE", 2);
+        const QString text = QStringLiteral("[lang]\r\nopenbtn=\u0424\u0430\u0439\u043B\r\n"
+                                            "rsEmpty=\r\nLabel6=\"m \"\r\nrsFile=File:\r\n");
+        utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QTemporaryDir folder;
+        writeFile(folder.filePath(QStringLiteral("kesta9_uc.ini")), "[UC]\nLang=ru\n");
+        writeFile(folder.filePath(QStringLiteral("kesta9_ru.lng")), utf16);
+        auto fake = std::make_unique<FakeDialogs>();
+        FakeDialogs *dialogs = fake.get();
+        TMainFrm window(folder.path() + u'/', std::move(fake));
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("OpenBtn"))->text(),
+                 QStringLiteral("\u0424\u0430\u0439\u043B"));
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("SaveBtn"))->text(),
+                 QStringLiteral("Save"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+                 QStringLiteral("m \u00B3"));
+        QCOMPARE(window.cellButtons[0]->text(), QString()); // rsEmpty present but empty
+        // rsFile without quotes lost its final blank: the path follows the colon directly.
+        const QString file = folder.filePath(QStringLiteral("cells.ucd"));
+        writeFile(file, QByteArray());
+        dialogs->openAnswer = file;
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("OpenBtn")),
+                          Qt::LeftButton);
+        QCOMPARE(window.statusText(1), QStringLiteral("File:") + QDir::toNativeSeparators(file));
+    }
+
+    void maxCells_data() {
+        QTest::addColumn<QByteArray>("max");
+        QTest::addColumn<int>("buttons");
+        QTest::addRow("0") << QByteArray("0") << 0;
+        QTest::addRow("0x0A") << QByteArray("0x0A") << 10;
+        QTest::addRow("8") << QByteArray("8") << 8;
+        QTest::addRow("abc") << QByteArray("abc") << 5;
+        QTest::addRow("1.5") << QByteArray("1.5") << 5;
+        QTest::addRow("empty") << QByteArray("") << 5;
+        QTest::addRow("-1") << QByteArray("-1") << 5;
+        QTest::addRow("256") << QByteArray("256") << 5;
+        QTest::addRow("255") << QByteArray("255") << 255;
+    }
+
+    void maxCells() {
+        QFETCH(QByteArray, max);
+        QFETCH(int, buttons);
+        Program program("[UC]\nmax=" + max + "\n");
+        QCOMPARE(static_cast<int>(program.window->cellButtons.size()), buttons);
+        QCOMPARE(program.window->maxCells, buttons);
+        // More than eight buttons scroll so that every one can be reached.
+        auto *flow = program.find<QScrollArea>("FlowPnl");
+        QCOMPARE(flow->horizontalScrollBar()->maximum() > 0, buttons > 8);
+        if (buttons > 8) {
+            flow->ensureWidgetVisible(program.window->cellButtons.back());
+            QVERIFY(flow->horizontalScrollBar()->value() > 0);
+            QVERIFY(program.window->cellButtons.back()->height() <= flow->viewport()->height());
+        }
+        program.click("AddBtn");
+        QCOMPARE(program.window->cells.count(), buttons > 0 ? 1u : 0u);
+    }
+
+    void addSelectDelete() {
+        Program program;
+        TMainFrm &window = *program.window;
+        for (int i = 0; i < 5; ++i)
+            program.click("AddBtn");
+        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
+        QVERIFY(!program.find("AddBtn")->isEnabled());
+        QCOMPARE(program.downButton(), 0);
+        window.AddBtnClick(); // a sixth press changes nothing
+        QCOMPARE(window.cells.count(), 5u);
+
+        // Cells numbered by their place; select cell 2 of 4 and delete it.
+        window.cells.removeAt(4);
+        window.UpdateCellBar(window.cells);
+        for (size_t i = 0; i < 4; ++i)
+            window.cells.item(i).setCaption(QStringLiteral("cell %1").arg(i + 1));
+        program.clickCell(2);
+        QCOMPARE(program.downButton(), 2);
+        QVERIFY(program.find("DelBtn")->isEnabled());
+        QVERIFY(editorEnabled(program, true));
+        QCOMPARE(program.text("edCaption"), QStringLiteral("cell 2"));
+        program.click("DelBtn");
+        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "Empty", "Empty"}));
+        QCOMPARE(window.cells.item(1).getCaption(), QStringLiteral("cell 3"));
+        QCOMPARE(program.downButton(), 0);
+        QVERIFY(!window.cellButtons[3]->isEnabled());
+        QVERIFY(program.find("AddBtn")->isEnabled());
+        QVERIFY(!program.find("DelBtn")->isEnabled());
+        QVERIFY(editorEnabled(program, false));
+        QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
+
+        // Unapplied edits are dropped when a cell button is pressed again.
+        program.clickCell(1);
+        program.edit("edCaption")->setText(QStringLiteral("typed"));
+        program.clickCell(1);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
+        program.edit("edCaption")->setText(QStringLiteral("typed"));
+        program.clickCell(2);
+        QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
+
+        // Add releases the selection but leaves the editor as it is; Apply then does nothing.
+        program.clickCell(1);
+        program.click("AddBtn");
+        QCOMPARE(program.downButton(), 0);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
+        QVERIFY(editorEnabled(program, true));
+        program.apply({{"edCaption", QStringLiteral("not stored")}});
+        QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
+        QVERIFY(!program.find("DelBtn")->isEnabled());
+    }
+
+    void applyNormalises_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        auto row = [](const char *name, const char *control, const QString &typed,
+                      const QString &shown) {
+            QTest::addRow("%s", name) << QString::fromLatin1(control) << typed << shown;
+        };
+        row("comma", "edX0", QStringLiteral("1,5"), QStringLiteral("0E+00"));
+        row("exponent", "edX1", QStringLiteral("1e-3"), QStringLiteral("1E-03"));
+        row("tenth", "edX2", QStringLiteral("0.1"), QStringLiteral("1E-01"));
+        row("negative", "edX3", QStringLiteral("-12.5"), QStringLiteral("-1.25E+01"));
+        row("letters", "edX4", QStringLiteral("abc"), QStringLiteral("0E+00"));
+        row("beyond single", "edX4", QStringLiteral("1e39"), QStringLiteral("0E+00"));
+        row("huge exponent", "edX0", QStringLiteral("1e999999999999"), QStringLiteral("0E+00"));
+        row("spaces around", "edX0", QStringLiteral("  2.5  "), QStringLiteral("2.5E+00"));
+        row("third", "edX0", QStringLiteral("0.333333333"), QStringLiteral("3.3333334E-01"));
+        row("empty minT", "edMinT", QString(), QStringLiteral("10"));
+        row("maxT above", "edMaxT", QStringLiteral("75"), QStringLiteral("60"));
+        row("minT rounded", "edMinT", QStringLiteral("12.345"), QStringLiteral("12.35"));
+        row("minT comma", "edMinT", QStringLiteral("25,5"), QStringLiteral("10"));
+        row("caption 25", "edCaption", QStringLiteral("abcdefghijklmnopqrstuvwxy"),
+            QStringLiteral("abcdefghijklmnopqrst"));
+        row("empty menu", "edMenuCap", QString(), QStringLiteral("user"));
+        row("menu of spaces", "edMenuCap", QStringLiteral("  "), QStringLiteral("  "));
+        row("unit trimmed", "edUnit", QStringLiteral("  kg/m^3  "), QStringLiteral("kg/m^3"));
+        row("empty unit", "edUnit", QStringLiteral(" "), QStringLiteral("[no]"));
+    }
+
+    void applyNormalises() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.apply({{control.toLatin1().constData(), typed}});
+        QCOMPARE(program.edit(control.toLatin1().constData())->text(), shown);
+    }
+
+    void applyStoresEveryField() {
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.find<QCheckBox>("cbLarge")->setChecked(true);
+        program.find<QSpinBox>("edPrec")->setValue(4);
+        program.apply({{"edX0", QStringLiteral("1")},
+                       {"edX1", QStringLiteral("2")},
+                       {"edMinT", QStringLiteral("55")},
+                       {"edMaxT", QStringLiteral("20")}});
+        const Measurand &cell = program.window->cells.item(0);
+        QCOMPARE(cell.getCoef(0), 1.0f);
+        QCOMPARE(cell.getCoef(1), 2.0f);
+        QCOMPARE(cell.getLarge(), uint8_t{1});
+        QCOMPARE(cell.getPrec(), 4u);
+        QCOMPARE(cell.getMinT(), 55.0f); // minT above maxT is accepted
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("2.7334"));
+        QCOMPARE(program.downButton(), 1); // the bar is not rebuilt
+    }
+
+    void unitButtons() {
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        QLineEdit *unit = program.edit("edUnit");
+        unit->setText(QStringLiteral("kg/m"));
+        unit->setCursorPosition(0);
+        program.click("Pow3Btn");
+        QCOMPARE(unit->text(), QStringLiteral("kg/m^3"));
+        unit->clear();
+        program.click("DegreeBtn");
+        QCOMPARE(unit->text(), QStringLiteral("\u00B0"));
+        QCOMPARE(program.window->cells.item(0).getUnit(), QStringLiteral("[no]"));
+    }
+
+    void preview_data() {
+        QTest::addColumn<QStringList>("coefficients");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<int>("prec");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("densityShown");
+        QTest::addColumn<QString>("valueShown");
+        QTest::addColumn<QString>("unitShown");
+        const QStringList zero{"0", "0", "0", "0", "0"};
+        const QStringList line{"1", "2", "0", "0", "0"};
+        QTest::addRow("zero") << zero << "0.86670" << 2 << "kg"
+                              << "0.86670"
+                              << "0.00"
+                              << "kg";
+        QTest::addRow("line") << line << "0.86670" << 2 << "kg"
+                              << "0.86670"
+                              << "2.73"
+                              << "kg";
+        QTest::addRow("prec 0") << line << "0.86670" << 0 << "kg"
+                                << "0.86670"
+                                << "3"
+                                << "kg";
+        QTest::addRow("letters") << line << "abc" << 2 << "u"
+                                 << "0.86670"
+                                 << "2.73"
+                                 << "u";
+        QTest::addRow("comma") << line << "0,8667" << 2 << "u"
+                               << "0.86670"
+                               << "2.73"
+                               << "u";
+        QTest::addRow("scientific") << QStringList{"0", "1.5", "0", "0", "0"} << "1e12" << 3 << "u"
+                                    << "1000000000000.00000"
+                                    << "1.5E012"
+                                    << "u";
+        QTest::addRow("single precision shows")
+            << QStringList{"1.5e12", "0", "0", "0", "0"} << "1" << 3 << "u"
+            << "1.00000"
+            << "1.500000027E012"
+            << "u";
+        QTest::addRow("kg/m^3") << zero << "1" << 2 << "kg/m^3"
+                                << "1.00000"
+                                << "0.00"
+                                << "kg/m\u00B3";
+        QTest::addRow("m^3^3") << zero << "1" << 2 << "m^3^3"
+                               << "1.00000"
+                               << "0.00"
+                               << "m\u00B3\u00B3";
+        QTest::addRow("^^3") << zero << "1" << 2 << "^^3"
+                             << "1.00000"
+                             << "0.00"
+                             << "^\u00B3";
+        QTest::addRow("overflow") << QStringList{"0", "0", "0", "0", "3e38"} << "1e100" << 2 << "u"
+                                  << QString(QStringLiteral("1.") + QString(5, u'0')) << "overflow"
+                                  << "u";
+    }
+
+    void preview() {
+        QFETCH(QStringList, coefficients);
+        QFETCH(QString, density);
+        QFETCH(int, prec);
+        QFETCH(QString, unit);
+        QFETCH(QString, densityShown);
+        QFETCH(QString, valueShown);
+        QFETCH(QString, unitShown);
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        for (int i = 0; i < 5; ++i)
+            program.edit(QStringLiteral("edX%1").arg(i).toLatin1().constData())
+                ->setText(coefficients[i]);
+        program.find<QSpinBox>("edPrec")->setValue(prec);
+        program.edit("edDensity")->setText(density);
+        program.apply({{"edUnit", unit}});
+        if (valueShown != QLatin1String("overflow"))
+            QCOMPARE(program.text("edDensity"), densityShown);
+        QCOMPARE(program.text("ValueLbl"), valueShown);
+        QCOMPARE(program.text("UnitLbl"), unitShown);
+    }
+
+    void previewRefreshReadsTheRoundedDensity() {
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.find<QSpinBox>("edPrec")->setValue(6);
+        program.edit("edDensity")->setText(QStringLiteral("0.123456"));
+        program.apply({{"edX1", QStringLiteral("1")}});
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("0.123456"));
+        QCOMPARE(program.text("edDensity"), QStringLiteral("0.12346"));
+        program.click("ApplyBtn");
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("0.123460"));
+    }
+
+    void previewLayoutAndAlignment() {
+        Program program;
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.find<QCheckBox>("cbLarge")->setChecked(true);
+        program.apply({{"edCaption", QStringLiteral("Big")}});
+        QLabel *value = program.find<QLabel>("ValueLbl");
+        QLabel *caption = program.find<QLabel>("CaptionLbl");
+        QLabel *unit = program.find<QLabel>("UnitLbl");
+        QVERIFY(caption->isHidden());
+        QCOMPARE(value->geometry(), QRect(20, 28, 127, 77));
+        QCOMPARE(value->font().pointSize(), 26);
+        QCOMPARE(unit->geometry().topLeft(), QPoint(153, 42));
+        QVERIFY(value->alignment() & Qt::AlignRight);
+
+        // Emptying the editor keeps the layout of the last cell shown.
+        program.click("DelBtn");
+        QVERIFY(caption->isHidden());
+        QCOMPARE(value->font().pointSize(), 26);
+        QCOMPARE(value->text(), QString(10, u'-'));
+
+        program.clickCell(1);
+        QVERIFY(!caption->isHidden());
+        QCOMPARE(value->geometry(), QRect(20, 44, 127, 33));
+        QCOMPARE(value->font().pointSize(), 20);
+        QCOMPARE(unit->geometry().topLeft(), QPoint(153, 52));
+        QCOMPARE(program.text("CaptionLbl"), QStringLiteral("user data"));
+        QCOMPARE(program.text("MenuLbl"), QStringLiteral("user"));
+
+        // A value wider than the label is aligned left, so that its start stays in view.
+        program.find<QSpinBox>("edPrec")->setValue(6);
+        program.apply({{"edX0", QStringLiteral("123456.7")}});
+        QVERIFY(QFontMetrics(value->font()).horizontalAdvance(value->text()) > 127);
+        QVERIFY(value->alignment() & Qt::AlignLeft);
+        program.find<QSpinBox>("edPrec")->setValue(1);
+        program.apply({{"edX0", QStringLiteral("2")}});
+        QVERIFY(value->alignment() & Qt::AlignRight);
+    }
+
+    void saveAndOpen() {
+        Program program;
+        TMainFrm &window = *program.window;
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.find<QCheckBox>("cbLarge")->setChecked(true);
+        program.find<QSpinBox>("edPrec")->setValue(1);
+        program.apply({{"edX1", QStringLiteral("1000")},
+                       {"edX2", QStringLiteral("-1.2345e-05")},
+                       {"edMenuCap", QStringLiteral("kg/m3")},
+                       {"edCaption", QStringLiteral("Density, kg/m3")},
+                       {"edUnit", QStringLiteral("kg/m^3")}});
+        const QString file = program.dir.filePath(QStringLiteral("cells.ucd"));
+        program.dialogs->saveAnswer = file;
+        program.click("SaveBtn");
+        QVERIFY(program.dialogs->errors.isEmpty());
+        QCOMPARE(readFile(file), readFile(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd")));
+        QCOMPARE(window.statusText(1), QStringLiteral("File: ") + QDir::toNativeSeparators(file));
+        QCOMPARE(program.dialogs->lastFilter,
+                 QStringLiteral("Application files (*.ucd)|*.ucd|All files (*.*)|*.*"));
+
+        // Open a file of seven cells with five buttons: all seven are loaded.
+        const QString seven = program.dir.filePath(QStringLiteral("seven.ucd"));
+        writeFile(seven, readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd")).repeated(7));
+        program.dialogs->openAnswer = seven;
+        program.click("OpenBtn");
+        QCOMPARE(program.dialogs->lastFolder, QString()); // there is no Data folder
+        QCOMPARE(window.cells.count(), 7u);
+        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
+        QVERIFY(!program.find("AddBtn")->isEnabled());
+        QVERIFY(!program.find("DelBtn")->isEnabled());
+        QVERIFY(editorEnabled(program, false));
+        QCOMPARE(window.statusText(1), QStringLiteral("File: ") + QDir::toNativeSeparators(seven));
+
+        // Saving writes all seven; opening the first file gives its two cells back.
+        program.click("SaveBtn");
+        QCOMPARE(LoadUcdFile(file, CodePage::defaultPage(), 5).cells.count(), 7u);
+        const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
+        QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
+        program.dialogs->openAnswer = two;
+        program.click("OpenBtn");
+        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "Empty", "Empty", "Empty"}));
+        QVERIFY(program.find("AddBtn")->isEnabled());
+        program.clickCell(1);
+        QCOMPARE(program.text("edX2"), QStringLiteral("-1.2345E-05"));
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("866.7"));
+
+        // The Open dialog starts in the Data folder when there is one.
+        QDir(program.dir.path()).mkdir(QStringLiteral("Data"));
+        program.dialogs->openAnswer.clear();
+        program.click("OpenBtn");
+        QCOMPARE(program.dialogs->lastFolder, program.dir.path() + QStringLiteral("/Data"));
+    }
+
+    void failedSaveKeepsTheOldFile() {
+        Program program;
+        program.click("AddBtn");
+        const QString file = program.dir.filePath(QStringLiteral("old.ucd"));
+        writeFile(file, "old contents\r\n");
+        // Files may grow to 8 bytes only: the save fails part-way.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &small);
+        program.dialogs->saveAnswer = file;
+        program.click("SaveBtn");
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QCOMPARE(readFile(file), QByteArray("old contents\r\n"));
+        QCOMPARE(program.dialogs->errors.size(), 1);
+        QVERIFY(program.dialogs->errors[0].contains(file));
+        QCOMPARE(program.window->statusText(1), QString());
+        QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("old.ucd")}));
+
+        program.dialogs->saveAnswer = program.dir.filePath(QStringLiteral("no/folder/x.ucd"));
+        program.click("SaveBtn");
+        QCOMPARE(program.dialogs->errors.size(), 2);
+        QCOMPARE(program.window->statusText(1), QString());
+    }
+
+    void failedOpenKeepsTheList() {
+        Program program;
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.clickCell(2);
+        // A folder cannot be read: an error box, and nothing changes.
+        program.dialogs->openAnswer = program.dir.path();
+        program.click("OpenBtn");
+        QCOMPARE(program.dialogs->errors.size(), 1);
+        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.downButton(), 2);
+        QVERIFY(editorEnabled(program, true));
+        QCOMPARE(program.window->statusText(1), QString());
+        // A name that does not exist: nothing happens, no message.
+        program.dialogs->openAnswer = program.dir.filePath(QStringLiteral("missing.ucd"));
+        program.click("OpenBtn");
+        QCOMPARE(program.dialogs->errors.size(), 1);
+        // Cancelled: nothing happens.
+        program.dialogs->openAnswer.clear();
+        program.click("OpenBtn");
+        QCOMPARE(program.window->cells.count(), 2u);
+    }
+
+    void exceptionsInHandlersAreShownAndTheProgramGoesOn() {
+        QStringList shown;
+        KestaApplication::errorReporter = [&](const QString &text) { shown << text; };
+        class Throwing : public QObject {
+        public:
+            bool event(QEvent *event) override {
+                if (event->type() == QEvent::User)
+                    throw std::runtime_error("broken handler");
+                return QObject::event(event);
+            }
+        } throwing;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&throwing, &event);
+        KestaApplication::errorReporter = nullptr;
+        QCOMPARE(shown, QStringList{QStringLiteral("broken handler")});
+    }
+
+    void settingsAndLanguageFilesAreNeverWritten() {
+        const QByteArray ini = "[UC]\nmax=3\nLang=ru\n";
+        Program program(ini, true, true);
+        const QByteArray en = readFile(program.dir.filePath(QStringLiteral("kesta9_en.lng")));
+        program.click("AddBtn");
+        program.window->close();
+        QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_uc.ini"))), ini);
+        QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_en.lng"))), en);
+        QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files).size(), 3);
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window.moc"

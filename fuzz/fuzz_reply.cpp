@@ -4,7 +4,7 @@
 
 #include "device/report_framing.h"
 #include "files/codepage.h"
-#include "files/language_texts.h"
+#include "fuzz_support.h"
 #include "model/measurand.h"
 
 #include <algorithm>
@@ -13,11 +13,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool installed = [] {
-        SetMessages(EnglishTexts().messages);
-        return true;
-    }();
-    (void)installed;
+    InstallEnglishTexts();
     static const CodePage page = CodePage::defaultPage();
     if (size < 1)
         return 0;

@@ -2,8 +2,8 @@
 // second read unchanged. The one allowed change: a unit cut to 13 characters may end in blanks,
 // which the unit setter trims when the file is read again.
 
-#include "files/language_texts.h"
 #include "files/ucd_file.h"
+#include "fuzz_support.h"
 
 #include <QBuffer>
 
@@ -20,11 +20,7 @@ Measurand_list readBytes(const QByteArray &bytes, const CodePage &page) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool installed = [] {
-        SetMessages(EnglishTexts().messages);
-        return true;
-    }();
-    (void)installed;
+    InstallEnglishTexts();
     static const CodePage page = CodePage::defaultPage();
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     Measurand_list cells = readBytes(input, page);

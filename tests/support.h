@@ -33,6 +33,9 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 #include <ostream>
 
+// The cell of the worked examples: Brix, "Sugar content", 15..37.5, large, %, 1 decimal.
+Measurand SugarCell();
+
 // Shows cells readably in failure messages.
 void PrintTo(const Measurand &cell, std::ostream *out);
 void PrintTo(const Measurand_list &cells, std::ostream *out);

@@ -4,21 +4,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-Measurand sugarCell() {
-    Measurand cell;
-    cell.setCoef(0, -2.5f);
-    cell.setCoef(1, 1.25f);
-    cell.setCoef(2, 0.3f);
-    cell.setMenuCap(QStringLiteral("Brix"));
-    cell.setCaption(QStringLiteral("Sugar content"));
-    cell.setMinT(15.0f);
-    cell.setMaxT(37.5f);
-    cell.setLarge(1);
-    cell.setUnit(QStringLiteral("%"));
-    cell.setPrec(1);
-    return cell;
-}
-
 TEST(CommandsTest, CommandLines) {
     const std::pair<QString, const char *> cases[] = {
         {ReadCommand(1, 1), ":00000000 USERDATA.1.1 RD\r"},
@@ -34,7 +19,7 @@ TEST(CommandsTest, CommandLines) {
 }
 
 TEST(CommandsTest, FieldTextsOfTheWorkedExample) {
-    const std::array<QString, 7> texts = CellFieldTexts(sugarCell());
+    const std::array<QString, 7> texts = CellFieldTexts(SugarCell());
     const char *const expected[7] = {"-2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00 ",
                                      "15 37.5",
                                      "Brix",
@@ -94,7 +79,7 @@ TEST(DeviceFieldsTest, ReadsTheWorkedExample) {
         QStringLiteral(" %"),
         QStringLiteral(" 1 1 1"),
     });
-    EXPECT_EQ(cell, sugarCell());
+    EXPECT_EQ(cell, SugarCell());
 }
 
 TEST(DeviceFieldsTest, FallbacksAndLimits) {
@@ -180,7 +165,7 @@ TEST(DeviceFieldsTest, FallbacksAndLimits) {
 }
 
 TEST(DeviceFieldsTest, FullLengthCaptionsSurviveAWriteAndARead) {
-    Measurand cell = sugarCell();
+    Measurand cell = SugarCell();
     cell.setMenuCap(QStringLiteral("Thirteen-char"));
     cell.setCaption(QStringLiteral("A caption of twenty!"));
     const std::array<QString, 7> written = CellFieldTexts(cell);

@@ -7,26 +7,11 @@
 #include <QFile>
 
 namespace {
-Measurand sugarCell() {
-    Measurand cell;
-    cell.setCoef(0, -2.5f);
-    cell.setCoef(1, 1.25f);
-    cell.setCoef(2, 0.3f);
-    cell.setMenuCap(QStringLiteral("Brix"));
-    cell.setCaption(QStringLiteral("Sugar content"));
-    cell.setMinT(15.0f);
-    cell.setMaxT(37.5f);
-    cell.setLarge(1);
-    cell.setUnit(QStringLiteral("%"));
-    cell.setPrec(1);
-    return cell;
-}
-
 // `count` distinct cells with captions of full length.
 Measurand_list someCells(int count) {
     Measurand_list cells;
     for (int i = 0; i < count; ++i) {
-        Measurand cell = sugarCell();
+        Measurand cell = SugarCell();
         cell.setCoef(3, static_cast<float>(i) + 0.125f);
         cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i));        // 13 characters
         cell.setCaption(QStringLiteral("Display caption nr.%1").arg(i)); // 20 characters
@@ -53,7 +38,7 @@ TEST(TransferTest, WriteOfTheWorkedExample) {
     TransferHarness harness(fast(), 3);
     ASSERT_TRUE(harness.attach());
     Measurand_list cells;
-    cells.append(sugarCell());
+    cells.append(SugarCell());
     const auto done = harness.write(cells);
     EXPECT_EQ(done.message, UM_USERDATA_WRITE);
     EXPECT_EQ(done.wParam, 1);

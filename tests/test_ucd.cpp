@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "files/ucd_file.h"
 #include "files/ucd_stream.h"
 #include "protocol/number_text.h"
@@ -319,15 +320,11 @@ TEST_F(UcdFileTest, SaveAndLoadRoundTrip) {
 TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
     const QString file = path(QStringLiteral("old.ucd"));
     writeAll(file, "old contents\r\n");
-    // Files may grow to 16 bytes only: the write fails after a part of the file.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString error = SaveUcdFile(file, exampleCells(), cp1251);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QString error;
+    {
+        const FileSizeLimit limit(16); // the write fails after a part of the file
+        error = SaveUcdFile(file, exampleCells(), cp1251);
+    }
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_EQ(readAll(file), QByteArray("old contents\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.ucd")});

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/main.h"
+#include "file_size_limit.h"
 #include "files/ucd_file.h"
 
 #include <QCheckBox>
@@ -19,9 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 class FakeDialogs : public WindowDialogs {
@@ -578,16 +576,11 @@ private slots:
         program.click("AddBtn");
         const QString file = program.dir.filePath(QStringLiteral("old.ucd"));
         writeFile(file, "old contents\r\n");
-        // Files may grow to 8 bytes only: the save fails part-way.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &small);
         program.dialogs->saveAnswer = file;
-        program.click("SaveBtn");
-        setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            const FileSizeLimit limit(8); // the save fails part-way
+            program.click("SaveBtn");
+        }
 
         QCOMPARE(readFile(file), QByteArray("old contents\r\n"));
         QCOMPARE(program.dialogs->errors.size(), 1);

@@ -136,6 +136,16 @@ TEST_F(CliTest, WriteThenReadTheSimulatedInstrument) {
     EXPECT_EQ(devices.out, QByteArray("KALDOR\tKESTA-9\tSIM00001\tsimulated\t<- instrument\n"));
 }
 
+TEST_F(CliTest, RealUsbWithoutAnInstrument) {
+    // No KESTA-9 is attached to a test machine: the HID survey runs, finds none and says so.
+    const CliRun devices = cli({QStringLiteral("devices")});
+    EXPECT_EQ(devices.exitCode, 0) << devices.err.constData();
+    EXPECT_FALSE(devices.out.contains("<- instrument"));
+    const CliRun read = cli({QStringLiteral("read")});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_TRUE(read.err.contains("no instrument KALDOR KESTA-9 found")) << read.err.constData();
+}
+
 TEST_F(CliTest, ErrorsAndExitStatus) {
     const QString out = path(QStringLiteral("out.ucd"));
     const QString badJson = path(QStringLiteral("bad.json"));

@@ -21,9 +21,10 @@ const char *const kUsage =
     "  show IN                            the cells of IN as a table\n"
     "  lines IN [--max N]                 the command lines a write of IN sends (N default 5)\n"
     "  eval IN --cell K [--density TEXT]  the display preview of cell K at density TEXT\n"
-    "  devices                            attached HID devices\n"
+    "  devices [--sim]                    attached HID devices, the instrument marked\n"
     "  read [-o OUT] [--max N] [--sim[=FILE]]  read the instrument's cells\n"
-    "  write IN [--max N] [--sim[=FILE]]       write IN's cells into the instrument\n";
+    "  write IN [--max N] [--sim[=FILE]]       write IN's cells into the instrument\n"
+    "  (--sim: the simulated instrument, FILE its memory; --sim-latency MS its reply delay)\n";
 
 // A failure to report on one line and exit status 1.
 struct Failure {

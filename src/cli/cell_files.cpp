@@ -3,7 +3,6 @@
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,8 +18,7 @@ CellFileLoad LoadCellFile(const QString &path, const CodePage &page) {
     CellFileLoad load;
     QFile file(path);
     const auto fail = [&](const QString &reason) {
-        load.error =
-            QStringLiteral("Cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+        load.error = FileReadError(path, reason);
         return load;
     };
     if (QFileInfo(path).isDir())

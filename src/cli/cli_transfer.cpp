@@ -3,7 +3,6 @@
 #include "device/hidapi_controller.h"
 #include "device/instrument_link.h"
 #include "device/sim_instrument.h"
-#include "model/text_rules.h"
 #include "protocol/hid_thread.h"
 
 #include <QCoreApplication>
@@ -139,8 +138,7 @@ QString ListDevices(const Settings &settings, bool simulated) {
 
     QString text;
     for (const HidDevice *device : controller->Devices()) {
-        const bool instrument = UpperAscii(device->VendorName()) == settings.vendorName &&
-                                UpperAscii(device->ProductName()) == settings.productName;
+        const bool instrument = IsInstrument(*device, settings.vendorName, settings.productName);
         text +=
             QStringLiteral("%1\t%2\t%3\t%4%5\n")
                 .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),

@@ -37,24 +37,6 @@ QByteArray reportDescriptor(const QByteArray &path) {
     return descriptor;
 }
 
-bool declaresReportIds(QByteArrayView descriptor) {
-    // A Report ID item (prefix 0x85) anywhere among the short items.
-    for (qsizetype i = 0; i < descriptor.size();) {
-        const auto prefix = static_cast<uint8_t>(descriptor[i]);
-        if (prefix == 0xFE) {
-            if (i + 1 >= descriptor.size())
-                break;
-            i += 3 + static_cast<uint8_t>(descriptor[i + 1]);
-            continue;
-        }
-        if (prefix == 0x85)
-            return true;
-        const int size = (prefix & 3) == 3 ? 4 : (prefix & 3);
-        i += 1 + size;
-    }
-    return false;
-}
-
 struct HidapiLibrary {
     HidapiLibrary() { hid_init(); }
     ~HidapiLibrary() { hid_exit(); }
@@ -88,8 +70,9 @@ QString HidapiDevice::open() {
             .arg(Path(), QString::fromLocal8Bit(std::strerror(errno)));
     const QByteArray descriptor = reportDescriptor(path);
     if (!descriptor.isEmpty()) {
-        outputLength = OutputReportLength(descriptor);
-        numberedInput = declaresReportIds(descriptor);
+        const ReportDescriptorInfo info = ParseReportDescriptor(descriptor);
+        outputLength = info.outputReportLength;
+        numberedInput = info.numberedReports;
     }
     stopReading = false;
     reader = std::thread([this] { readLoop(); });

@@ -2,6 +2,11 @@
 
 #include "model/text_rules.h"
 
+bool IsInstrument(const HidDevice &device, const QString &vendorName, const QString &productName) {
+    return UpperAscii(device.VendorName()) == vendorName &&
+           UpperAscii(device.ProductName()) == productName;
+}
+
 InstrumentLink::InstrumentLink(HidController *controller, QString vendorName, QString productName,
                                CodePage page, QObject *parent)
     : QObject(parent), controller(controller), vendorName(std::move(vendorName)),
@@ -27,8 +32,7 @@ void InstrumentLink::HidDeviceData(const QByteArray &data) {
 }
 
 bool InstrumentLink::HidControllerArrival(HidDevice *device) {
-    if (checkedOut || UpperAscii(device->VendorName()) != vendorName ||
-        UpperAscii(device->ProductName()) != productName)
+    if (checkedOut || !IsInstrument(*device, vendorName, productName))
         return false;
     HidDevice *taken = controller->CheckOutByProductName(device->ProductName());
     if (!taken)

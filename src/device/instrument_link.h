@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 
+// True when the device's vendor and product strings, ASCII letters upper-cased, equal the
+// (upper-cased) names of the settings.
+bool IsInstrument(const HidDevice &device, const QString &vendorName, const QString &productName);
+
 // The program's side of the instrument: it recognises the instrument among the HID devices that
 // arrive, checks it out and lets the worker run; it carries command lines to it and joins its
 // input reports into reply lines; it releases it when it goes away. The window and the CLI both

@@ -59,9 +59,10 @@ unsigned long ReplyStatus(const QByteArray &word) {
     return std::strtoul(word.constData(), nullptr, 0);
 }
 
-int OutputReportLength(QByteArrayView descriptor) {
+ReportDescriptorInfo ParseReportDescriptor(QByteArrayView descriptor) {
     // Walk the short items of the descriptor, keeping the global report size, count and ID, and
     // add up the bits of the Output main items per report ID.
+    ReportDescriptorInfo info;
     uint32_t reportSize = 0;
     uint32_t reportCount = 0;
     uint32_t reportId = 0;
@@ -93,6 +94,7 @@ int OutputReportLength(QByteArrayView descriptor) {
             break;
         case 0x84: // Report ID
             reportId = value;
+            info.numberedReports = true;
             break;
         case 0xA4: // Push
             stack.emplace_back(reportSize, reportCount);
@@ -118,7 +120,11 @@ int OutputReportLength(QByteArrayView descriptor) {
     for (const auto &[id, bits] : outputBits)
         largest = std::max(largest, (bits + 7) / 8);
     // The report ID byte is counted whether or not the device numbers its reports.
-    if (largest == 0)
-        return 0;
-    return static_cast<int>(std::min<uint64_t>(largest + 1, 0xFFFF));
+    if (largest > 0)
+        info.outputReportLength = static_cast<int>(std::min<uint64_t>(largest + 1, 0xFFFF));
+    return info;
+}
+
+int OutputReportLength(QByteArrayView descriptor) {
+    return ParseReportDescriptor(descriptor).outputReportLength;
 }

@@ -66,6 +66,12 @@ private:
 // does not begin with a number reads as 0.
 unsigned long ReplyStatus(const QByteArray &word);
 
-// The output report length a HID report descriptor declares: the largest output report, plus
-// the report ID byte. 0 when the descriptor declares no output report.
+// What the program needs of a HID report descriptor.
+struct ReportDescriptorInfo {
+    // The largest output report plus the report ID byte; 0 when there is no output report.
+    int outputReportLength = 0;
+    // The device numbers its reports (Report ID items): input data then begins with the ID.
+    bool numberedReports = false;
+};
+ReportDescriptorInfo ParseReportDescriptor(QByteArrayView descriptor);
 int OutputReportLength(QByteArrayView descriptor);

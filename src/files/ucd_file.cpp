@@ -7,15 +7,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
-QString readError(const QString &path, const QString &reason) {
+QString FileReadError(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString writeError(const QString &path, const QString &reason) {
+QString FileWriteError(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
-} // namespace
 
 Measurand_list ReadUcd(QIODevice &device, const CodePage &page, size_t capacity, QString *error) {
     Measurand_list cells(capacity);
@@ -44,40 +42,40 @@ QByteArray UcdBytes(const Measurand_list &cells, const CodePage &page) {
 UcdLoad LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) {
     UcdLoad load;
     if (QFileInfo(path).isDir()) {
-        load.error = readError(path, QStringLiteral("it is a folder"));
+        load.error = FileReadError(path, QStringLiteral("it is a folder"));
         return load;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        load.error = readError(path, file.errorString());
+        load.error = FileReadError(path, file.errorString());
         return load;
     }
     QString error;
     load.cells = ReadUcd(file, page, capacity, &error);
     if (!error.isEmpty()) {
         load.cells.clear();
-        load.error = readError(path, error);
+        load.error = FileReadError(path, error);
     }
     return load;
 }
 
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     if (QFileInfo(path).isDir())
-        return writeError(path, QStringLiteral("it is a folder"));
+        return FileWriteError(path, QStringLiteral("it is a folder"));
     // Unbuffered, so that a failed write shows at once; a file that was not written whole is
     // never renamed over the target.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeError(path, file.errorString());
+        return FileWriteError(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush() ||
         file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         file.commit(); // removes the temporary file; the target stays as it was
-        return writeError(path, reason);
+        return FileWriteError(path, reason);
     }
     if (!file.commit())
-        return writeError(path, file.errorString());
+        return FileWriteError(path, file.errorString());
     return QString();
 }
 

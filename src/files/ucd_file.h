@@ -29,5 +29,9 @@ UcdLoad LoadUcdFile(const QString &path, const CodePage &page, size_t capacity);
 // an existing file untouched. Returns an error naming the file and the reason, or the empty text.
 QString SaveUcdFile(const QString &path, const Measurand_list &cells, const CodePage &page);
 
+// The one-line messages of a file that cannot be read or written, naming it and the reason.
+QString FileReadError(const QString &path, const QString &reason);
+QString FileWriteError(const QString &path, const QString &reason);
+
 // Writes bytes to a file the same way: all of them or nothing.
 QString SaveFileAtomically(const QString &path, const QByteArray &bytes);

@@ -5,10 +5,9 @@
 //
 //   bench_transfer [LATENCY_MS]      default 1
 
-#include "device/instrument_link.h"
 #include "device/sim_instrument.h"
+#include "device/transfers.h"
 #include "files/language_texts.h"
-#include "protocol/hid_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,53 +19,44 @@
 #include <vector>
 
 namespace {
-class Bench : public QObject {
+SimSettings settingsFor(int latencyMs) {
+    SimSettings settings;
+    settings.latencyMs = latencyMs;
+    return settings;
+}
+
+// The program's transfers, wired by Transfers as the window wires them, against a simulated
+// instrument.
+class Bench {
 public:
     Bench(int latencyMs, const Measurand_list &held)
-        : controller(settingsFor(latencyMs)),
-          link(&controller, QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"),
-               CodePage::defaultPage()) {
+        : transfers(std::make_unique<SimController>(settingsFor(latencyMs)),
+                    QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"), CodePage::defaultPage(),
+                    5),
+          controller(static_cast<SimController &>(transfers.controller())) {
         controller.instrument().Load(held);
-        worker = std::make_unique<Hid_thread>(true, 5, this, &link);
-        link.setWorker(worker.get());
-        connect(&controller, &HidController::DeviceArrival, &link,
-                &InstrumentLink::HidControllerArrival);
-        while (!link.device())
+        QObject::connect(&transfers, &Transfers::finished, [this] { done = true; });
+        while (!transfers.device())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    // Seconds from handing over the job to its completion message, and the lines it sent.
-    std::pair<double, int> time(const std::function<void()> &start) {
+    // Seconds from handing over the job to its completion, and the lines it sent.
+    std::pair<double, int> time(const std::function<bool()> &start) {
         const qsizetype before = controller.device()->received.size();
         done = false;
         QElapsedTimer timer;
         timer.start();
-        start();
+        if (!start())
+            return {0.0, 0};
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return {timer.nsecsElapsed() / 1e9,
                 static_cast<int>(controller.device()->received.size() - before)};
     }
 
-    bool event(QEvent *event) override {
-        if (event->type() == UM_USERDATA_READ || event->type() == UM_USERDATA_WRITE) {
-            done = true;
-            return true;
-        }
-        return QObject::event(event);
-    }
-
-    SimController controller;
-    InstrumentLink link;
-    std::unique_ptr<Hid_thread> worker;
+    Transfers transfers;
+    SimController &controller;
     bool done = false;
-
-private:
-    static SimSettings settingsFor(int latencyMs) {
-        SimSettings settings;
-        settings.latencyMs = latencyMs;
-        return settings;
-    }
 };
 
 Measurand_list cells(int count) {
@@ -82,7 +72,7 @@ Measurand_list cells(int count) {
 
 // `waitMs`: time the job must spend waiting on purpose (a reply that never comes).
 void report(const char *name, int latencyMs, int waitMs, Bench &bench,
-            const std::function<void()> &start) {
+            const std::function<bool()> &start) {
     std::vector<double> runs;
     int lines = 0;
     for (int run = 0; run < 7; ++run) {
@@ -105,13 +95,15 @@ int main(int argc, char **argv) {
     std::printf("simulated instrument answering after %d ms, maxCells 5\n", latency);
     {
         Bench full(latency, cells(5));
-        report("read of 5 full cells", latency, 0, full, [&] { full.worker->StartRead(); });
-        report("write of 5 cells", latency, 0, full, [&] { full.worker->StartWrite(cells(5)); });
+        report("read of 5 full cells", latency, 0, full,
+               [&] { return full.transfers.StartRead(); });
+        report("write of 5 cells", latency, 0, full,
+               [&] { return full.transfers.StartWrite(cells(5)); });
     }
     {
         Bench two(latency, cells(2));
         report("read of 2 of 5 (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, two,
-               [&] { two.worker->StartRead(); });
+               [&] { return two.transfers.StartRead(); });
     }
     return 0;
 }

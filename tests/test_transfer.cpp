@@ -40,8 +40,8 @@ TEST(TransferTest, WriteOfTheWorkedExample) {
     Measurand_list cells;
     cells.append(SugarCell());
     const auto done = harness.write(cells);
-    EXPECT_EQ(done.message, UM_USERDATA_WRITE);
-    EXPECT_EQ(done.wParam, 1);
+    EXPECT_EQ(done.kind, TransferResult::Kind::Write);
+    EXPECT_TRUE(done.done);
     EXPECT_FALSE(done.interrupted);
     EXPECT_EQ(harness.lines(), linesOf(dataFile("sugar_lines_max3.txt")));
     EXPECT_EQ(harness.controller.instrument().storeCount(), 1);
@@ -52,12 +52,12 @@ TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
     TransferHarness harness(fast(), 5);
     ASSERT_TRUE(harness.attach());
     const Measurand_list cells = someCells(2);
-    EXPECT_EQ(harness.write(cells).wParam, 1);
+    EXPECT_TRUE(harness.write(cells).done);
     // 7 + 7 write lines, clears of cells 3 to 5, the store line.
     EXPECT_EQ(harness.lines().size(), 18);
     EXPECT_TRUE(harness.lines().last().endsWith(" ST"));
     const auto done = harness.read();
-    EXPECT_EQ(done.message, UM_USERDATA_READ);
+    EXPECT_EQ(done.kind, TransferResult::Kind::Read);
     EXPECT_FALSE(done.interrupted);
     EXPECT_EQ(harness.cellsRead(), cells);
 }
@@ -88,10 +88,10 @@ TEST(TransferTest, NoCellsAtAll) {
     EXPECT_TRUE(harness.lines().isEmpty());
     EXPECT_EQ(harness.cellsRead().count(), 0u);
 
-    EXPECT_EQ(harness.write(someCells(1)).wParam, 0);
+    EXPECT_FALSE(harness.write(someCells(1)).done);
     EXPECT_TRUE(harness.lines().isEmpty());
 
-    EXPECT_EQ(harness.write(Measurand_list()).wParam, 1);
+    EXPECT_TRUE(harness.write(Measurand_list()).done);
     EXPECT_EQ(harness.lines(), QList<QByteArray>{":00000000 USERDATA ST"});
 }
 
@@ -149,8 +149,8 @@ TEST(TransferTest, WriteFailures) {
         TransferHarness harness(settings, c.maxCells);
         ASSERT_TRUE(harness.attach());
         const auto done = harness.write(someCells(c.cells));
-        EXPECT_EQ(done.message, UM_USERDATA_WRITE);
-        EXPECT_EQ(done.wParam, 0);
+        EXPECT_EQ(done.kind, TransferResult::Kind::Write);
+        EXPECT_FALSE(done.done);
         EXPECT_FALSE(done.interrupted);
         const QList<QByteArray> lines = harness.lines();
         EXPECT_EQ(lines.size(), c.lineCount);
@@ -174,7 +174,7 @@ TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     };
     TransferHarness twice(doubled, 5);
     ASSERT_TRUE(twice.attach());
-    EXPECT_EQ(twice.write(someCells(1)).wParam, 0);
+    EXPECT_FALSE(twice.write(someCells(1)).done);
 }
 
 TEST(TransferTest, ReadOfFieldWithErrorReplyEndsTheRead) {
@@ -197,7 +197,7 @@ TEST(TransferTest, LateReplyIsNeverTakenForTheNextCommand) {
     };
     TransferHarness harness(settings, 2, someCells(1));
     ASSERT_TRUE(harness.attach());
-    EXPECT_EQ(harness.write(someCells(1)).wParam, 0);
+    EXPECT_FALSE(harness.write(someCells(1)).done);
     // Let the late " 1" arrive and sit in the reply slot, then read: the slot is emptied when
     // the first read line is sent, so that field gets its own reply, not the stale " 1".
     harness.spin([] { return false; }, 300);
@@ -212,7 +212,7 @@ TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
     TransferHarness harness(settings, 5, someCells(3));
     ASSERT_TRUE(harness.attach());
     const auto done = harness.read();
-    EXPECT_EQ(done.message, UM_USERDATA_READ);
+    EXPECT_EQ(done.kind, TransferResult::Kind::Read);
     EXPECT_TRUE(done.interrupted);
     EXPECT_EQ(harness.link.device(), nullptr);
     EXPECT_EQ(harness.lines().size(), 9);
@@ -232,8 +232,8 @@ TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
     TransferHarness harness(settings, 5);
     ASSERT_TRUE(harness.attach());
     const auto done = harness.write(someCells(3));
-    EXPECT_EQ(done.message, UM_USERDATA_WRITE);
-    EXPECT_EQ(done.wParam, 0);
+    EXPECT_EQ(done.kind, TransferResult::Kind::Write);
+    EXPECT_FALSE(done.done);
     EXPECT_TRUE(done.interrupted);
     harness.spin([] { return false; }, 100);
     EXPECT_EQ(harness.lines().size(), 11); // nothing after the command that met the removal
@@ -259,32 +259,98 @@ TEST(TransferTest, OtherDevicesAreIgnored) {
     {
         TransferHarness harness(settings, 5);
         EXPECT_FALSE(harness.attach());
+        // The instrument arriving after another maker's device of the same product name is the
+        // one taken, not the device that came first.
+        SimSettings instrument = fast();
+        instrument.serial = QStringLiteral("00417");
+        SimDevice *kaldor = harness.controller.AddDevice(instrument);
+        EXPECT_TRUE(harness.attach());
+        EXPECT_EQ(harness.link.device(), kaldor);
+        EXPECT_FALSE(harness.controller.device()->isCheckedOut());
     }
 }
 
 TEST(TransferTest, OnlyTheInstrumentInUseIsReleased) {
     TransferHarness harness(fast(), 5);
     ASSERT_TRUE(harness.attach());
-    // Another device with the same strings goes away: the instrument in use stays.
-    SimController other(fast());
-    harness.spin([&] { return !other.Devices().isEmpty(); }, 1000);
-    EXPECT_FALSE(harness.link.HidControllerRemoval(other.device()));
-    EXPECT_NE(harness.link.device(), nullptr);
-    // A second instrument arriving while one is in use is ignored.
-    EXPECT_FALSE(harness.link.HidControllerArrival(other.device()));
+    HidDevice *inUse = harness.link.device();
+    // A second instrument arriving while one is in use is ignored; when it goes away, the
+    // instrument in use stays.
+    SimDevice *second = harness.controller.AddDevice(fast());
+    EXPECT_EQ(harness.link.device(), inUse);
+    EXPECT_FALSE(second->isCheckedOut());
+    harness.controller.Unplug(second);
+    EXPECT_EQ(harness.link.device(), inUse);
+    EXPECT_TRUE(harness.write(someCells(1)).done);
     harness.controller.Unplug();
     EXPECT_EQ(harness.link.device(), nullptr);
+    EXPECT_FALSE(harness.transfers.StartRead()); // nothing to read from
+}
+
+// A job handed in while another runs is refused, by the worker and by Transfers, whichever job
+// runs and whichever is asked for; the running job ends as if nothing had been asked.
+TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
+    struct Case {
+        const char *name;
+        bool runningIsWrite;
+        bool secondIsWrite;
+    };
+    const Case cases[] = {{"read during a read", false, false},
+                          {"write during a read", false, true},
+                          {"read during a write", true, false},
+                          {"write during a write", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSettings settings = fast();
+        settings.latencyMs = 2;
+        TransferHarness harness(settings, 5, someCells(3));
+        ASSERT_TRUE(harness.attach());
+        const Measurand_list written = someCells(2);
+        const Measurand_list other = someCells(4);
+        ASSERT_TRUE(c.runningIsWrite ? harness.transfers.StartWrite(written)
+                                     : harness.transfers.StartRead());
+        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= 3; }));
+        EXPECT_FALSE(c.secondIsWrite ? harness.worker->StartWrite(other)
+                                     : harness.worker->StartRead());
+        EXPECT_FALSE(c.secondIsWrite ? harness.transfers.StartWrite(other)
+                                     : harness.transfers.StartRead());
+        ASSERT_TRUE(harness.spin([&] { return !harness.results.empty(); }));
+        harness.spin([] { return false; }, 50); // a second job would have begun by now
+        ASSERT_EQ(harness.results.size(), 1u);
+        const TransferResult &result = harness.results.front();
+        EXPECT_TRUE(result.done);
+        if (c.runningIsWrite) {
+            EXPECT_EQ(result.kind, TransferResult::Kind::Write);
+            EXPECT_EQ(harness.lines().size(), 7 * 2 + 3 + 1);
+            EXPECT_EQ(harness.controller.instrument().StoredCells(), written);
+        } else {
+            EXPECT_EQ(result.kind, TransferResult::Kind::Read);
+            EXPECT_EQ(harness.lines().size(), 6 * 3 + 1);
+            EXPECT_EQ(result.cells, someCells(3));
+        }
+        EXPECT_TRUE(harness.worker->isIdle());
+        EXPECT_TRUE(harness.transfers.StartRead()); // once it has ended, the next job is taken
+        harness.spin([&] { return harness.results.size() == 2; });
+    }
 }
 
 TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     SimSettings settings = fast();
     settings.latencyMs = 50;
-    auto harness = std::make_unique<TransferHarness>(settings, 5, someCells(5));
-    ASSERT_TRUE(harness->attach());
-    harness->worker->StartRead();
-    harness->spin([] { return false; }, 120);
-    harness.reset(); // stops and joins the worker mid-read
-    SUCCEED();
+    {
+        auto harness = std::make_unique<TransferHarness>(settings, 5, someCells(5));
+        ASSERT_TRUE(harness->attach());
+        ASSERT_TRUE(harness->transfers.StartRead());
+        harness->spin([] { return false; }, 120);
+        harness.reset(); // stops and joins the worker mid-read
+    }
+    // The worker waits for this thread to send its first line while this thread, without serving
+    // it, stops and joins the worker: the stop ends the wait.
+    TransferHarness harness(settings, 5, someCells(5));
+    ASSERT_TRUE(harness.attach());
+    ASSERT_TRUE(harness.transfers.StartRead());
+    harness.worker->Stop();
+    EXPECT_TRUE(harness.worker->wait(QDeadlineTimer(5000)));
 }
 } // namespace
 

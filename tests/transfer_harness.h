@@ -1,42 +1,31 @@
 #pragma once
 
-#include "device/instrument_link.h"
 #include "device/sim_instrument.h"
-#include "protocol/hid_thread.h"
+#include "device/transfers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
-// The worker, the link and a simulated instrument, wired as the window wires them; the harness
-// plays the window: it receives the completion messages and runs the worker's calls.
-class TransferHarness : public QObject {
+// The program's transfers against a simulated instrument, wired by the same Transfers the window
+// and the CLI use; the harness plays the window: it runs the event loop the worker's calls and the
+// completions need, and keeps every result.
+class TransferHarness {
 public:
-    struct Completion {
-        int message;
-        int wParam;
-        bool interrupted;
-    };
-
     TransferHarness(const SimSettings &settings, uint32_t maxCells,
                     const Measurand_list &held = Measurand_list())
-        : controller(settings), link(&controller, QStringLiteral("KALDOR"),
-                                     QStringLiteral("KESTA-9"), CodePage::defaultPage()) {
+        : transfers(std::make_unique<SimController>(settings), QStringLiteral("KALDOR"),
+                    QStringLiteral("KESTA-9"), CodePage::defaultPage(), maxCells),
+          controller(static_cast<SimController &>(transfers.controller())), link(transfers.link()),
+          worker(&transfers.worker()) {
         controller.instrument().Load(held);
-        worker = std::make_unique<Hid_thread>(true, maxCells, this, &link);
-        link.setWorker(worker.get());
-        connect(&controller, &HidController::DeviceArrival, &link,
-                &InstrumentLink::HidControllerArrival);
-        connect(&controller, &HidController::DeviceRemoval, &link,
-                &InstrumentLink::HidControllerRemoval);
-    }
-
-    ~TransferHarness() override {
-        worker->Stop();
-        worker->wait();
+        QObject::connect(&transfers, &Transfers::finished,
+                         [this](const TransferResult &result) { results.push_back(result); });
     }
 
     // Runs the event loop until `done` holds or `ms` pass; true when it holds.
@@ -52,41 +41,38 @@ public:
         return spin([this] { return link.device() != nullptr; }, 2000);
     }
 
-    Completion run(const std::function<void()> &start) {
-        const size_t before = completions.size();
-        start();
-        if (!spin([&] { return completions.size() > before; }))
-            return {0, -1, false};
-        return completions.back();
+    // Hands over a job with `start` and waits for its result.
+    TransferResult run(const std::function<bool()> &start) {
+        const size_t before = results.size();
+        if (!start()) {
+            ADD_FAILURE() << "the job was refused";
+            return TransferResult();
+        }
+        if (!spin([&] { return results.size() > before; })) {
+            ADD_FAILURE() << "the job did not end";
+            return TransferResult();
+        }
+        return results.back();
     }
 
-    Completion read() {
-        return run([this] { worker->StartRead(); });
+    TransferResult read() {
+        return run([this] { return transfers.StartRead(); });
     }
 
-    Completion write(const Measurand_list &cells) {
-        return run([&] { worker->StartWrite(cells); });
+    TransferResult write(const Measurand_list &cells) {
+        return run([&] { return transfers.StartWrite(cells); });
     }
 
-    Measurand_list cellsRead() {
-        Measurand_list cells;
-        worker->TakeCells(cells);
-        return cells;
+    // The cells of the last read.
+    Measurand_list cellsRead() const {
+        return results.empty() ? Measurand_list() : results.back().cells;
     }
 
     QList<QByteArray> lines() const { return controller.device()->received; }
 
-    bool event(QEvent *event) override {
-        if (event->type() == UM_USERDATA_READ || event->type() == UM_USERDATA_WRITE) {
-            const auto *done = static_cast<UserDataEvent *>(event);
-            completions.push_back({event->type(), done->wParam, done->interrupted});
-            return true;
-        }
-        return QObject::event(event);
-    }
-
-    mutable SimController controller;
-    InstrumentLink link;
-    std::unique_ptr<Hid_thread> worker;
-    std::vector<Completion> completions;
+    Transfers transfers;
+    SimController &controller;
+    InstrumentLink &link;
+    Hid_thread *worker;
+    std::vector<TransferResult> results;
 };

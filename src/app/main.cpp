@@ -3,17 +3,12 @@
 #include "main.h"
 #include "application.h"
 
-#include <QScreen>
-
 #include <exception>
 
 int main(int argc, char *argv[]) {
     KestaApplication app(argc, argv);
     try {
-        TMainFrm window;
-        // In the middle of the desktop.
-        if (const QScreen *screen = window.screen())
-            window.move(screen->availableGeometry().center() - window.rect().center());
+        TMainFrm window; // placed in the middle of the screen
         window.show();
         KestaApplication::exec();
     } catch (const std::exception &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_button.h"
+#include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
 #include "model/mlist.h"
@@ -13,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-class HidController;
-class InstrumentLink;
+struct Settings;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -29,16 +30,18 @@ class QTimer;
 class QToolButton;
 
 // The main window: the cell bar, the cell editor, the display preview, the file commands, and
-// the instrument link with its worker.
+// the instrument with its Read and Write commands.
 //
 // Threads: everything here runs on the window's thread. The worker reaches the instrument only
-// through SendCommand and TakeReply, which it has run on this thread; the link's device and
-// reply buffers (rxBuffer, rxLine) are touched only here. Closing the window stops and joins the
-// worker.
+// through SendCommand and TakeReply of the instrument link, which it has run on this thread; the
+// link's device and reply buffers (rxBuffer, rxLine) are touched only here. The window never
+// waits for the worker: it hands over a job and learns its end from `transfers`. Closing the
+// window stops and joins the worker.
 //
 // The handlers live in files by concern: start-up (mainfrm_startup.cpp), the controls
-// (mainfrm_controls.cpp), the cell bar, the editor, the preview and the file commands.
-class TMainFrm : public QMainWindow, public CellTransport {
+// (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands and the
+// transfers (mainfrm_transfers.cpp).
+class TMainFrm : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -76,9 +79,22 @@ public:
     // Display preview.
     void ShowDisplayView(const Measurand &cell);
 
-    // The line transport of the worker (run on this thread).
-    void SendCommand(const QString &line) override;
-    QString TakeReply() override;
+    // The instrument: its arrival and removal (after the transfers have checked it out or
+    // released it), and a device that cannot be used for want of access rights.
+    void HidControllerArrival(HidDevice *HidDev);
+    void HidControllerRemoval(HidDevice *HidDev);
+    void HidControllerAccessProblem(const QString &message);
+
+    // Read and Write.
+    void ReadBtnClick();
+    void WriteBtnClick();
+    void TimerTimer();
+    void UserDataReadDone(const TransferResult &result);
+    void UserDataWriteDone(const TransferResult &result);
+
+    // The line transport the worker drives, run on this thread (the instrument link's).
+    void SendCommand(const QString &line);
+    QString TakeReply();
 
     QString statusText(int panel) const;
 
@@ -92,6 +108,8 @@ public:
     std::array<QLineEdit *, 5> coefEdits{};
     std::array<QWidget *, 17> editorControls{};
     Hid_thread *worker = nullptr;
+    // The controller, the instrument link and the worker, wired together.
+    Transfers *transfers = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,6 +123,11 @@ private:
     void applyLanguage(const LanguageTexts &texts);
     void setStatus(int panel, const QString &text);
     void stopWorker();
+    void centreOnScreen();
+    void startTransfers(const Settings &settings);
+    // The progress of a transfer: from the hand-over of a job to its end.
+    void transferBegins();
+    void transferEnds();
     // The cell of the first cell button that is down; none when no button is down.
     Measurand *selectedCell();
 
@@ -114,8 +137,8 @@ private:
     QString openFilter;
     QString saveFilter;
 
-    HidController *HidController_ = nullptr;
-    InstrumentLink *link = nullptr;
+    // From the hand-over of a job to its completion: a second job is not handed over meanwhile.
+    bool transferRunning = false;
 
     // Controls.
     QToolButton *OpenBtn = nullptr;
@@ -123,6 +146,7 @@ private:
     QToolButton *ReadBtn = nullptr;
     QToolButton *WriteBtn = nullptr;
     QProgressBar *ProgressBar = nullptr;
+    QAction *progressAction = nullptr; // shows and hides the bar in the toolbar
     QTimer *Timer = nullptr;
     QFrame *LeftPnl = nullptr;
     QToolButton *AddBtn = nullptr;

@@ -95,7 +95,11 @@ void TMainFrm::buildControls() {
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(100);
+    connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Texts from cells, files, paths and language files are shown as they are, never as markup.
+    for (QLabel *shown : findChildren<QLabel *>())
+        shown->setTextFormat(Qt::PlainText);
 
     coefEdits = {findChild<QLineEdit *>(QStringLiteral("edX0")),
                  findChild<QLineEdit *>(QStringLiteral("edX1")),
@@ -135,11 +139,15 @@ void TMainFrm::buildToolBar() {
     ProgressBar->setFixedSize(215, 22);
     ProgressBar->setRange(0, 10);
     ProgressBar->setTextVisible(false);
-    bar->addWidget(ProgressBar)->setVisible(false);
+    // A widget in a toolbar is shown and hidden through its action.
+    progressAction = bar->addWidget(ProgressBar);
+    progressAction->setVisible(false);
     addToolBar(Qt::TopToolBarArea, bar);
 
     connect(OpenBtn, &QToolButton::clicked, this, &TMainFrm::OpenBtnClick);
     connect(SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
+    connect(ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
+    connect(WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
 }
 
 void TMainFrm::buildCellBar() {

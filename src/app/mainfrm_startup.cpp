@@ -1,8 +1,6 @@
 // Construction, start-up from the settings and language files, and shutdown.
 
-#include "device/hidapi_controller.h"
-#include "device/instrument_link.h"
-#include "device/sim_instrument.h"
+#include "device/controller_factory.h"
 #include "files/settings.h"
 #include "main.h"
 
@@ -15,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -27,8 +26,13 @@ QString executableFolder() {
 TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs)
     : appDir(appDir.isEmpty() ? executableFolder() : appDir),
       dialogs(dialogs ? std::move(dialogs) : std::make_unique<WindowDialogs>()) {
+    // Numbers are written and read with '.' whatever the system's locale. A widget takes the
+    // locale in force when it is built, so this comes before any of them (a spin box built under
+    // a locale of other digits would show them, and its text would no longer read as a number).
+    QLocale::setDefault(QLocale::c());
     buildControls();
     FormCreate();
+    centreOnScreen();
 }
 
 TMainFrm::~TMainFrm() {
@@ -43,16 +47,20 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
 }
 
 void TMainFrm::stopWorker() {
-    if (!worker)
-        return;
-    worker->Stop();
-    worker->wait();
+    if (transfers)
+        transfers->Stop();
+}
+
+void TMainFrm::centreOnScreen() {
+    // The fixed-size layout gives the window its real size only when it is activated.
+    adjustSize();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TMainFrm::FormCreate() {
     Pow3Btn->setText(superscript3);
-    // Numbers are written and read with '.' whatever the system's locale.
-    QLocale::setDefault(QLocale::c());
+    // The C locale, with '.' as the decimal separator, is in force since construction.
     openFolder = appDir + QStringLiteral("Data");
 
     const IniFile settingsFile = IniFile::load(SettingsPath(appDir), CodePage::defaultPage());
@@ -70,24 +78,31 @@ void TMainFrm::FormCreate() {
     setStatus(0, Messages().rsNoDevice);
     ClearEditor();
 
-    // The instrument link: the simulated instrument when the settings ask for it, else USB.
-    if (settings.simulatorEnabled) {
-        auto *simulator = new SimController(SimSettings(), codePage, this);
-        if (!settings.simulatorFile.isEmpty()) {
-            const QString error = simulator->instrument().UseMemoryFile(
-                QDir(appDir).filePath(settings.simulatorFile));
-            if (!error.isEmpty())
-                setStatus(1, error);
-        }
-        HidController_ = simulator;
-    } else {
-        HidController_ = new HidapiController(this);
-    }
-    HidController_->setObjectName(QStringLiteral("HidController"));
-    link = new InstrumentLink(HidController_, vendorName, productName, codePage, this);
-    worker = new Hid_thread(true, static_cast<uint32_t>(maxCells), this, this);
-    worker->setParent(this);
-    link->setWorker(worker);
+    startTransfers(settings);
+}
+
+void TMainFrm::startTransfers(const Settings &settings) {
+    // The simulated instrument when the settings ask for it, else USB. The worker is created
+    // suspended: it runs while an instrument is checked out.
+    ControllerChoice choice;
+    choice.simulated = settings.simulatorEnabled;
+    if (!settings.simulatorFile.isEmpty())
+        choice.memoryFile = QDir(appDir).filePath(settings.simulatorFile);
+    MadeController made = MakeHidController(choice, codePage);
+    if (!made.memoryError.isEmpty())
+        setStatus(1, made.memoryError);
+    transfers = new Transfers(std::move(made.controller), vendorName, productName, codePage,
+                              static_cast<uint32_t>(maxCells), this);
+    worker = &transfers->worker();
+    connect(transfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
+    connect(transfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
+    connect(transfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
+    connect(transfers, &Transfers::finished, this, [this](const TransferResult &result) {
+        if (result.kind == TransferResult::Kind::Read)
+            UserDataReadDone(result);
+        else
+            UserDataWriteDone(result);
+    });
     ReadBtn->setEnabled(false);
     WriteBtn->setEnabled(false);
 }
@@ -136,9 +151,9 @@ QString TMainFrm::statusText(int panel) const {
 }
 
 void TMainFrm::SendCommand(const QString &line) {
-    link->SendCommand(line);
+    transfers->link().SendCommand(line);
 }
 
 QString TMainFrm::TakeReply() {
-    return link->TakeReply();
+    return transfers->link().TakeReply();
 }

@@ -18,7 +18,21 @@ QString WindowDialogs::saveFileName(QWidget *parent, const QString &filter) {
 }
 
 void WindowDialogs::error(QWidget *parent, const QString &text) {
-    QMessageBox::critical(parent, QStringLiteral("KESTA-9 UC"), text);
+    // Paths and file contents are shown as they are, never as markup.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("KESTA-9 UC"), text, QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool WindowDialogs::confirm(QWidget *parent, const QString &text) {
+    QString shown = text;
+    shown.replace(u'\r', u'\n');
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), shown,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
 }
 
 QString DialogFilter(const QString &filter) {

@@ -15,6 +15,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &filter);
     // An error box captioned "KESTA-9 UC".
     virtual void error(QWidget *parent, const QString &text);
+    // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.
+    virtual bool confirm(QWidget *parent, const QString &text);
 };
 
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in

@@ -1,45 +1,23 @@
 #include "cli_transfer.h"
 
+#include "device/controller_factory.h"
 #include "device/hidapi_controller.h"
 #include "device/instrument_link.h"
-#include "device/sim_instrument.h"
-#include "protocol/hid_thread.h"
+#include "device/transfers.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
-// Receives the worker's completion messages, as the window does.
-class CompletionReceiver : public QObject {
-public:
-    explicit CompletionReceiver(QEventLoop &loop) : loop(loop) {}
-
-    bool event(QEvent *event) override {
-        if (event->type() != UM_USERDATA_READ && event->type() != UM_USERDATA_WRITE)
-            return QObject::event(event);
-        const auto *done = static_cast<UserDataEvent *>(event);
-        finished = true;
-        wParam = done->wParam;
-        interrupted = done->interrupted;
-        loop.quit();
-        return true;
-    }
-
-    QEventLoop &loop;
-    bool finished = false;
-    int wParam = 0;
-    bool interrupted = false;
-};
-
-std::unique_ptr<HidController> makeController(bool simulated, const CodePage &page, int latencyMs) {
-    if (!simulated)
-        return std::make_unique<HidapiController>();
-    SimSettings settings;
-    settings.latencyMs = latencyMs;
-    return std::make_unique<SimController>(settings, page);
+MadeController makeController(bool simulated, const CodePage &page, int latencyMs,
+                              const QString &memoryFile = QString()) {
+    ControllerChoice choice;
+    choice.simulated = simulated;
+    choice.simulator.latencyMs = latencyMs;
+    choice.memoryFile = memoryFile;
+    return MakeHidController(choice, page);
 }
 
 QString instrumentName(const Settings &settings) {
@@ -49,44 +27,38 @@ QString instrumentName(const Settings &settings) {
 
 TransferOutcome RunTransfer(const TransferRequest &request) {
     TransferOutcome outcome;
-    std::unique_ptr<HidController> controller =
-        makeController(request.simulated, request.page, request.simulatorLatencyMs);
-    auto *simulator = dynamic_cast<SimController *>(controller.get());
-    if (simulator && !request.simulatorFile.isEmpty()) {
-        outcome.error = simulator->instrument().UseMemoryFile(request.simulatorFile);
-        if (!outcome.error.isEmpty())
-            return outcome;
+    MadeController made = makeController(request.simulated, request.page,
+                                         request.simulatorLatencyMs, request.simulatorFile);
+    if (!made.memoryError.isEmpty()) {
+        outcome.error = made.memoryError;
+        return outcome;
     }
+    auto *simulator = qobject_cast<SimController *>(made.controller.get());
+    Transfers transfers(std::move(made.controller), request.settings.vendorName,
+                        request.settings.productName, request.page, request.maxCells);
 
     QEventLoop loop;
-    CompletionReceiver receiver(loop);
-    InstrumentLink link(controller.get(), request.settings.vendorName, request.settings.productName,
-                        request.page);
-    Hid_thread worker(true, request.maxCells, &receiver, &link);
-    link.setWorker(&worker);
-
     bool started = false;
+    TransferResult result;
     QStringList problems;
-    QObject::connect(controller.get(), &HidController::AccessProblem,
+    QObject::connect(&transfers, &Transfers::accessProblem,
                      [&](const QString &message) { problems << message; });
-    QObject::connect(controller.get(), &HidController::DeviceRemoval, &link,
-                     &InstrumentLink::HidControllerRemoval);
-    QObject::connect(controller.get(), &HidController::DeviceArrival, [&](HidDevice *device) {
-        if (started || !link.HidControllerArrival(device))
+    QObject::connect(&transfers, &Transfers::instrumentArrived, [&] {
+        if (started)
             return;
-        started = true;
-        if (request.cellsToWrite)
-            worker.StartWrite(*request.cellsToWrite);
-        else
-            worker.StartRead();
+        started = request.cellsToWrite ? transfers.StartWrite(*request.cellsToWrite)
+                                       : transfers.StartRead();
+    });
+    QObject::connect(&transfers, &Transfers::finished, [&](const TransferResult &ended) {
+        result = ended;
+        loop.quit();
     });
     QTimer::singleShot(request.arrivalTimeoutMs, &loop, [&] {
         if (!started)
             loop.quit();
     });
     loop.exec();
-    worker.Stop();
-    worker.wait();
+    transfers.Stop();
 
     const QString name = instrumentName(request.settings);
     if (!started) {
@@ -95,12 +67,12 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
             outcome.error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
         return outcome;
     }
-    if (receiver.interrupted) {
-        outcome.error = QStringLiteral("instrument %1 went away during the transfer").arg(name);
-        return outcome;
-    }
-    if (request.cellsToWrite) {
-        if (receiver.wParam == 0) {
+    if (!result.done) {
+        if (result.interrupted) {
+            outcome.error = QStringLiteral("instrument %1 went away during the transfer").arg(name);
+        } else if (!request.cellsToWrite) {
+            outcome.error = QStringLiteral("reading of instrument %1 is not done").arg(name);
+        } else {
             const size_t count = request.cellsToWrite->count();
             outcome.error =
                 count > request.maxCells
@@ -112,40 +84,41 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
                     : QStringLiteral("writing is not done: instrument %1 did not answer or "
                                      "accept every command; nothing was stored")
                           .arg(name);
-            return outcome;
         }
-        if (simulator && !simulator->instrument().memoryError().isEmpty()) {
-            outcome.error = simulator->instrument().memoryError();
-            return outcome;
-        }
-    } else {
-        worker.TakeCells(outcome.cells);
+        return outcome;
     }
+    if (simulator && !simulator->instrument().memoryError().isEmpty()) {
+        outcome.error = simulator->instrument().memoryError();
+        return outcome;
+    }
+    outcome.cells = std::move(result.cells);
     outcome.succeeded = true;
     return outcome;
 }
 
 QString ListDevices(const Settings &settings, bool simulated) {
-    std::unique_ptr<HidController> controller =
-        makeController(simulated, CodePage::defaultPage(), 0);
+    MadeController made = makeController(simulated, CodePage::defaultPage(), 0);
+    HidController &controller = *made.controller;
     QStringList problems;
-    QObject::connect(controller.get(), &HidController::AccessProblem,
+    QObject::connect(&controller, &HidController::AccessProblem,
                      [&](const QString &message) { problems << message; });
-    if (auto *hidapi = dynamic_cast<HidapiController *>(controller.get()))
-        hidapi->Survey();
-    else
-        static_cast<SimController *>(controller.get())->PlugIn();
+    controller.Survey();
 
     QString text;
-    for (const HidDevice *device : controller->Devices()) {
+    for (const HidDevice *device : controller.Devices()) {
         const bool instrument = IsInstrument(*device, settings.vendorName, settings.productName);
-        text +=
-            QStringLiteral("%1\t%2\t%3\t%4%5\n")
-                .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
-                     device->Path(), instrument ? QStringLiteral("\t<- instrument") : QString());
+        const QString access = device->AccessError();
+        text += QStringLiteral("%1\t%2\t%3\t%4%5%6\n")
+                    .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
+                         device->Path(), instrument ? QStringLiteral("\t<- instrument") : QString(),
+                         access.isEmpty() ? QString()
+                                          : QStringLiteral("\t(cannot be opened: %1)").arg(access));
     }
-    if (controller->Devices().isEmpty())
+    if (controller.Devices().isEmpty())
         text += QStringLiteral("no HID devices attached\n");
+    if (std::any_of(controller.Devices().begin(), controller.Devices().end(),
+                    [](const HidDevice *device) { return !device->AccessError().isEmpty(); }))
+        problems << UdevRuleHint();
     for (const QString &problem : problems)
         text += QStringLiteral("note: ") + problem + u'\n';
     return text;

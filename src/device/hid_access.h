@@ -28,6 +28,8 @@ public:
     virtual int OutputReportByteLength() const = 0;
     // Writes one whole output report (byte 0 the report ID); false when the write failed.
     virtual bool WriteFile(const QByteArray &report) = 0;
+    // Why this program may not open the device (no read and write access to its node), or empty.
+    virtual QString AccessError() const { return QString(); }
 
 signals:
     // One input report's data bytes, report ID removed.
@@ -41,14 +43,18 @@ class HidController : public QObject {
 public:
     using QObject::QObject;
 
-    // Checks out the first attached device, not yet checked out, whose product string equals
-    // `productName` exactly (letter case counting), and opens it. A device whose output report
-    // length leaves no room for text is refused. Returns the device, or nullptr.
-    virtual HidDevice *CheckOutByProductName(const QString &productName) = 0;
+    // Reserves an attached device of this controller that is not yet checked out, and opens it.
+    // False when it cannot be had: gone, already in use, not to be opened (an AccessProblem says
+    // why when a user can mend it), or an output report length that leaves no room for text.
+    virtual bool CheckOut(HidDevice *device) = 0;
     // Closes the device and hands it back.
     virtual void CheckIn(HidDevice *device) = 0;
     // The devices attached now.
     virtual QList<HidDevice *> Devices() const = 0;
+    // Looks at the attached devices now, on this thread: arrivals and removals are reported before
+    // it returns. The controller surveys on its own once the event loop runs; this is for a
+    // one-off look without an event loop.
+    virtual void Survey() = 0;
 
 signals:
     // Every attached device, also each one already attached when the controller's first survey

@@ -3,6 +3,7 @@
 #include "report_framing.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,10 +17,6 @@
 #include <unistd.h>
 
 namespace {
-QString fromWide(const wchar_t *text) {
-    return text ? QString::fromWCharArray(text) : QString();
-}
-
 // The report descriptor of a hidraw node; empty when it cannot be read.
 QByteArray reportDescriptor(const QByteArray &path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -45,6 +42,10 @@ struct HidapiLibrary {
 void useLibrary() {
     static HidapiLibrary library;
 }
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 } // namespace
 
 QString UdevRuleHint() {
@@ -52,27 +53,33 @@ QString UdevRuleHint() {
                           "plug the instrument in again, so that it can be used without root");
 }
 
-HidapiDevice::HidapiDevice(const hid_device_info &info, QObject *parent)
-    : HidDevice(parent), vendorId(info.vendor_id), productId(info.product_id), path(info.path),
-      vendor(fromWide(info.manufacturer_string)), product(fromWide(info.product_string)),
-      serial(fromWide(info.serial_number)) {}
+HidapiDevice::HidapiDevice(const HidDeviceInfo &info, QObject *parent)
+    : HidDevice(parent), info(info) {}
 
 HidapiDevice::~HidapiDevice() {
     close();
 }
 
+QString HidapiDevice::AccessError() const {
+    if (::access(info.path.constData(), R_OK | W_OK) == 0)
+        return QString();
+    return systemError(errno);
+}
+
 QString HidapiDevice::open() {
     if (handle)
         return QString();
-    handle = hid_open_path(path.constData());
+    {
+        std::lock_guard lock(HidapiLock());
+        handle = hid_open_path(info.path.constData());
+    }
     if (!handle)
-        return QStringLiteral("cannot open %1 (%2)")
-            .arg(Path(), QString::fromLocal8Bit(std::strerror(errno)));
-    const QByteArray descriptor = reportDescriptor(path);
+        return QStringLiteral("cannot open %1 (%2)").arg(Path(), systemError(errno));
+    const QByteArray descriptor = reportDescriptor(info.path);
     if (!descriptor.isEmpty()) {
-        const ReportDescriptorInfo info = ParseReportDescriptor(descriptor);
-        outputLength = info.outputReportLength;
-        numberedInput = info.numberedReports;
+        const ReportDescriptorInfo parsed = ParseReportDescriptor(descriptor);
+        outputLength = parsed.outputReportLength;
+        numberedInput = parsed.numberedReports;
     }
     stopReading = false;
     reader = std::thread([this] { readLoop(); });
@@ -112,84 +119,97 @@ void HidapiDevice::readLoop() {
     }
 }
 
-HidapiController::HidapiController(QObject *parent, int intervalMs) : HidController(parent) {
+HidapiController::HidapiController(QObject *parent, std::chrono::milliseconds interval)
+    : HidController(parent), interval(interval) {
     useLibrary();
-    connect(&timer, &QTimer::timeout, this, &HidapiController::Survey);
-    timer.start(intervalMs);
-    QTimer::singleShot(0, this, &HidapiController::Survey);
+    // The first survey runs once the event loop does; a one-off Survey() before needs no watcher.
+    QTimer::singleShot(0, this, &HidapiController::startWatching);
 }
 
 HidapiController::~HidapiController() {
+    watcher.reset(); // no survey is handed over from here on
     for (HidapiDevice *device : attached)
         device->close();
 }
 
+void HidapiController::startWatching() {
+    watcher = std::make_unique<HidWatcher>(
+        [this](const HidDeviceInfos &present) {
+            QMetaObject::invokeMethod(
+                this, [this, present] { apply(present); }, Qt::QueuedConnection);
+        },
+        interval);
+}
+
 void HidapiController::Survey() {
-    hid_device_info *list = hid_enumerate(0, 0);
-    QList<QByteArray> present;
-    QList<HidapiDevice *> arrived;
-    for (const hid_device_info *info = list; info; info = info->next) {
-        const QByteArray path(info->path);
-        present << path;
-        const bool known = std::any_of(attached.begin(), attached.end(), [&](HidapiDevice *d) {
-            return d->Path() == QString::fromLocal8Bit(path);
+    apply(EnumerateHidDevices());
+}
+
+void HidapiController::apply(const HidDeviceInfos &present) {
+    auto isPresent = [&](const HidapiDevice *device) {
+        return std::any_of(present.begin(), present.end(), [&](const HidDeviceInfo &info) {
+            return info.path == device->info.path;
         });
+    };
+    for (HidapiDevice *device : QList<HidapiDevice *>(attached)) {
+        if (!isPresent(device))
+            remove(device);
+    }
+    for (const HidDeviceInfo &info : present) {
+        const bool known =
+            std::any_of(attached.begin(), attached.end(),
+                        [&](const HidapiDevice *d) { return d->info.path == info.path; });
         if (known)
             continue;
-        auto *device = new HidapiDevice(*info, this);
-        connect(device, &HidapiDevice::readFailed, this, &HidapiController::Survey,
-                Qt::QueuedConnection);
+        auto *device = new HidapiDevice(info, this);
+        connect(device, &HidapiDevice::readFailed, this, [this, device] { deviceFailed(device); });
         attached << device;
-        arrived << device;
-        if (device->VendorName().isEmpty() && device->ProductName().isEmpty() &&
-            !reported.contains(path)) {
-            reported.insert(path);
+        if (info.vendor.isEmpty() && info.product.isEmpty() && !reported.contains(info.path)) {
+            reported.insert(info.path);
             emit AccessProblem(QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
                                    .arg(device->Path())
-                                   .arg(info->vendor_id, 4, 16, QLatin1Char('0'))
-                                   .arg(info->product_id, 4, 16, QLatin1Char('0'))
+                                   .arg(info.vendorId, 4, 16, QLatin1Char('0'))
+                                   .arg(info.productId, 4, 16, QLatin1Char('0'))
                                    .arg(UdevRuleHint()));
         }
-    }
-    hid_free_enumeration(list);
-
-    for (HidapiDevice *device : QList<HidapiDevice *>(attached)) {
-        if (present.contains(device->Path().toLocal8Bit()))
-            continue;
-        attached.removeOne(device);
-        emit DeviceRemoval(device);
-        device->close();
-        device->deleteLater();
-    }
-    for (HidapiDevice *device : arrived) {
-        if (attached.contains(device))
-            emit DeviceArrival(device);
+        emit DeviceArrival(device);
     }
 }
 
-HidDevice *HidapiController::CheckOutByProductName(const QString &productName) {
-    for (HidapiDevice *device : attached) {
-        if (device->isOpen() || device->ProductName() != productName)
-            continue;
-        const QString problem = device->open();
-        if (!problem.isEmpty()) {
-            emit AccessProblem(problem + QStringLiteral("; ") + UdevRuleHint());
-            return nullptr;
-        }
-        if (device->OutputReportByteLength() < kMinOutputReportLength) {
-            device->close();
-            return nullptr;
-        }
-        return device;
+void HidapiController::deviceFailed(HidapiDevice *device) {
+    if (!attached.contains(device))
+        return;
+    remove(device);
+    if (watcher)
+        watcher->SurveyNow();
+}
+
+void HidapiController::remove(HidapiDevice *device) {
+    attached.removeOne(device);
+    emit DeviceRemoval(device);
+    device->close();
+    device->deleteLater();
+}
+
+bool HidapiController::CheckOut(HidDevice *device) {
+    auto *own = qobject_cast<HidapiDevice *>(device);
+    if (!own || !attached.contains(own) || own->isOpen())
+        return false;
+    const QString problem = own->open();
+    if (!problem.isEmpty()) {
+        emit AccessProblem(problem + QStringLiteral("; ") + UdevRuleHint());
+        return false;
     }
-    return nullptr;
+    if (own->OutputReportByteLength() < kMinOutputReportLength) {
+        own->close();
+        return false;
+    }
+    return true;
 }
 
 void HidapiController::CheckIn(HidDevice *device) {
-    for (HidapiDevice *own : attached) {
-        if (own == device)
-            own->close();
-    }
+    if (auto *own = qobject_cast<HidapiDevice *>(device); own && attached.contains(own))
+        own->close();
 }
 
 QList<HidDevice *> HidapiController::Devices() const {

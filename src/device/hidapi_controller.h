@@ -1,39 +1,42 @@
 #pragma once
 
 #include "hid_access.h"
+#include "hid_watcher.h"
 
 #include <QByteArray>
-#include <QMap>
+#include <QList>
 #include <QSet>
-#include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 struct hid_device_;
-struct hid_device_info;
 
 // Real USB HID devices through hidapi (hidraw on Linux).
 //
-// Threads: the controller and its devices live on the thread that created them; a checked-out
-// device reads on a thread of its own that blocks in hid_read_timeout and hands each report over
-// to the device's thread, in order.
+// Threads: the controller and its devices live on the thread that created them (the owner's).
+// Enumeration runs on the HidWatcher's thread, which hands each survey over to the owner's
+// thread; a checked-out device reads on a thread of its own that blocks in hid_read_timeout and
+// hands each report over to the owner's thread, in order. The owner's thread only applies
+// surveys, opens and closes devices and writes reports.
 class HidapiDevice : public HidDevice {
     Q_OBJECT
 
 public:
-    HidapiDevice(const hid_device_info &info, QObject *parent);
+    HidapiDevice(const HidDeviceInfo &info, QObject *parent);
     ~HidapiDevice() override;
 
-    QString VendorName() const override { return vendor; }
-    QString ProductName() const override { return product; }
-    QString SerialNumber() const override { return serial; }
-    QString Path() const override { return QString::fromLocal8Bit(path); }
+    QString VendorName() const override { return info.vendor; }
+    QString ProductName() const override { return info.product; }
+    QString SerialNumber() const override { return info.serial; }
+    QString Path() const override { return QString::fromLocal8Bit(info.path); }
     int OutputReportByteLength() const override { return outputLength; }
     bool WriteFile(const QByteArray &report) override;
+    QString AccessError() const override;
 
-    uint16_t vendorId = 0;
-    uint16_t productId = 0;
+    const HidDeviceInfo info;
 
     // Opens the device and starts reading; on failure returns the reason.
     QString open();
@@ -41,15 +44,12 @@ public:
     bool isOpen() const { return handle != nullptr; }
 
 signals:
+    // Reading failed (the device went away, or its handle is dead).
     void readFailed();
 
 private:
     void readLoop();
 
-    QByteArray path;
-    QString vendor;
-    QString product;
-    QString serial;
     int outputLength = 65;
     bool numberedInput = false;
     hid_device_ *handle = nullptr;
@@ -61,19 +61,28 @@ class HidapiController : public HidController {
     Q_OBJECT
 
 public:
-    // Surveys the attached devices once the event loop runs and then every `intervalMs`.
-    explicit HidapiController(QObject *parent = nullptr, int intervalMs = 500);
+    // Surveys the attached devices on a watcher thread once the event loop runs, and again
+    // whenever udev reports a change (or every `interval` where no udev daemon runs).
+    explicit HidapiController(QObject *parent = nullptr,
+                              std::chrono::milliseconds interval = std::chrono::milliseconds(500));
     ~HidapiController() override;
 
-    HidDevice *CheckOutByProductName(const QString &productName) override;
+    bool CheckOut(HidDevice *device) override;
     void CheckIn(HidDevice *device) override;
     QList<HidDevice *> Devices() const override;
-
-    // Looks at the attached devices now: arrivals and removals are reported before it returns.
-    void Survey();
+    void Survey() override;
 
 private:
-    QTimer timer;
+    void startWatching();
+    // Turns a survey into arrivals and removals.
+    void apply(const HidDeviceInfos &present);
+    // A read error counts as the device's removal; if it is still attached, the next survey
+    // brings it back as a new arrival.
+    void deviceFailed(HidapiDevice *device);
+    void remove(HidapiDevice *device);
+
+    std::chrono::milliseconds interval;
+    std::unique_ptr<HidWatcher> watcher;
     QList<HidapiDevice *> attached; // in the order they were found
     QSet<QByteArray> reported;      // paths whose access problem has been reported
 };

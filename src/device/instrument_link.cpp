@@ -34,12 +34,10 @@ void InstrumentLink::HidDeviceData(const QByteArray &data) {
 bool InstrumentLink::HidControllerArrival(HidDevice *device) {
     if (checkedOut || !IsInstrument(*device, vendorName, productName))
         return false;
-    HidDevice *taken = controller->CheckOutByProductName(device->ProductName());
-    if (!taken)
+    if (!controller->CheckOut(device))
         return false;
-    checkedOut = taken;
+    checkedOut = device;
     connect(checkedOut, &HidDevice::OnData, this, &InstrumentLink::HidDeviceData);
-    emit checkedOutDevice(checkedOut);
     if (worker)
         worker->Resume();
     return true;
@@ -53,6 +51,5 @@ bool InstrumentLink::HidControllerRemoval(HidDevice *device) {
     disconnect(checkedOut, &HidDevice::OnData, this, &InstrumentLink::HidDeviceData);
     controller->CheckIn(checkedOut);
     checkedOut = nullptr;
-    emit releasedDevice();
     return true;
 }

@@ -14,8 +14,8 @@ bool IsInstrument(const HidDevice &device, const QString &vendorName, const QStr
 
 // The program's side of the instrument: it recognises the instrument among the HID devices that
 // arrive, checks it out and lets the worker run; it carries command lines to it and joins its
-// input reports into reply lines; it releases it when it goes away. The window and the CLI both
-// own one and forward the controller's events to it.
+// input reports into reply lines; it releases it when it goes away. Transfers owns one and
+// forwards the controller's events to it.
 //
 // Threads: lives on the owner's thread. `device`, rxBuffer and rxLine (in `replies`) are touched
 // only there; the worker reaches SendCommand and TakeReply through calls run on this thread.
@@ -35,18 +35,15 @@ public:
     QString TakeReply() override;
     void HidDeviceData(const QByteArray &data);
 
-    // A device arrived: taken when its vendor and product strings match (ASCII letter case
-    // ignored) and no instrument is in use yet. True when it was checked out.
+    // A device arrived: this very device is taken when its vendor and product strings match (ASCII
+    // letter case ignored), no instrument is in use yet and it can be checked out. True when it
+    // was checked out.
     bool HidControllerArrival(HidDevice *device);
     // A device went away: the instrument is released only when it is the one in use. True when
     // it was released.
     bool HidControllerRemoval(HidDevice *device);
 
     const ReplyAssembler &replySlot() const { return replies; }
-
-signals:
-    void checkedOutDevice(HidDevice *device);
-    void releasedDevice();
 
 private:
     HidController *controller;

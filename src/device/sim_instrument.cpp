@@ -113,12 +113,11 @@ QString SimInstrument::UseMemoryFile(const QString &path) {
     return load.error;
 }
 
-SimDevice::SimDevice(SimController *controller, SimInstrument *instrument,
-                     const SimSettings &settings)
-    : HidDevice(controller), settings(settings), controller(controller), instrument(instrument) {}
+SimDevice::SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page)
+    : HidDevice(controller), settings(settings), controller(controller), memory(page) {}
 
 bool SimDevice::WriteFile(const QByteArray &report) {
-    if (report.isEmpty() || report[0] != '\0' || !controller->isCheckedOut())
+    if (report.isEmpty() || report[0] != '\0' || !checkedOut)
         return false;
     // A line ends at its CR; the rest of that report is padding or the tail of the report before.
     const QByteArray payload = report.mid(1);
@@ -138,14 +137,14 @@ void SimDevice::handleLine(const QByteArray &line) {
     received << line;
     if (settings.removeAfterCommands >= 0 && answered >= settings.removeAfterCommands) {
         QTimer::singleShot(settings.latencyMs, Qt::PreciseTimer, controller,
-                           [c = controller] { c->Unplug(); });
+                           [c = controller, self = this] { c->Unplug(self); });
         return;
     }
     const SimReply fault = settings.fault ? settings.fault(index, line) : SimReply();
     QByteArray reply;
     switch (fault.kind) {
     case SimReply::Normal:
-        reply = instrument->Answer(line);
+        reply = memory.Answer(line);
         break;
     case SimReply::None:
         break;
@@ -167,7 +166,7 @@ void SimDevice::handleLine(const QByteArray &line) {
 }
 
 void SimDevice::deliver(const QByteArray &reply) {
-    if (!controller->isCheckedOut())
+    if (!checkedOut)
         return; // unplugged meanwhile
     const int reportBytes = std::max(1, settings.inputReportLength);
     const int chunk = settings.splitReplyBytes > 0 ? std::min(settings.splitReplyBytes, reportBytes)
@@ -180,40 +179,70 @@ void SimDevice::deliver(const QByteArray &reply) {
 }
 
 SimController::SimController(const SimSettings &settings, CodePage page, QObject *parent)
-    : HidController(parent), memory(std::move(page)),
-      simDevice(new SimDevice(this, &memory, settings)) {
+    : HidController(parent), page(std::move(page)) {
+    devices << new SimDevice(this, settings, this->page);
     // The first survey runs once the event loop does.
-    QTimer::singleShot(0, this, [this] { PlugIn(); });
+    QTimer::singleShot(0, this, &SimController::Survey);
 }
 
-HidDevice *SimController::CheckOutByProductName(const QString &productName) {
-    if (!attached || checkedOut || simDevice->ProductName() != productName ||
-        simDevice->OutputReportByteLength() < kMinOutputReportLength)
-        return nullptr;
-    checkedOut = true;
-    return simDevice;
+void SimController::Survey() {
+    if (surveyed)
+        return;
+    surveyed = true;
+    for (SimDevice *device : QList<SimDevice *>(devices))
+        PlugIn(device);
+}
+
+SimDevice *SimController::AddDevice(const SimSettings &settings) {
+    auto *added = new SimDevice(this, settings, page);
+    devices << added;
+    if (surveyed)
+        PlugIn(added);
+    return added;
+}
+
+bool SimController::CheckOut(HidDevice *device) {
+    for (SimDevice *own : devices) {
+        if (own != device)
+            continue;
+        if (!own->attached || own->checkedOut ||
+            own->OutputReportByteLength() < kMinOutputReportLength)
+            return false;
+        own->checkedOut = true;
+        return true;
+    }
+    return false;
 }
 
 void SimController::CheckIn(HidDevice *device) {
-    if (device == simDevice)
-        checkedOut = false;
+    for (SimDevice *own : devices) {
+        if (own == device)
+            own->checkedOut = false;
+    }
 }
 
 QList<HidDevice *> SimController::Devices() const {
-    return attached ? QList<HidDevice *>{simDevice} : QList<HidDevice *>{};
+    QList<HidDevice *> attached;
+    for (SimDevice *device : devices) {
+        if (device->attached)
+            attached << device;
+    }
+    return attached;
 }
 
-void SimController::Unplug() {
-    if (!attached)
+void SimController::Unplug(SimDevice *device) {
+    device = device ? device : this->device();
+    if (!device->attached)
         return;
-    attached = false;
-    emit DeviceRemoval(simDevice);
-    checkedOut = false;
+    device->attached = false;
+    emit DeviceRemoval(device);
+    device->checkedOut = false;
 }
 
-void SimController::PlugIn() {
-    if (attached)
+void SimController::PlugIn(SimDevice *device) {
+    device = device ? device : this->device();
+    if (device->attached)
         return;
-    attached = true;
-    emit DeviceArrival(simDevice);
+    device->attached = true;
+    emit DeviceArrival(device);
 }

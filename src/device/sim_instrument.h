@@ -82,11 +82,13 @@ private:
 
 class SimController;
 
+// One simulated device: a SimInstrument reached through input and output reports. It only answers
+// while it is attached and checked out.
 class SimDevice : public HidDevice {
     Q_OBJECT
 
 public:
-    SimDevice(SimController *controller, SimInstrument *instrument, const SimSettings &settings);
+    SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page);
 
     QString VendorName() const override { return settings.vendor; }
     QString ProductName() const override { return settings.product; }
@@ -95,21 +97,29 @@ public:
     int OutputReportByteLength() const override { return settings.outputReportLength; }
     bool WriteFile(const QByteArray &report) override;
 
+    SimInstrument &instrument() { return memory; }
+    bool isAttached() const { return attached; }
+    bool isCheckedOut() const { return checkedOut; }
+
     SimSettings settings;
     // Command lines received, in order (without their CR).
     QList<QByteArray> received;
 
 private:
+    friend class SimController;
     void handleLine(const QByteArray &line);
     void deliver(const QByteArray &reply);
 
     SimController *controller;
-    SimInstrument *instrument;
+    SimInstrument memory;
     QByteArray incoming;
     int answered = 0;
+    bool attached = false;
+    bool checkedOut = false;
 };
 
-// A controller with one simulated instrument, attached at the first survey.
+// A controller of simulated devices: one instrument to begin with, attached at the first survey
+// (once the event loop runs); tests add further devices and plug them in and out.
 class SimController : public HidController {
     Q_OBJECT
 
@@ -117,21 +127,26 @@ public:
     explicit SimController(const SimSettings &settings = SimSettings(),
                            CodePage page = CodePage::defaultPage(), QObject *parent = nullptr);
 
-    HidDevice *CheckOutByProductName(const QString &productName) override;
+    bool CheckOut(HidDevice *device) override;
     void CheckIn(HidDevice *device) override;
     QList<HidDevice *> Devices() const override;
+    // The first survey: every device added so far arrives. Later calls change nothing.
+    void Survey() override;
 
-    SimInstrument &instrument() { return memory; }
-    SimDevice *device() { return simDevice; }
-    bool isCheckedOut() const { return checkedOut; }
+    // The first device and its memory.
+    SimDevice *device() const { return devices.front(); }
+    SimInstrument &instrument() { return device()->instrument(); }
+    bool isCheckedOut() const { return device()->isCheckedOut(); }
 
-    // The instrument is unplugged (removal reported now) or plugged in again (arrival now).
-    void Unplug();
-    void PlugIn();
+    // A further device, attached now (arrival reported) or, before the first survey, then.
+    SimDevice *AddDevice(const SimSettings &settings);
+
+    // A device is unplugged (removal reported now) or plugged in again (arrival now).
+    void Unplug(SimDevice *device = nullptr);
+    void PlugIn(SimDevice *device = nullptr);
 
 private:
-    SimInstrument memory;
-    SimDevice *simDevice;
-    bool attached = false;
-    bool checkedOut = false;
+    CodePage page;
+    QList<SimDevice *> devices; // owned as children; the first is the instrument of the settings
+    bool surveyed = false;
 };

@@ -60,6 +60,7 @@ const MessageDefault kMessageDefaults[] = {
     {"rsUserCap", u"user data", &MessageTexts::rsUserCap},
     {"rsUserUnit", u"[no]", &MessageTexts::rsUserUnit},
     {"rsUserDataReadNo", u"Reading is not done", &MessageTexts::rsUserDataReadNo},
+    {"rsNoAccess", u"No access: install 60-kesta9-uc.rules", &MessageTexts::rsNoAccess},
 };
 
 const QString kSection = QStringLiteral("lang");

@@ -22,6 +22,8 @@ struct MessageTexts {
     QString rsUserUnit;
     // Ours: shown when a read is cut short because the instrument went away.
     QString rsUserDataReadNo;
+    // Ours: shown while a HID device is seen but cannot be used for want of access rights.
+    QString rsNoAccess;
 };
 
 const MessageTexts &Messages();

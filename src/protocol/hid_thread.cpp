@@ -27,26 +27,36 @@ Hid_thread::~Hid_thread() {
     wait();
 }
 
-void Hid_thread::StartRead() {
-    {
-        std::lock_guard lock(stateLock);
-        jobCut = false;
-        job = 1;
-    }
-    wake.notify_all();
+bool Hid_thread::StartRead() {
+    return handOver(Job::Read);
 }
 
-void Hid_thread::StartWrite(const Measurand_list &cells) {
-    {
-        QMutexLocker locker(&cellListLock);
-        cellList = cells;
-    }
+bool Hid_thread::StartWrite(const Measurand_list &cells) {
     {
         std::lock_guard lock(stateLock);
+        if (job != Job::Idle)
+            return false;
+        {
+            QMutexLocker locker(&cellListLock);
+            cellList = cells;
+        }
         jobCut = false;
-        job = 2;
+        job = Job::Write;
     }
     wake.notify_all();
+    return true;
+}
+
+bool Hid_thread::handOver(Job next) {
+    {
+        std::lock_guard lock(stateLock);
+        if (job != Job::Idle)
+            return false;
+        jobCut = false;
+        job = next;
+    }
+    wake.notify_all();
+    return true;
 }
 
 void Hid_thread::TakeCells(Measurand_list &out) {
@@ -66,7 +76,7 @@ void Hid_thread::Suspend() {
     {
         std::lock_guard lock(stateLock);
         paused = true;
-        if (job != 0)
+        if (job != Job::Idle)
             jobCut = true;
     }
     wake.notify_all();
@@ -90,27 +100,26 @@ void Hid_thread::ReplyArrived() {
 
 void Hid_thread::run() {
     for (;;) {
-        int current = 0;
+        Job current = Job::Idle;
         {
             std::unique_lock lock(stateLock);
             // Idle without polling; a job cut before it began runs at once and ends at once.
-            wake.wait(lock, [this] { return stopping || (job != 0 && (!paused || jobCut)); });
+            wake.wait(lock,
+                      [this] { return stopping || (job != Job::Idle && (!paused || jobCut)); });
             if (stopping)
                 return;
             current = job;
         }
-        if (current == 1) {
-            ReadAll();
-            const bool cut = !mayGoOn();
-            job = 0;
-            post(UM_USERDATA_READ, 0, cut);
-        } else if (current == 2) {
-            const bool ok = WriteAll();
-            const bool cut = !mayGoOn();
-            job = 0;
-            post(UM_USERDATA_WRITE, ok ? 1 : 0, cut);
+        if (current == Job::Read) {
+            Measurand_list read = ReadAll();
+            {
+                QMutexLocker locker(&cellListLock);
+                cellList.swap(read);
+            }
+            finish(UM_USERDATA_READ, 0, !mayGoOn());
         } else {
-            job = 0;
+            const bool ok = WriteAll();
+            finish(UM_USERDATA_WRITE, ok ? 1 : 0, !mayGoOn());
         }
     }
 }
@@ -128,8 +137,10 @@ void Hid_thread::queue(std::function<void()> call) {
         Qt::QueuedConnection);
 }
 
-void Hid_thread::post(int message, int wParam, bool interrupted) {
+void Hid_thread::finish(int message, int wParam, bool interrupted) {
+    // Idle before the message goes out, so that a job handed in by its handler is taken.
     std::lock_guard lock(stateLock);
+    job = Job::Idle;
     if (stopping)
         return;
     queue([this, message, wParam, interrupted] {
@@ -220,23 +231,26 @@ bool Hid_thread::WriteCell(uint32_t index, const Measurand &cell) {
     return true;
 }
 
-void Hid_thread::ReadAll() {
-    QMutexLocker locker(&cellListLock);
-    cellList.clear();
+Measurand_list Hid_thread::ReadAll() {
+    // The cells are gathered in a list of the job's own: no lock is held while the job waits for
+    // the owner's thread.
+    Measurand_list read(maxCells);
     Measurand cell;
     for (uint32_t index = 0; ReadCell(index, cell); ++index)
-        cellList.append(cell);
+        read.append(cell);
+    return read;
 }
 
 bool Hid_thread::WriteAll() {
-    bool ok = true;
-    uint32_t count = 0;
+    Measurand_list cells;
     {
         QMutexLocker locker(&cellListLock);
-        count = static_cast<uint32_t>(cellList.count());
-        for (uint32_t index = 0; index < count && ok; ++index)
-            ok = WriteCell(index, cellList.item(index));
+        cells = cellList;
     }
+    bool ok = true;
+    const auto count = static_cast<uint32_t>(cells.count());
+    for (uint32_t index = 0; index < count && ok; ++index)
+        ok = WriteCell(index, cells.item(index));
     // Every cell number above the list is cleared, also after a failure (then unanswered).
     for (uint32_t cell = count + 1; cell <= maxCells; ++cell) {
         command = ClearCommand(cell);

@@ -45,11 +45,14 @@ public:
 // command by command, while the owner's thread stays free.
 //
 // Threads and data:
-// - `job` is atomic: set to 1 or 2 by the owner's thread (StartRead/StartWrite), back to 0 by the
-//   worker before it posts the completion message.
-// - `cellList` is guarded by `cellListLock`. A job holds the lock while it runs (a read for the
-//   whole job, a write while it writes the cells); the owner takes it only in StartWrite and
-//   TakeCells, which it calls only while the worker is idle.
+// - `job` changes only under `stateLock`: StartRead/StartWrite (owner's thread) set it from Idle to
+//   Read or Write and refuse when it is not Idle, so a second job can neither be lost nor overwrite
+//   the running one; the worker sets it back to Idle before it posts the completion message.
+// - `cellList` is guarded by `cellListLock`, which is only ever held for a copy or a swap, never
+//   across a round trip to the owner's thread: a write copies the list when it begins, a read
+//   gathers its cells in a list of its own and swaps it in when it ends. So TakeCells never waits
+//   for a running job (still, call it after the read's completion message: a job handed in after
+//   that message replaces the list). Lock order: `stateLock` before `cellListLock`.
 // - `command` and `reply` belong to the worker thread.
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
 //   (queued to the owner object) while the worker waits. That wait ends early when the worker is
@@ -67,8 +70,13 @@ public:
     Hid_thread(bool createSuspended, uint32_t maxCells, QObject *owner, CellTransport *transport);
     ~Hid_thread() override;
 
-    void StartRead();
-    void StartWrite(const Measurand_list &cells);
+    enum class Job { Idle, Read, Write };
+
+    // Hand the worker a job: true when it was idle and took it, false (nothing changes) when a job
+    // is still running.
+    bool StartRead();
+    bool StartWrite(const Measurand_list &cells);
+    // The cells of the last read.
     void TakeCells(Measurand_list &out);
 
     // The instrument was checked out: the worker may run.
@@ -81,7 +89,7 @@ public:
     // A reply line has been completed on the owner's thread: a waiting look happens now.
     void ReplyArrived();
 
-    bool isIdle() const { return job.load() == 0; }
+    bool isIdle() const { return job.load() == Job::Idle; }
     uint32_t getMaxCells() const { return maxCells; }
 
 protected:
@@ -93,8 +101,12 @@ private:
     bool WaitReply(unsigned timeoutMs);
     bool ReadCell(uint32_t index, Measurand &out);
     bool WriteCell(uint32_t index, const Measurand &cell);
-    void ReadAll();
+    Measurand_list ReadAll();
     bool WriteAll();
+    // Hands `next` in as the running job when the worker is idle.
+    bool handOver(Job next);
+    // The job has ended: back to idle, then the completion message.
+    void finish(int message, int wParam, bool interrupted);
 
     // Runs `call` on the owner's thread and waits for it; false when the job was cut short or the
     // thread is stopping, in which case the call may still run later or not at all.
@@ -104,9 +116,8 @@ private:
     bool mayGoOn();
     // Queues `call` to run on the owner's thread.
     void queue(std::function<void()> call);
-    void post(int message, int wParam, bool interrupted);
 
-    std::atomic<int> job{0};
+    std::atomic<Job> job{Job::Idle};
     Measurand_list cellList;
     QMutex cellListLock;
     const uint32_t maxCells;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What hidapi's enumeration tells of one attached HID device, copied out of hidapi's list so
+// that it can cross threads.
+struct HidDeviceInfo {
+    QByteArray path;
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    QString vendor;
+    QString product;
+    QString serial;
+
+    friend bool operator==(const HidDeviceInfo &a, const HidDeviceInfo &b) {
+        return a.path == b.path && a.vendorId == b.vendorId && a.productId == b.productId &&
+               a.vendor == b.vendor && a.product == b.product && a.serial == b.serial;
+    }
+};
+using HidDeviceInfos = std::vector<HidDeviceInfo>;
+
+// hidapi keeps its last error in globals that hid_enumerate and hid_open_path both write: every
+// call of those takes this lock, from whichever thread it is made.
+std::mutex &HidapiLock();
+
+// Every attached HID device (hid_enumerate). Any thread.
+HidDeviceInfos EnumerateHidDevices();
+
+// Watches HID devices come and go on a thread of its own, so that the owner's thread never runs
+// an enumeration. Where a udev daemon runs, the thread sleeps until udev reports a hidraw device
+// added or removed; elsewhere it enumerates every `interval`. Either way it reports the attached
+// devices when it starts, whenever they changed, and after SurveyNow(); never while nothing
+// changes.
+//
+// Threads: `report` is called on the watcher's thread; SurveyNow and the destructor (which stops
+// and joins the thread) may be called from any other thread.
+class HidWatcher {
+public:
+    using Report = std::function<void(const HidDeviceInfos &devices)>;
+
+    HidWatcher(Report report, std::chrono::milliseconds interval);
+    ~HidWatcher();
+    HidWatcher(const HidWatcher &) = delete;
+    HidWatcher &operator=(const HidWatcher &) = delete;
+
+    // Enumerate again soon and report the result even if nothing changed.
+    void SurveyNow();
+    // True when udev's events drive the surveys.
+    bool watchesUdev() const { return monitor != nullptr; }
+
+private:
+    void run();
+    void wake();
+
+    Report report;
+    std::chrono::milliseconds interval;
+    int wakeFd = -1;
+    struct udev *udevContext = nullptr;
+    struct udev_monitor *monitor = nullptr;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> surveyRequested{false};
+    std::thread thread;
+};

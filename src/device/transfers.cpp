@@ -1,0 +1,73 @@
+#include "transfers.h"
+
+Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &vendorName,
+                     const QString &productName, const CodePage &page, uint32_t maxCells,
+                     QObject *parent)
+    : QObject(parent), hidController(std::move(controller)),
+      instrumentLink(
+          std::make_unique<InstrumentLink>(hidController.get(), vendorName, productName, page)),
+      cellWorker(std::make_unique<Hid_thread>(true, maxCells, this, instrumentLink.get())) {
+    instrumentLink->setWorker(cellWorker.get());
+    connect(hidController.get(), &HidController::DeviceArrival, this, &Transfers::deviceArrived);
+    connect(hidController.get(), &HidController::DeviceRemoval, this, &Transfers::deviceRemoved);
+    connect(hidController.get(), &HidController::AccessProblem, this, &Transfers::accessProblem);
+}
+
+Transfers::~Transfers() {
+    Stop();
+    if (HidDevice *inUse = device())
+        instrumentLink->HidControllerRemoval(inUse);
+}
+
+void Transfers::Stop() {
+    cellWorker->Stop();
+    cellWorker->wait();
+}
+
+bool Transfers::StartRead() {
+    return start([this] { return cellWorker->StartRead(); });
+}
+
+bool Transfers::StartWrite(const Measurand_list &cells) {
+    return start([&] { return cellWorker->StartWrite(cells); });
+}
+
+bool Transfers::start(const std::function<bool()> &handOver) {
+    // The worker is idle again a moment before its completion message is handled here; `running`
+    // covers that moment too, so that a new job cannot replace the cells of the one ending.
+    if (running || !device() || !handOver())
+        return false;
+    running = true;
+    return true;
+}
+
+void Transfers::deviceArrived(HidDevice *device) {
+    if (instrumentLink->HidControllerArrival(device))
+        emit instrumentArrived(device);
+}
+
+void Transfers::deviceRemoved(HidDevice *device) {
+    if (instrumentLink->HidControllerRemoval(device))
+        emit instrumentRemoved(device);
+}
+
+bool Transfers::event(QEvent *event) {
+    if (event->type() != UM_USERDATA_READ && event->type() != UM_USERDATA_WRITE)
+        return QObject::event(event);
+    const auto *message = static_cast<const UserDataEvent *>(event);
+    TransferResult result;
+    result.interrupted = message->interrupted;
+    if (event->type() == UM_USERDATA_READ) {
+        result.kind = TransferResult::Kind::Read;
+        result.done = !message->interrupted;
+        if (result.done)
+            cellWorker->TakeCells(result.cells);
+    } else {
+        result.kind = TransferResult::Kind::Write;
+        // A write whose store was acknowledged is done, even if the instrument went away after.
+        result.done = message->wParam != 0;
+    }
+    running = false;
+    emit finished(result);
+    return true;
+}

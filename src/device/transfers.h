@@ -1,0 +1,87 @@
+#pragma once
+
+#include "files/codepage.h"
+#include "hid_access.h"
+#include "instrument_link.h"
+#include "model/mlist.h"
+#include "protocol/hid_thread.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// How one read or write of the instrument's cells ended.
+struct TransferResult {
+    enum class Kind { Read, Write };
+    Kind kind = Kind::Read;
+    // A write: every field was accepted and the cells were stored. A read: it ran to its end.
+    bool done = false;
+    // The instrument went away during the job. A write is then not done; an interrupted read's
+    // cells must replace nothing.
+    bool interrupted = false;
+    // A read: the cells read, cell 1 first.
+    Measurand_list cells;
+};
+
+// The transfers of user cells between the program and the instrument, wired once for everyone
+// who needs them (the window, the CLI, tests and benchmarks): the HID controller reports devices
+// to the instrument link, which checks the instrument out, carries the worker's command lines and
+// releases the instrument when it goes away; the worker runs one job at a time and its completion
+// messages come back here as a typed `finished`.
+//
+// Threads: lives on its owner's thread, like the controller, the link and the worker object; every
+// signal is emitted there. The worker reaches the link only through calls run on this thread.
+class Transfers : public QObject {
+    Q_OBJECT
+
+public:
+    // `vendorName` and `productName` as the settings give them (upper-cased); `maxCells` the
+    // number of cells the instrument holds. Takes the controller over.
+    Transfers(std::unique_ptr<HidController> controller, const QString &vendorName,
+              const QString &productName, const CodePage &page, uint32_t maxCells,
+              QObject *parent = nullptr);
+    // Stops and joins the worker, then releases the instrument.
+    ~Transfers() override;
+
+    // Hands the worker a job. False, and nothing is sent, when no instrument is checked out or a
+    // job runs: from the hand-over until `finished` has been emitted for it.
+    bool StartRead();
+    bool StartWrite(const Measurand_list &cells);
+    bool isRunning() const { return running; }
+
+    // Abandons a running job between two commands and joins the worker; no `finished` follows.
+    void Stop();
+
+    HidController &controller() const { return *hidController; }
+    InstrumentLink &link() const { return *instrumentLink; }
+    Hid_thread &worker() const { return *cellWorker; }
+    // The checked-out instrument, or nullptr.
+    HidDevice *device() const { return instrumentLink->device(); }
+
+signals:
+    // The instrument was checked out: the worker may run.
+    void instrumentArrived(HidDevice *device);
+    // The instrument in use went away and was released; a running job ends as interrupted.
+    void instrumentRemoved(HidDevice *device);
+    // A device was seen but cannot be used, for a reason a user can mend (access rights).
+    void accessProblem(const QString &message);
+    // A job has ended.
+    void finished(const TransferResult &result);
+
+protected:
+    // The worker's completion messages.
+    bool event(QEvent *event) override;
+
+private:
+    void deviceArrived(HidDevice *device);
+    void deviceRemoved(HidDevice *device);
+    bool start(const std::function<bool()> &handOver);
+
+    // Destroyed in reverse order: the worker first, then the link, then the controller.
+    std::unique_ptr<HidController> hidController;
+    std::unique_ptr<InstrumentLink> instrumentLink;
+    std::unique_ptr<Hid_thread> cellWorker;
+    bool running = false;
+};

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,112 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-class FakeDialogs : public WindowDialogs {
-public:
-    QString openFileName(QWidget *, const QString &folder, const QString &filter) override {
-        lastFolder = folder;
-        lastFilter = filter;
-        return openAnswer;
-    }
-    QString saveFileName(QWidget *, const QString &filter) override {
-        lastFilter = filter;
-        return saveAnswer;
-    }
-    void error(QWidget *, const QString &text) override { errors << text; }
-
-    QString openAnswer;
-    QString saveAnswer;
-    QString lastFolder;
-    QString lastFilter;
-    QStringList errors;
-};
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A program folder with the given settings and language files, and the window started in it.
-struct Program {
-    explicit Program(const QByteArray &ini = QByteArray(), bool englishFile = false,
-                     bool russianFile = false) {
-        if (!ini.isNull())
-            writeFile(dir.filePath(QStringLiteral("kesta9_uc.ini")), ini);
-        if (englishFile)
-            QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"),
-                        dir.filePath(QStringLiteral("kesta9_en.lng")));
-        if (russianFile)
-            QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
-                        dir.filePath(QStringLiteral("kesta9_ru.lng")));
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        window = std::make_unique<TMainFrm>(dir.path() + u'/', std::move(fake));
-        window->show();
-    }
-
-    template <typename T = QWidget> T *find(const char *name) const {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
-    QLineEdit *edit(const char *name) const { return find<QLineEdit>(name); }
-    QString text(const char *name) const {
-        if (auto *label = find<QLabel>(name))
-            return label->text();
-        if (auto *line = find<QLineEdit>(name))
-            return line->text();
-        if (auto *button = find<QAbstractButton>(name))
-            return button->text();
-        return find<QGroupBox>(name)->title();
-    }
-    void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
-    void clickCell(int number) const {
-        QTest::mouseClick(window->cellButtons[static_cast<size_t>(number - 1)], Qt::LeftButton);
-    }
-    QStringList cellCaptions() const {
-        QStringList captions;
-        for (const CellButton *button : window->cellButtons)
-            captions << button->text();
-        return captions;
-    }
-    int downButton() const {
-        for (size_t i = 0; i < window->cellButtons.size(); ++i) {
-            if (window->cellButtons[i]->isChecked())
-                return static_cast<int>(i + 1);
-        }
-        return 0;
-    }
-    // Sets the edits of the selected cell and applies them.
-    void apply(std::initializer_list<std::pair<const char *, QString>> edits) const {
-        for (const auto &[name, text] : edits)
-            edit(name)->setText(text);
-        click("ApplyBtn");
-    }
-
-    QTemporaryDir dir;
-    FakeDialogs *dialogs = nullptr;
-    std::unique_ptr<TMainFrm> window;
-};
-
-const char *const kEditorControls[] = {"edX0",      "edX1",      "edX2",      "edX3",   "edX4",
-                                       "edMenuCap", "edCaption", "edMinT",    "edMaxT", "cbLarge",
-                                       "edUnit",    "Pow3Btn",   "DegreeBtn", "edPrec", "ApplyBtn",
-                                       "FtLbl",     "PrecLbl"};
-
-bool editorEnabled(const Program &program, bool enabled) {
-    for (const char *name : kEditorControls) {
-        if (program.find(name)->isEnabled() != enabled)
-            return false;
-    }
-    return true;
-}
-} // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT

@@ -27,9 +27,11 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     : appDir(appDir.isEmpty() ? executableFolder() : appDir),
       dialogs(dialogs ? std::move(dialogs) : std::make_unique<WindowDialogs>()) {
     // Numbers are written and read with '.' whatever the system's locale. A widget takes the
-    // locale in force when it is built, so this comes before any of them (a spin box built under
-    // a locale of other digits would show them, and its text would no longer read as a number).
+    // locale of its parent, or the default one when it is built, so both are the C locale before
+    // any control exists (a spin box built under a locale of other digits would show them, and
+    // its text would no longer read as a number).
     QLocale::setDefault(QLocale::c());
+    setLocale(QLocale::c());
     buildControls();
     FormCreate();
     centreOnScreen();

@@ -116,6 +116,10 @@ QString SimInstrument::UseMemoryFile(const QString &path) {
 SimDevice::SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page)
     : HidDevice(controller), settings(settings), controller(controller), memory(page) {}
 
+QString SimDevice::AccessError() const {
+    return settings.accessDenied ? QStringLiteral("Permission denied") : QString();
+}
+
 bool SimDevice::WriteFile(const QByteArray &report) {
     if (report.isEmpty() || report[0] != '\0' || !checkedOut)
         return false;
@@ -205,8 +209,15 @@ bool SimController::CheckOut(HidDevice *device) {
     for (SimDevice *own : devices) {
         if (own != device)
             continue;
-        if (!own->attached || own->checkedOut ||
-            own->OutputReportByteLength() < kMinOutputReportLength)
+        if (!own->attached || own->checkedOut)
+            return false;
+        if (own->settings.accessDenied) {
+            emit AccessProblem(
+                QStringLiteral("cannot open %1 %2 (%3)")
+                    .arg(own->ProductName(), own->SerialNumber(), own->AccessError()));
+            return false;
+        }
+        if (own->OutputReportByteLength() < kMinOutputReportLength)
             return false;
         own->checkedOut = true;
         return true;

@@ -44,6 +44,9 @@ struct SimSettings {
     int splitReplyBytes = 0;
     // The device goes away when this many commands have been answered (-1: never).
     int removeAfterCommands = -1;
+    // The device cannot be opened for want of access rights, as a hidraw node without the udev
+    // rule: check-out fails and the controller reports an access problem.
+    bool accessDenied = false;
     // Called for every command line (index from 0, line without its CR); its answer replaces the
     // normal one unless it is Normal.
     std::function<SimReply(int index, const QByteArray &line)> fault;
@@ -96,6 +99,7 @@ public:
     QString Path() const override { return QStringLiteral("simulated"); }
     int OutputReportByteLength() const override { return settings.outputReportLength; }
     bool WriteFile(const QByteArray &report) override;
+    QString AccessError() const override;
 
     SimInstrument &instrument() { return memory; }
     bool isAttached() const { return attached; }

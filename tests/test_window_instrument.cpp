@@ -1,0 +1,439 @@
+// The real window with the simulated instrument, run offscreen: the instrument's arrival and
+// removal, Read and Write with their progress, through the real worker, link and report framing.
+
+#include "app/application.h"
+#include "files/ucd_file.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
+
+// `count` distinct cells.
+Measurand_list someCells(int count) {
+    Measurand_list cells;
+    for (int i = 0; i < count; ++i) {
+        Measurand cell;
+        cell.setCoef(1, 1000.0f + static_cast<float>(i));
+        cell.setCaption(QStringLiteral("Cell %1").arg(i + 1));
+        cell.setMenuCap(QStringLiteral("menu %1").arg(i + 1));
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// A window whose settings enable the simulated instrument, which holds `held` and answers after
+// `latencyMs`; `maxCells` cell buttons.
+struct Instrumented : Program {
+    explicit Instrumented(const Measurand_list &held = Measurand_list(), int latencyMs = 0,
+                          int maxCells = 5)
+        : Program("[UC]\nmax=" + QByteArray::number(maxCells) + "\n" + kSimulated) {
+        instrument().settings.latencyMs = latencyMs;
+        instrument().instrument().Load(held);
+    }
+
+    SimDevice &instrument() const { return *simulator().device(); }
+    bool attached() const {
+        return QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }, 2000);
+    }
+    bool transferEnded(int ms = 10000) const {
+        return QTest::qWaitFor([this] { return !window->transfers->isRunning(); }, ms);
+    }
+    // The toolbar shows and hides the bar when it lays itself out again.
+    bool progressShown() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return find<QProgressBar>("ProgressBar")->isVisible();
+    }
+    bool timerOn() const {
+        return window->findChild<QTimer *>(QStringLiteral("Timer"))->isActive();
+    }
+    bool canTransfer() const {
+        return find("ReadBtn")->isEnabled() && find("WriteBtn")->isEnabled();
+    }
+    // A working list of three cells with cell 2 selected in the editor.
+    void selectSecondOfThree() const {
+        for (int i = 0; i < 3; ++i)
+            click("AddBtn");
+        clickCell(2);
+    }
+    void waitMs(int ms) const { QTest::qWait(ms); }
+};
+
+const QString kInstrumentStatus = QStringLiteral("KESTA-9. Serial num: SIM00001");
+} // namespace
+
+class WindowInstrumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void instrumentPresentBeforeStartIsTakenUpOnceTheLoopRuns() {
+        Instrumented program;
+        // Start-up has ended, the event loop has not run yet.
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QVERIFY(!program.canTransfer());
+        QVERIFY(program.attached());
+        QCOMPARE(program.window->statusText(0), kInstrumentStatus);
+        QVERIFY(program.canTransfer());
+
+        // Unplugged and plugged in again: released, then taken up anew.
+        program.simulator().Unplug();
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QVERIFY(!program.canTransfer());
+        program.simulator().PlugIn();
+        QCOMPARE(program.window->statusText(0), kInstrumentStatus);
+        QVERIFY(program.canTransfer());
+    }
+
+    void arrivalAndRemoval_data() {
+        QTest::addColumn<QString>("firstVendor");
+        QTest::addColumn<QString>("secondVendor"); // empty: no second device
+        QTest::addColumn<QString>("unplug");       // "first", "second" or nothing
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("usable");
+        const QString second = QStringLiteral("KESTA-9. Serial num: 00418");
+        const QString none = QStringLiteral("No device");
+        QTest::addRow("instrument") << "KALDOR"
+                                    << ""
+                                    << "" << kInstrumentStatus << true;
+        QTest::addRow("vendor in small letters") << "kaldor"
+                                                 << ""
+                                                 << "" << kInstrumentStatus << true;
+        QTest::addRow("vendor with a Cyrillic A") << QStringLiteral("K\u0410LDOR") << ""
+                                                  << "" << none << false;
+        QTest::addRow("other maker") << "ACME"
+                                     << ""
+                                     << "" << none << false;
+        QTest::addRow("second instrument ignored") << "KALDOR"
+                                                   << "KALDOR"
+                                                   << "" << kInstrumentStatus << true;
+        QTest::addRow("second instrument removed") << "KALDOR"
+                                                   << "KALDOR"
+                                                   << "second" << kInstrumentStatus << true;
+        QTest::addRow("instrument removed") << "KALDOR"
+                                            << ""
+                                            << "first" << none << false;
+        QTest::addRow("other maker first, then the instrument") << "ACME"
+                                                                << "KALDOR"
+                                                                << "" << second << true;
+        QTest::addRow("other maker's device removed") << "ACME"
+                                                      << "KALDOR"
+                                                      << "first" << second << true;
+    }
+
+    void arrivalAndRemoval() {
+        QFETCH(QString, firstVendor);
+        QFETCH(QString, secondVendor);
+        QFETCH(QString, unplug);
+        QFETCH(QString, status);
+        QFETCH(bool, usable);
+        Instrumented program;
+        program.instrument().settings.vendor = firstVendor;
+        QTest::qWait(20); // the first survey
+        SimDevice *added = nullptr;
+        if (!secondVendor.isEmpty()) {
+            SimSettings settings;
+            settings.vendor = secondVendor;
+            settings.serial = QStringLiteral("00418");
+            added = program.simulator().AddDevice(settings);
+        }
+        if (unplug == QLatin1String("first"))
+            program.simulator().Unplug();
+        else if (unplug == QLatin1String("second"))
+            program.simulator().Unplug(added);
+        QCOMPARE(program.window->statusText(0), status);
+        QCOMPARE(program.canTransfer(), usable);
+        QCOMPARE(program.window->transfers->device() != nullptr, usable);
+    }
+
+    void deviceWithoutAccessRightsIsReported() {
+        Instrumented program;
+        program.instrument().settings.accessDenied = true;
+        QTest::qWait(20);
+        QCOMPARE(program.window->statusText(0),
+                 QStringLiteral("No access: install 60-kesta9-uc.rules"));
+        QVERIFY(
+            program.find("StatusPanel0")->toolTip().contains(QStringLiteral("Permission denied")));
+        QVERIFY(!program.canTransfer());
+        // An instrument that can be used replaces the notice.
+        SimSettings settings;
+        settings.serial = QStringLiteral("00418");
+        program.simulator().AddDevice(settings);
+        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00418"));
+        QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
+        QVERIFY(program.canTransfer());
+    }
+
+    void read_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("addEnabled");
+        const QString empty = QStringLiteral("Empty");
+        QTest::addRow("2 of 5") << 2 << QStringList{"1", "2", empty, empty, empty} << true;
+        QTest::addRow("5 of 5") << 5 << QStringList{"1", "2", "3", "4", "5"} << false;
+        QTest::addRow("none") << 0 << QStringList(5, empty) << true;
+    }
+
+    void read() {
+        QFETCH(int, held);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, addEnabled);
+        Instrumented program(someCells(held));
+        QVERIFY(program.attached());
+        program.selectSecondOfThree();
+        program.click("ReadBtn");
+        QVERIFY(program.progressShown());
+        QVERIFY(program.timerOn());
+        QVERIFY(program.transferEnded());
+        QVERIFY(!program.progressShown());
+        QVERIFY(!program.timerOn());
+        QCOMPARE(program.window->cells, someCells(held));
+        QCOMPARE(program.cellCaptions(), captions);
+        QCOMPARE(program.downButton(), 0);
+        QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
+        QVERIFY(!program.find("DelBtn")->isEnabled());
+        QVERIFY(editorEnabled(program, false));
+        QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: %1").arg(held));
+        QCOMPARE(program.instrument().received.size(), 6 * held + (held < 5 ? 1 : 0));
+    }
+
+    void writeIsConfirmedFirst_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("Cancel") << false << 0 << QString();
+        QTest::addRow("OK") << true << 7 * 2 + 3 + 1 << QStringLiteral("Writing is done");
+    }
+
+    void writeIsConfirmedFirst() {
+        QFETCH(bool, answer);
+        QFETCH(int, lines);
+        QFETCH(QString, status);
+        Instrumented program;
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.apply({{"edCaption", QStringLiteral("first")}});
+        const Measurand_list cells = program.window->cells;
+        program.dialogs->confirmAnswer = answer;
+        program.click("WriteBtn");
+        QCOMPARE(
+            program.dialogs->questions,
+            QStringList{QStringLiteral("User cells in the device will be rewriten.\rProceed?")});
+        QCOMPARE(program.progressShown(), answer);
+        QVERIFY(program.transferEnded());
+        program.waitMs(20);
+        QCOMPARE(program.instrument().received.size(), lines);
+        QCOMPARE(program.window->statusText(1), status);
+        QVERIFY(!program.progressShown());
+        // A write changes nothing in the window.
+        QCOMPARE(program.window->cells, cells);
+        QCOMPARE(program.downButton(), 1);
+        QVERIFY(editorEnabled(program, true));
+        if (answer)
+            QCOMPARE(program.instrument().instrument().StoredCells(), cells);
+    }
+
+    void refusedFieldMeansWritingIsNotDone() {
+        Instrumented program;
+        program.instrument().settings.fault = [](int, const QByteArray &line) {
+            return line.contains(".1.3 WR") ? SimReply{SimReply::Error, {}} : SimReply{};
+        };
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
+        QCOMPARE(program.instrument().instrument().storeCount(), 0);
+    }
+
+    void editAppliedDuringAWriteDoesNotReachTheInstrument() {
+        Instrumented program(Measurand_list(), 10);
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        const Measurand_list atOk = program.window->cells;
+        program.click("WriteBtn");
+        program.clickCell(1);
+        program.apply({{"edCaption", QStringLiteral("changed")}});
+        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(program.instrument().instrument().StoredCells(), atOk);
+        QCOMPARE(program.window->cells.item(0).getCaption(), QStringLiteral("changed"));
+    }
+
+    void removalDuringATransfer_data() {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("read") << false << QStringLiteral("Reading is not done");
+        QTest::addRow("write") << true << QStringLiteral("Writing is not done");
+    }
+
+    void removalDuringATransfer() {
+        QFETCH(bool, writing);
+        QFETCH(QString, status);
+        Instrumented program(someCells(3));
+        program.instrument().settings.removeAfterCommands = 8;
+        QVERIFY(program.attached());
+        program.selectSecondOfThree();
+        const Measurand_list before = program.window->cells;
+        program.click(writing ? "WriteBtn" : "ReadBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QVERIFY(!program.canTransfer());
+        QCOMPARE(program.window->statusText(1), status);
+        QVERIFY(!program.progressShown());
+        QVERIFY(!program.timerOn());
+        // Nothing is sent after the command that met the removal; the window is as it was.
+        program.waitMs(50);
+        QCOMPARE(program.instrument().received.size(), 9);
+        QCOMPARE(program.instrument().instrument().storeCount(), 0);
+        QCOMPARE(program.window->cells, before);
+        QCOMPARE(program.downButton(), 2);
+        QVERIFY(editorEnabled(program, true));
+    }
+
+    void secondClickDuringATransferSendsNothing_data() {
+        QTest::addColumn<bool>("firstWrites");
+        QTest::addColumn<bool>("secondWrites");
+        QTest::addRow("Read during Read") << false << false;
+        QTest::addRow("Write during Read") << false << true;
+        QTest::addRow("Read during Write") << true << false;
+        QTest::addRow("Write during Write") << true << true;
+    }
+
+    void secondClickDuringATransferSendsNothing() {
+        QFETCH(bool, firstWrites);
+        QFETCH(bool, secondWrites);
+        Instrumented program(someCells(3), 5);
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.click(firstWrites ? "WriteBtn" : "ReadBtn");
+        QVERIFY(QTest::qWaitFor([&] { return program.instrument().received.size() >= 2; }));
+        program.click(secondWrites ? "WriteBtn" : "ReadBtn");
+        program.click(secondWrites ? "WriteBtn" : "ReadBtn");
+        QVERIFY(program.transferEnded());
+        program.waitMs(100);
+        QVERIFY(!program.window->transfers->isRunning());
+        // Only the first job's lines: a write of 2 cells, or a read of 3 that ends at cell 4.
+        QCOMPARE(program.instrument().received.size(), firstWrites ? 7 * 2 + 3 + 1 : 6 * 3 + 1);
+        QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
+        QCOMPARE(program.window->statusText(1), firstWrites ? QStringLiteral("Writing is done")
+                                                            : QStringLiteral("Read user cell: 3"));
+    }
+
+    void progressAdvancesWhileTheTransferRuns() {
+        // 30 lines answered after 60 ms each: the read lasts well over the second the bar needs.
+        Instrumented program(someCells(5), 60);
+        QVERIFY(program.attached());
+        auto *bar = program.find<QProgressBar>("ProgressBar");
+        program.click("ReadBtn");
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() == 10; }, 5000));
+        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.progressShown());
+        QVERIFY(program.transferEnded());
+        QCOMPARE(bar->value(), 10); // it stays full; the tick stops with the transfer
+        QVERIFY(!program.timerOn());
+        QCOMPARE(program.window->cells, someCells(5));
+    }
+
+    void simulatorKeepsItsMemoryInAFile() {
+        QTemporaryDir folder;
+        const QString memory = folder.filePath(QStringLiteral("memory.ucd"));
+        QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), memory);
+        Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
+        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers->device() != nullptr; }));
+        program.click("ReadBtn");
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->transfers->isRunning(); }, 5000));
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: 2"));
+        program.clickCell(2);
+        program.apply({{"edCaption", QStringLiteral("written back")}});
+        program.click("WriteBtn");
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->transfers->isRunning(); }, 5000));
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(LoadUcdFile(memory, CodePage::defaultPage(), 5).cells, program.window->cells);
+
+        // A memory file that cannot be read is reported; the instrument starts empty.
+        Program broken("[Simulator]\nEnabled=1\nFile=" + folder.path().toUtf8() + "\n");
+        QVERIFY(broken.window->statusText(1).contains(folder.path()));
+    }
+
+    void textsAreShownAsTheyAre() {
+        Measurand_list held;
+        Measurand cell;
+        cell.setCaption(QStringLiteral("Brix <b>20</b>"));
+        cell.setMenuCap(QStringLiteral("<i>menu</i>"));
+        cell.setUnit(QStringLiteral("kg/m<sup>3"));
+        held.append(cell);
+        Instrumented program(held);
+        QVERIFY(program.attached());
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        program.clickCell(1);
+        QCOMPARE(program.text("CaptionLbl"), QStringLiteral("Brix <b>20</b>"));
+        QCOMPARE(program.text("UnitLbl"), QStringLiteral("kg/m<sup>3"));
+        const QList<QLabel *> labels = program.window->findChildren<QLabel *>();
+        QVERIFY(labels.size() > 20);
+        for (const QLabel *label : labels)
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    }
+
+    void numbersStayInTheCLocaleUnderAnyOther() {
+        // Widgets built under a locale of other digits would show and read those.
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.find<QSpinBox>("edPrec")->setValue(4);
+        program.apply({{"edX0", QStringLiteral("1.5")}});
+        QCOMPARE(program.window->cells.item(0).getPrec(), 4u);
+        QCOMPARE(program.find<QSpinBox>("edPrec")->text(), QStringLiteral("4"));
+        QCOMPARE(program.text("edX0"), QStringLiteral("1.5E+00"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void windowStandsInTheMiddleOfTheScreen() {
+        Program program;
+        QCOMPARE(program.window->size(), QSize(614, 456));
+        // Within the frame the platform draws around it once shown.
+        const QPoint offset = program.window->geometry().center() -
+                              program.window->screen()->availableGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void confirmationBoxAsksOnTwoLines() {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        WindowDialogs dialogs;
+        QVERIFY(!dialogs.confirm(nullptr, QStringLiteral("First <b>line</b>.\rProceed?")));
+        QCOMPARE(shown, QStringLiteral("First <b>line</b>.\nProceed?"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowInstrumentTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_instrument.moc"

@@ -302,6 +302,18 @@ private slots:
         QVERIFY(editorEnabled(program, true));
     }
 
+    void instrumentGoneWhileTheQuestionIsOpen() {
+        Instrumented program;
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.dialogs->whileAsking = [&] { program.simulator().Unplug(); };
+        program.click("WriteBtn");
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
+        QVERIFY(!program.progressShown());
+        QVERIFY(!program.window->transfers->isRunning());
+        QVERIFY(program.instrument().received.isEmpty());
+    }
+
     void secondClickDuringATransferSendsNothing_data() {
         QTest::addColumn<bool>("firstWrites");
         QTest::addColumn<bool>("secondWrites");

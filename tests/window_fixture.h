@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class FakeDialogs : public WindowDialogs {
@@ -30,6 +31,8 @@ public:
     void error(QWidget *, const QString &text) override { errors << text; }
     bool confirm(QWidget *, const QString &text) override {
         questions << text;
+        if (whileAsking)
+            whileAsking();
         return confirmAnswer;
     }
 
@@ -40,6 +43,8 @@ public:
     QStringList errors;
     bool confirmAnswer = true;
     QStringList questions;
+    // Happens while the question is open (the box runs the event loop meanwhile).
+    std::function<void()> whileAsking;
 };
 
 inline QByteArray readFile(const QString &path) {

@@ -1,25 +1,54 @@
-// Renders the main window to a PNG file, for the README: the cells of a .ucd file are opened and
-// one of them selected, as an operator would.
+// Renders the main window to a PNG file, for the README: a simulated instrument that holds the
+// cells of a .ucd file is attached, its cells are read and one of them is selected, as an
+// operator would.
 //
-//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png [CELLS.ucd [CELL]]
+//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL]
 
 #include "app/cell_button.h"
 #include "app/main.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+bool waitFor(const std::function<bool()> &done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 3)
         return 2;
-    TMainFrm window;
-    if (argc > 2 && window.LoadUcdFile(QString::fromLocal8Bit(argv[2]))) {
-        const int cell = argc > 3 ? std::atoi(argv[3]) : 1;
-        if (cell >= 1 && static_cast<size_t>(cell) <= window.cellButtons.size())
-            window.cellButtons[static_cast<size_t>(cell - 1)]->click();
-    }
+    // A program folder whose settings put the simulated instrument, holding the cells, in place
+    // of USB.
+    QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("kesta9_uc.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return 1;
+    ini.write("[Simulator]\nEnabled=1\nFile=" +
+              QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toUtf8() + "\n");
+    ini.close();
+
+    TMainFrm window(folder.path() + u'/');
     window.show();
+    if (!waitFor([&] { return window.transfers->device() != nullptr; }))
+        return 1;
+    window.ReadBtnClick();
+    if (!waitFor([&] { return !window.transfers->isRunning(); }))
+        return 1;
+    const int cell = argc > 3 ? std::atoi(argv[3]) : 1;
+    if (cell >= 1 && static_cast<size_t>(cell) <= window.cells.count())
+        window.cellButtons[static_cast<size_t>(cell - 1)]->click();
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -83,13 +83,15 @@ void TMainFrm::buildControls() {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(kStatusBarHeight);
-    const int widths[2] = {200, 300};
     for (int i = 0; i < 2; ++i) {
         statusPanels[static_cast<size_t>(i)] = new QLabel(bar);
         statusPanels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
         bar->addWidget(statusPanels[static_cast<size_t>(i)]);
     }
+    // Panel 0 (the device) is 200 wide, wider when its text needs it (an access problem names
+    // the rule to install); panel 1 (the last outcome) is 300 wide.
+    statusPanels[0]->setMinimumWidth(200);
+    statusPanels[1]->setFixedWidth(300);
     setStatusBar(bar);
 
     Timer = new QTimer(this);

@@ -8,8 +8,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 MadeController makeController(bool simulated, const CodePage &page, int latencyMs,
                               const QString &memoryFile = QString()) {
@@ -104,20 +102,22 @@ QString ListDevices(const Settings &settings, bool simulated) {
                      [&](const QString &message) { problems << message; });
     controller.Survey();
 
+    const QList<HidDevice *> devices = controller.Devices();
     QString text;
-    for (const HidDevice *device : controller.Devices()) {
+    bool cannotOpen = false;
+    for (const HidDevice *device : devices) {
         const bool instrument = IsInstrument(*device, settings.vendorName, settings.productName);
         const QString access = device->AccessError();
+        cannotOpen = cannotOpen || !access.isEmpty();
         text += QStringLiteral("%1\t%2\t%3\t%4%5%6\n")
                     .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
                          device->Path(), instrument ? QStringLiteral("\t<- instrument") : QString(),
                          access.isEmpty() ? QString()
                                           : QStringLiteral("\t(cannot be opened: %1)").arg(access));
     }
-    if (controller.Devices().isEmpty())
+    if (devices.isEmpty())
         text += QStringLiteral("no HID devices attached\n");
-    if (std::any_of(controller.Devices().begin(), controller.Devices().end(),
-                    [](const HidDevice *device) { return !device->AccessError().isEmpty(); }))
+    if (cannotOpen)
         problems << UdevRuleHint();
     for (const QString &problem : problems)
         text += QStringLiteral("note: ") + problem + u'\n';

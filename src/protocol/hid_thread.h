@@ -13,8 +13,8 @@
 #include <functional>
 #include <mutex>
 
-// The line transport the worker drives. Implemented by the owner of the device (the window, or
-// the CLI's link object); both operations run on the owner's thread only.
+// The line transport the worker drives. Implemented by the instrument link, which lives with the
+// device on the owner's thread; both operations run on that thread only.
 class CellTransport {
 public:
     virtual ~CellTransport() = default;
@@ -51,8 +51,8 @@ public:
 // - `cellList` is guarded by `cellListLock`, which is only ever held for a copy or a swap, never
 //   across a round trip to the owner's thread: a write copies the list when it begins, a read
 //   gathers its cells in a list of its own and swaps it in when it ends. So TakeCells never waits
-//   for a running job (still, call it after the read's completion message: a job handed in after
-//   that message replaces the list). Lock order: `stateLock` before `cellListLock`.
+//   for a running job; it is called while the read's completion message is handled, before the
+//   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
 // - `command` and `reply` belong to the worker thread.
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
 //   (queued to the owner object) while the worker waits. That wait ends early when the worker is

@@ -102,6 +102,9 @@ struct FailureCase {
     std::function<SimReply(int, const QByteArray &)> fault;
     QList<QByteArray> expectedTail; // the last lines sent
     int lineCount;
+    JobReport::Failure failure;
+    const char *failedCommand; // the command that ended the write
+    bool storeSent;
 };
 
 TEST(TransferTest, WriteFailures) {
@@ -114,7 +117,10 @@ TEST(TransferTest, WriteFailures) {
          },
          {":00000000 USERDATA.2.4 WR Display caption nr.1", ":00000000 USERDATA.4.8 WR",
           ":00000000 USERDATA.5.8 WR"},
-         7 + 4 + 2},
+         7 + 4 + 2,
+         JobReport::Failure::NotAccepted,
+         ":00000000 USERDATA.2.4 WR Display caption nr.1",
+         false},
         {"garbage reply to a write",
          5,
          1,
@@ -123,7 +129,10 @@ TEST(TransferTest, WriteFailures) {
          },
          {":00000000 USERDATA.1.3 WR Menu caption0", ":00000000 USERDATA.2.8 WR",
           ":00000000 USERDATA.3.8 WR", ":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
-         3 + 4},
+         3 + 4,
+         JobReport::Failure::NotAccepted,
+         ":00000000 USERDATA.1.3 WR Menu caption0",
+         false},
         {"no reply to a clear",
          5,
          3,
@@ -131,7 +140,10 @@ TEST(TransferTest, WriteFailures) {
              return line.endsWith(".4.8 WR") ? SimReply{SimReply::None, {}} : SimReply{};
          },
          {":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
-         21 + 2},
+         21 + 2,
+         JobReport::Failure::Silent,
+         ":00000000 USERDATA.4.8 WR",
+         false},
         {"error reply to the store",
          2,
          2,
@@ -139,8 +151,19 @@ TEST(TransferTest, WriteFailures) {
              return line.endsWith(" ST") ? SimReply{SimReply::Error, {}} : SimReply{};
          },
          {":00000000 USERDATA ST"},
-         15},
-        {"more cells than the instrument holds", 2, 3, nullptr, {":00000000 USERDATA.2.7 WR "}, 14},
+         15,
+         JobReport::Failure::Refused,
+         ":00000000 USERDATA ST",
+         true},
+        {"more cells than the instrument holds",
+         2,
+         3,
+         nullptr,
+         {":00000000 USERDATA.2.7 WR "},
+         14,
+         JobReport::Failure::TooManyCells,
+         "",
+         false},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +179,9 @@ TEST(TransferTest, WriteFailures) {
         EXPECT_EQ(lines.size(), c.lineCount);
         EXPECT_EQ(lines.mid(lines.size() - c.expectedTail.size()), c.expectedTail);
         EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
+        EXPECT_EQ(done.failure, c.failure);
+        EXPECT_EQ(done.command, QString::fromLatin1(c.failedCommand));
+        EXPECT_EQ(done.storeSent, c.storeSent);
     }
 }
 
@@ -177,16 +203,57 @@ TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     EXPECT_FALSE(twice.write(someCells(1)).done);
 }
 
-TEST(TransferTest, ReadOfFieldWithErrorReplyEndsTheRead) {
-    SimSettings settings = fast();
-    settings.fault = [](int, const QByteArray &line) {
-        return line.contains(".2.5 RD") ? SimReply{SimReply::Error, {}} : SimReply{};
+// A read ends where the instrument refuses the first field of a cell, or at maxCells; a cell
+// left incomplete, or an instrument that never answers, makes it fail instead.
+TEST(TransferTest, HowAReadEnds) {
+    auto at = [](const char *command, SimReply::Kind kind) {
+        return [command, kind](int, const QByteArray &line) {
+            return line.endsWith(command) ? SimReply{kind, {}} : SimReply{};
+        };
     };
-    TransferHarness harness(settings, 5, someCells(3));
-    ASSERT_TRUE(harness.attach());
-    harness.read();
-    EXPECT_EQ(harness.lines().size(), 6 + 5);
-    EXPECT_EQ(harness.cellsRead(), someCells(1));
+    struct Case {
+        const char *name;
+        int held;
+        std::function<SimReply(int, const QByteArray &)> fault;
+        int latencyMs;
+        bool done;
+        bool endedInSilence;
+        int cells;
+        int lines;
+        JobReport::Failure failure;
+        const char *failedCommand;
+    };
+    const Case cases[] = {
+        {"2 of 5, the third refused", 2, nullptr, 0, true, false, 2, 13, JobReport::Failure::None,
+         ""},
+        {"none, the first refused", 0, nullptr, 0, true, false, 0, 1, JobReport::Failure::None, ""},
+        {"field 5 of cell 2 refused", 3, at(".2.5 RD", SimReply::Error), 0, false, false, 0, 6 + 5,
+         JobReport::Failure::Refused, ":00000000 USERDATA.2.5 RD"},
+        {"field 3 of cell 4 lost", 5, at(".4.3 RD", SimReply::None), 0, false, false, 0, 18 + 3,
+         JobReport::Failure::Silent, ":00000000 USERDATA.4.3 RD"},
+        {"no answer at all", 5, at(".1.1 RD", SimReply::None), 0, false, false, 0, 1,
+         JobReport::Failure::Silent, ":00000000 USERDATA.1.1 RD"},
+        {"an instrument answering after 600 ms", 5, nullptr, 600, false, false, 0, 1,
+         JobReport::Failure::Silent, ":00000000 USERDATA.1.1 RD"},
+        {"cell 3 not answered at all", 5, at(".3.1 RD", SimReply::None), 0, true, true, 2, 13,
+         JobReport::Failure::Silent, ":00000000 USERDATA.3.1 RD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSettings settings = fast();
+        settings.fault = c.fault;
+        settings.latencyMs = c.latencyMs;
+        TransferHarness harness(settings, 5, someCells(c.held));
+        ASSERT_TRUE(harness.attach());
+        const TransferResult result = harness.read();
+        EXPECT_EQ(result.done, c.done);
+        EXPECT_FALSE(result.interrupted);
+        EXPECT_EQ(result.endedInSilence, c.endedInSilence);
+        EXPECT_EQ(result.cells, someCells(c.cells));
+        EXPECT_EQ(harness.lines().size(), c.lines);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.command, QString::fromLatin1(c.failedCommand));
+    }
 }
 
 TEST(TransferTest, LateReplyIsNeverTakenForTheNextCommand) {

@@ -2,11 +2,13 @@
 
 #include "main.h"
 #include "application.h"
+#include "files/file_io.h"
 
 #include <exception>
 
 int main(int argc, char *argv[]) {
     KestaApplication app(argc, argv);
+    InstallSaveCleanup(); // a save cut short by a signal leaves no temporary file
     try {
         TMainFrm window; // placed in the middle of the screen
         window.show();

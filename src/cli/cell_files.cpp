@@ -1,42 +1,38 @@
 #include "cell_files.h"
 
+#include "files/file_io.h"
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+namespace {
+const QString kStandard = QStringLiteral("-");
+} // namespace
 
 bool IsJsonName(const QString &path) {
     return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
 }
 
-CellFileLoad LoadCellFile(const QString &path, const CodePage &page) {
-    if (!IsJsonName(path)) {
-        UcdLoad load = LoadUcdFile(path, page, 0);
+CellFileLoad LoadCellFile(const QString &path, const CodePage &page, bool standardJson) {
+    const bool standard = path == kStandard || IsStandardInput(path);
+    const FileBytes file = standard ? ReadStandardInput() : ReadRegularFile(path);
+    if (!file.error.isEmpty())
+        return {Measurand_list(), file.error};
+    const QString name = standard ? QStringLiteral("standard input") : path;
+    if (!(standard ? standardJson : IsJsonName(path))) {
+        UcdLoad load = UcdFromBytes(file.bytes, name, page, 0);
         return {std::move(load.cells), load.error};
     }
-    CellFileLoad load;
-    QFile file(path);
-    const auto fail = [&](const QString &reason) {
-        load.error = FileReadError(path, reason);
-        return load;
-    };
-    if (QFileInfo(path).isDir())
-        return fail(QStringLiteral("it is a folder"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
     QString reason;
-    std::optional<Measurand_list> cells = CellsFromJson(json, &reason);
+    std::optional<Measurand_list> cells = CellsFromJson(file.bytes, &reason);
     if (!cells)
-        return fail(reason);
-    load.cells = std::move(*cells);
-    return load;
+        return {Measurand_list(), FileReadError(name, reason)};
+    return {std::move(*cells), QString()};
 }
 
-QString SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page) {
-    return IsJsonName(path) ? SaveFileAtomically(path, CellsToJson(cells))
-                            : SaveUcdFile(path, cells, page);
+QString SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
+                     bool standardJson) {
+    const bool standard = path == kStandard || IsStandardOutput(path);
+    const bool json = standard ? standardJson : IsJsonName(path);
+    const QByteArray bytes = json ? CellsToJson(cells) : UcdBytes(cells, page);
+    return standard ? WriteStandardOutput(bytes) : SaveFileAtomically(path, bytes);
 }

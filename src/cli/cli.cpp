@@ -16,15 +16,19 @@
 
 namespace {
 const char *const kUsage =
-    "usage: kesta9-uc-cli COMMAND [ARGS] [--codepage NAME]\n"
+    "usage: kesta9-uc-cli COMMAND [ARGS] [--codepage NAME] [--format ucd|json]\n"
     "  convert IN OUT                     read IN, write OUT (.ucd or .json by extension)\n"
     "  show IN                            the cells of IN as a table\n"
     "  lines IN [--max N]                 the command lines a write of IN sends (N default 5)\n"
     "  eval IN --cell K [--density TEXT]  the display preview of cell K at density TEXT\n"
     "  devices [--sim]                    attached HID devices, the instrument marked\n"
     "  read [-o OUT] [--max N] [--sim[=FILE]]  read the instrument's cells\n"
-    "  write IN [--max N] [--sim[=FILE]]       write IN's cells into the instrument\n"
-    "  (--sim: the simulated instrument, FILE its memory; --sim-latency MS its reply delay)\n";
+    "  write IN [--max N] [--sim[=FILE]] [--allow-empty]  write IN's cells into the instrument\n"
+    "                                     (an empty IN clears them all: needs --allow-empty)\n"
+    "  IN or OUT '-': standard input or output, .ucd unless --format json\n"
+    "  --sim: the simulated instrument, FILE its memory; with it --sim-latency MS (reply delay),\n"
+    "  --sim-split N (replies in reports of N bytes), --sim-fault KIND@N (repeatable; at command\n"
+    "  N from 0: silent, refuse, garbage, late:MS, remove, store-other)\n";
 
 // A failure to report on one line and exit status 1.
 struct Failure {
@@ -36,7 +40,10 @@ struct Context {
     Settings settings;
     CodePage page;
     std::FILE *out;
+    std::FILE *err;
     QString appDir;
+    // The format of "-" (standard input or output): JSON, else .ucd.
+    bool standardJson = false;
 };
 
 void write(std::FILE *stream, const QByteArray &bytes) {
@@ -53,7 +60,7 @@ void expectPositional(const CliArgs &args, qsizetype count) {
 }
 
 Measurand_list loadCells(const Context &context, const QString &path) {
-    CellFileLoad load = LoadCellFile(path, context.page);
+    CellFileLoad load = LoadCellFile(path, context.page, context.standardJson);
     if (!load.error.isEmpty())
         throw Failure{load.error};
     return std::move(load.cells);
@@ -77,7 +84,8 @@ QString padded(const QString &text, int width) {
 int convertCommand(const Context &context) {
     expectPositional(context.args, 2);
     const Measurand_list cells = loadCells(context, context.args.positional[0]);
-    const QString error = SaveCellFile(context.args.positional[1], cells, context.page);
+    const QString error =
+        SaveCellFile(context.args.positional[1], cells, context.page, context.standardJson);
     if (!error.isEmpty())
         throw Failure{error};
     return 0;
@@ -165,18 +173,39 @@ TransferRequest transferRequest(const Context &context) {
     request.page = context.page;
     request.maxCells = maxCellsOption(context.args, context.settings.maxCells);
     // --sim, or the settings' simulator (its file relative to the program's folder).
-    request.simulated =
-        context.args.has(QStringLiteral("sim")) || context.settings.simulatorEnabled;
+    ControllerChoice &choice = request.controller;
+    choice.simulated = context.args.has(QStringLiteral("sim")) || context.settings.simulatorEnabled;
     if (context.args.has(QStringLiteral("sim")))
-        request.simulatorFile = context.args.value(QStringLiteral("sim")).value_or(QString());
+        choice.memoryFile = context.args.value(QStringLiteral("sim")).value_or(QString());
     else if (!context.settings.simulatorFile.isEmpty())
-        request.simulatorFile = QDir(context.appDir).filePath(context.settings.simulatorFile);
+        choice.memoryFile = QDir(context.appDir).filePath(context.settings.simulatorFile);
+    for (const char *option : {"sim-latency", "sim-split", "sim-fault"}) {
+        if (!choice.simulated && context.args.has(QString::fromLatin1(option)))
+            throw UsageError(std::string("--") + option + " goes with --sim");
+    }
     if (const auto latency = context.args.value(QStringLiteral("sim-latency"))) {
         const std::optional<int32_t> ms = ParseInteger(*latency);
         if (!ms || *ms < 0 || *ms > 60000)
             throw UsageError("--sim-latency takes milliseconds from 0 to 60000");
-        request.simulatorLatencyMs = *ms;
+        choice.simulator.latencyMs = *ms;
     }
+    if (const auto split = context.args.value(QStringLiteral("sim-split"))) {
+        const std::optional<int32_t> bytes = ParseInteger(*split);
+        if (!bytes || *bytes < 1 || *bytes > 64)
+            throw UsageError("--sim-split takes a number of bytes from 1 to 64");
+        choice.simulator.splitReplyBytes = *bytes;
+    }
+    std::map<int, SimReply> faults;
+    for (const QString &text : context.args.values(QStringLiteral("sim-fault"))) {
+        const auto fault = ParseSimFault(text);
+        if (!fault)
+            throw UsageError("--sim-fault takes KIND@N: silent, refuse, garbage, late:MS, remove "
+                             "or store-other, at command N from 0 (not '" +
+                             text.toStdString() + "')");
+        faults[fault->first] = fault->second;
+    }
+    if (!faults.empty())
+        choice.simulator.fault = FaultsAt(std::move(faults));
     return request;
 }
 
@@ -185,8 +214,11 @@ int readCommand(const Context &context) {
     const TransferOutcome outcome = RunTransfer(transferRequest(context));
     if (!outcome.succeeded)
         throw Failure{outcome.error};
+    if (!outcome.warning.isEmpty())
+        std::fprintf(context.err, "kesta9-uc-cli: note: %s\n",
+                     outcome.warning.toUtf8().constData());
     if (const auto out = context.args.value(QStringLiteral("o"))) {
-        const QString error = SaveCellFile(*out, outcome.cells, context.page);
+        const QString error = SaveCellFile(*out, outcome.cells, context.page, context.standardJson);
         if (!error.isEmpty())
             throw Failure{error};
     } else {
@@ -199,6 +231,11 @@ int writeCommand(const Context &context) {
     expectPositional(context.args, 1);
     TransferRequest request = transferRequest(context);
     request.cellsToWrite = loadCells(context, context.args.positional[0]);
+    if (request.cellsToWrite->count() == 0 && !context.args.has(QStringLiteral("allow-empty"))) {
+        throw Failure{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
+                                     "instrument; add --allow-empty to do that")
+                          .arg(context.args.positional[0])};
+    }
     const TransferOutcome outcome = RunTransfer(request);
     if (!outcome.succeeded)
         throw Failure{outcome.error};
@@ -228,17 +265,19 @@ const std::map<QString, Command> &commands() {
         {QStringLiteral("devices"), {devicesCommand, {}, {QStringLiteral("sim")}}},
         {QStringLiteral("read"),
          {readCommand,
-          {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency")},
+          {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency"),
+           QStringLiteral("sim-split"), QStringLiteral("sim-fault")},
           {QStringLiteral("sim")}}},
         {QStringLiteral("write"),
          {writeCommand,
-          {QStringLiteral("max"), QStringLiteral("sim-latency")},
-          {QStringLiteral("sim")}}},
+          {QStringLiteral("max"), QStringLiteral("sim-latency"), QStringLiteral("sim-split"),
+           QStringLiteral("sim-fault")},
+          {QStringLiteral("sim"), QStringLiteral("allow-empty")}}},
     };
     return table;
 }
 
-Context makeContext(CliArgs args, const QString &appDir, std::FILE *out) {
+Context makeContext(CliArgs args, const QString &appDir, std::FILE *out, std::FILE *err) {
     const IniFile ini = IniFile::load(SettingsPath(appDir), CodePage::defaultPage());
     Settings settings = ReadSettings(ini);
     const QString pageName = args.value(QStringLiteral("codepage")).value_or(settings.codePage);
@@ -250,7 +289,11 @@ Context makeContext(CliArgs args, const QString &appDir, std::FILE *out) {
     // New cells take their default texts from the language file, as in the window.
     const IniFile language = IniFile::load(appDir + LanguageFileName(settings.lang), *page);
     SetMessages(LoadLanguageTexts(language).messages);
-    return Context{std::move(args), std::move(settings), *page, out, appDir};
+    const QString format = args.value(QStringLiteral("format")).value_or(QStringLiteral("ucd"));
+    if (format != QLatin1String("ucd") && format != QLatin1String("json"))
+        throw UsageError("--format takes ucd or json");
+    const bool standardJson = format == QLatin1String("json");
+    return Context{std::move(args), std::move(settings), *page, out, err, appDir, standardJson};
 }
 } // namespace
 
@@ -266,9 +309,9 @@ int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, 
             throw UsageError("unknown command '" + arguments.first().toStdString() + "'");
         const Command &command = found->second;
         QStringList valued = command.valued;
-        valued << QStringLiteral("codepage");
+        valued << QStringLiteral("codepage") << QStringLiteral("format");
         return command.run(
-            makeContext(ParseCliArgs(arguments, valued, command.flags), appDir, out));
+            makeContext(ParseCliArgs(arguments, valued, command.flags), appDir, out, err));
     } catch (const UsageError &error) {
         std::fprintf(err, "kesta9-uc-cli: %s\n%s", error.what(), kUsage);
         return 2;

@@ -2,7 +2,19 @@
 
 std::optional<QString> CliArgs::value(const QString &name) const {
     const auto it = options.find(name);
-    return it == options.end() ? std::nullopt : it->second;
+    return it == options.end() ? std::nullopt : it->second.back();
+}
+
+QStringList CliArgs::values(const QString &name) const {
+    QStringList all;
+    const auto it = options.find(name);
+    if (it != options.end()) {
+        for (const std::optional<QString> &value : it->second) {
+            if (value)
+                all << *value;
+        }
+    }
+    return all;
 }
 
 CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
@@ -35,7 +47,7 @@ CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
         } else if (!flags.contains(name)) {
             throw UsageError("unknown option " + shown.toStdString());
         }
-        args.options[name] = value;
+        args.options[name].push_back(value);
     }
     return args;
 }

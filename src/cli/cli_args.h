@@ -6,16 +6,22 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // The command line of kesta9-uc-cli: a command, its positional arguments and its options
-// ("--name value", "--name=value", "-n value" or a bare "--flag").
+// ("--name value", "--name=value", "-n value" or a bare "--flag"; an option may be repeated). A
+// lone "-" is a positional argument (standard input or output).
 struct CliArgs {
     QString command;
     QStringList positional;
-    std::map<QString, std::optional<QString>> options;
+    // Each option's values in the order given; a bare flag gives one empty entry.
+    std::map<QString, std::vector<std::optional<QString>>> options;
 
     bool has(const QString &name) const { return options.count(name) != 0; }
+    // The last value given.
     std::optional<QString> value(const QString &name) const;
+    // Every value given.
+    QStringList values(const QString &name) const;
 };
 
 // Bad usage: reported with the usage text and exit status 2.

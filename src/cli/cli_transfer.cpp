@@ -9,24 +9,60 @@
 #include <QTimer>
 
 namespace {
-MadeController makeController(bool simulated, const CodePage &page, int latencyMs,
-                              const QString &memoryFile = QString()) {
-    ControllerChoice choice;
-    choice.simulated = simulated;
-    choice.simulator.latencyMs = latencyMs;
-    choice.memoryFile = memoryFile;
-    return MakeHidController(choice, page);
-}
-
 QString instrumentName(const Settings &settings) {
     return settings.vendorName + u' ' + settings.productName;
+}
+
+// What the command that ended a job met, as a clause after the instrument's name.
+QString failureText(const JobReport &report) {
+    const QString command = u'\'' + report.command + u'\'';
+    switch (report.failure) {
+    case JobReport::Failure::Silent:
+        return QStringLiteral("did not answer %1 within %2 ms")
+            .arg(command)
+            .arg(Hid_thread::kReplyTimeoutMs);
+    case JobReport::Failure::Refused:
+        return QStringLiteral("refused %1").arg(command);
+    case JobReport::Failure::NotAccepted:
+        return QStringLiteral("did not accept %1").arg(command);
+    case JobReport::Failure::TooManyCells:
+    case JobReport::Failure::None:
+        break;
+    }
+    return QString();
+}
+
+QString readFailure(const TransferResult &result, const QString &name) {
+    if (result.interrupted)
+        return QStringLiteral("reading is not done: instrument %1 went away").arg(name);
+    return QStringLiteral("reading is not done: instrument %1 %2").arg(name, failureText(result));
+}
+
+QString writeFailure(const TransferResult &result, const TransferRequest &request,
+                     const QString &name) {
+    QString cause;
+    if (result.interrupted) {
+        cause = QStringLiteral("instrument %1 went away").arg(name);
+    } else if (result.failure == JobReport::Failure::TooManyCells) {
+        cause = QStringLiteral("%1 cells, but instrument %2 holds at most %3")
+                    .arg(request.cellsToWrite->count())
+                    .arg(name)
+                    .arg(request.maxCells);
+    } else {
+        cause = QStringLiteral("instrument %1 %2").arg(name, failureText(result));
+    }
+    // Until the store command has gone out, the instrument keeps what it stored before.
+    const QString stored = result.storeSent
+                               ? QStringLiteral("the instrument may have stored the cells all the "
+                                                "same; read them back to see")
+                               : QStringLiteral("nothing was stored");
+    return QStringLiteral("writing is not done: %1; %2").arg(cause, stored);
 }
 } // namespace
 
 TransferOutcome RunTransfer(const TransferRequest &request) {
     TransferOutcome outcome;
-    MadeController made = makeController(request.simulated, request.page,
-                                         request.simulatorLatencyMs, request.simulatorFile);
+    MadeController made = MakeHidController(request.controller, request.page);
     if (!made.memoryError.isEmpty()) {
         outcome.error = made.memoryError;
         return outcome;
@@ -66,28 +102,19 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
         return outcome;
     }
     if (!result.done) {
-        if (result.interrupted) {
-            outcome.error = QStringLiteral("instrument %1 went away during the transfer").arg(name);
-        } else if (!request.cellsToWrite) {
-            outcome.error = QStringLiteral("reading of instrument %1 is not done").arg(name);
-        } else {
-            const size_t count = request.cellsToWrite->count();
-            outcome.error =
-                count > request.maxCells
-                    ? QStringLiteral("writing is not done: %1 cells, but instrument %2 holds at "
-                                     "most %3; nothing was stored")
-                          .arg(count)
-                          .arg(name)
-                          .arg(request.maxCells)
-                    : QStringLiteral("writing is not done: instrument %1 did not answer or "
-                                     "accept every command; nothing was stored")
-                          .arg(name);
-        }
+        outcome.error =
+            request.cellsToWrite ? writeFailure(result, request, name) : readFailure(result, name);
         return outcome;
     }
     if (simulator && !simulator->instrument().memoryError().isEmpty()) {
         outcome.error = simulator->instrument().memoryError();
         return outcome;
+    }
+    if (result.endedInSilence) {
+        outcome.warning = QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may "
+                                         "only be slow)")
+                              .arg(result.cells.count() + 1)
+                              .arg(name, failureText(result));
     }
     outcome.cells = std::move(result.cells);
     outcome.succeeded = true;
@@ -95,7 +122,9 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
 }
 
 QString ListDevices(const Settings &settings, bool simulated) {
-    MadeController made = makeController(simulated, CodePage::defaultPage(), 0);
+    ControllerChoice choice;
+    choice.simulated = simulated;
+    MadeController made = MakeHidController(choice, CodePage::defaultPage());
     HidController &controller = *made.controller;
     QStringList problems;
     QObject::connect(&controller, &HidController::AccessProblem,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/controller_factory.h"
 #include "files/codepage.h"
 #include "files/settings.h"
 #include "model/mlist.h"
@@ -14,10 +15,8 @@ struct TransferRequest {
     Settings settings;
     CodePage page = CodePage::defaultPage();
     uint32_t maxCells = 5;
-    // The simulated instrument in place of USB; its memory file (empty: none).
-    bool simulated = false;
-    QString simulatorFile;
-    int simulatorLatencyMs = 2;
+    // USB, or the simulated instrument with its settings and memory file.
+    ControllerChoice controller;
     // How long to wait for the instrument to show up.
     int arrivalTimeoutMs = 3000;
     // The cells to write; none for a read.
@@ -28,6 +27,7 @@ struct TransferOutcome {
     bool succeeded = false;
     Measurand_list cells; // the cells read
     QString error;        // why it did not succeed
+    QString warning;      // something to tell although it succeeded
 };
 
 TransferOutcome RunTransfer(const TransferRequest &request);

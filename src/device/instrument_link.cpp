@@ -26,6 +26,10 @@ QString InstrumentLink::TakeReply() {
     return page.toUnicode(replies.TakeReply());
 }
 
+bool InstrumentLink::TakeRefusal() {
+    return replies.TakeRefusal();
+}
+
 void InstrumentLink::HidDeviceData(const QByteArray &data) {
     if (replies.HidDeviceData(data) && worker)
         worker->ReplyArrived();

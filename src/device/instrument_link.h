@@ -33,6 +33,7 @@ public:
 
     void SendCommand(const QString &line) override;
     QString TakeReply() override;
+    bool TakeRefusal() override;
     void HidDeviceData(const QByteArray &data);
 
     // A device arrived: this very device is taken when its vendor and product strings match (ASCII

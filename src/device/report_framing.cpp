@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength) {
     std::vector<QByteArray> reports;
@@ -44,7 +45,8 @@ bool ReplyAssembler::HidDeviceData(QByteArrayView data) {
     rxBuffer.clear();
     NextWord(line); // the first word is not used
     const QByteArray status = NextWord(line);
-    rxLine = ReplyStatus(status) == 0 ? ' ' + line : QByteArray();
+    refused = ReplyStatus(status) != 0;
+    rxLine = refused ? QByteArray() : ' ' + line;
     return true;
 }
 
@@ -52,6 +54,10 @@ QByteArray ReplyAssembler::TakeReply() {
     QByteArray reply;
     reply.swap(rxLine);
     return reply;
+}
+
+bool ReplyAssembler::TakeRefusal() {
+    return std::exchange(refused, false);
 }
 
 unsigned long ReplyStatus(const QByteArray &word) {

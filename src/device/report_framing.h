@@ -46,9 +46,15 @@ public:
     bool HidDeviceData(QByteArrayView data);
     // Returns the reply slot and empties it; the empty text means no reply.
     QByteArray TakeReply();
+    // True once after the last complete line was an error reply (status not 0), whose slot stays
+    // empty: the instrument has answered, with a refusal.
+    bool TakeRefusal();
     // Called when a command is sent: a reply that came for an earlier command is dropped, so it
     // can never be taken for the new command's.
-    void CommandSent() { rxLine.clear(); }
+    void CommandSent() {
+        rxLine.clear();
+        refused = false;
+    }
 
     const QByteArray &buffer() const { return rxBuffer; }
     const QByteArray &slot() const { return rxLine; }
@@ -56,6 +62,7 @@ public:
 private:
     QByteArray rxBuffer;
     QByteArray rxLine;
+    bool refused = false;
     // The last report ended its text with the CR that completed a line: an LF at the start of the
     // next report belongs to that line end, not to a blank line of its own.
     bool endedOnCR = false;

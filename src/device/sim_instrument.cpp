@@ -30,7 +30,43 @@ uint32_t numberOf(const QByteArray &digits, uint32_t low, uint32_t high) {
 }
 } // namespace
 
-QByteArray SimInstrument::Answer(const QByteArray &line) {
+std::optional<std::pair<int, SimReply>> ParseSimFault(const QString &text) {
+    const qsizetype at = text.lastIndexOf(u'@');
+    bool numbered = false;
+    const int index = at > 0 ? text.mid(at + 1).toInt(&numbered) : -1;
+    if (!numbered || index < 0)
+        return std::nullopt;
+    const QString kind = text.left(at);
+    SimReply reply;
+    if (kind == QLatin1String("silent")) {
+        reply.kind = SimReply::None;
+    } else if (kind == QLatin1String("refuse")) {
+        reply.kind = SimReply::Error;
+    } else if (kind == QLatin1String("garbage")) {
+        reply.kind = SimReply::Garbage;
+    } else if (kind == QLatin1String("remove")) {
+        reply.kind = SimReply::Remove;
+    } else if (kind == QLatin1String("store-other")) {
+        reply.kind = SimReply::StoreOther;
+    } else if (kind.startsWith(QLatin1String("late:"))) {
+        bool ok = false;
+        reply.delayMs = kind.mid(5).toInt(&ok);
+        if (!ok || reply.delayMs < 0 || reply.delayMs > 600000)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    return std::make_pair(index, reply);
+}
+
+std::function<SimReply(int, const QByteArray &)> FaultsAt(std::map<int, SimReply> faults) {
+    return [faults = std::move(faults)](int index, const QByteArray &) {
+        const auto found = faults.find(index);
+        return found == faults.end() ? SimReply() : found->second;
+    };
+}
+
+QByteArray SimInstrument::Answer(const QByteArray &line, bool storeOther) {
     if (!line.startsWith(kPrefix))
         return kErrorLine;
     const QByteArray rest = line.mid(kPrefix.size());
@@ -38,7 +74,7 @@ QByteArray SimInstrument::Answer(const QByteArray &line) {
         stored = working;
         ++stores;
         if (!memoryFile.isEmpty())
-            saveError = SaveUcdFile(memoryFile, StoredCells(), page);
+            saveError = SaveFileAtomically(memoryFile, memoryBytes());
         return okLine("1");
     }
     // ".<cell>.<field> RD", ".<cell>.<field> WR <text>", ".<cell>.8 WR"
@@ -61,8 +97,11 @@ QByteArray SimInstrument::Answer(const QByteArray &line) {
         return okLine("1");
     }
     if (verb == "WR" && field <= 7 && after.startsWith(' ')) {
+        QByteArray text = after.mid(1);
+        if (storeOther)
+            text = text.size() > 1 ? text.chopped(1) : QByteArray("?");
         if (field <= 6)
-            working[cell][field - 1] = after.mid(1);
+            working[cell][field - 1] = text;
         return okLine("1");
     }
     return kErrorLine;
@@ -91,26 +130,71 @@ Measurand_list SimInstrument::WorkingCells() const {
     return cellsOf(working, page);
 }
 
+void SimInstrument::setCell(uint32_t number, const Measurand &cell) {
+    const std::array<QString, 7> texts = CellFieldTexts(cell);
+    Fields &fields = working[number];
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i] = page.fromUnicode(texts[i]);
+}
+
 void SimInstrument::Load(const Measurand_list &cells) {
     working.clear();
     uint32_t number = 0;
-    for (const Measurand &cell : cells) {
-        const std::array<QString, 7> texts = CellFieldTexts(cell);
-        Fields &fields = working[++number];
-        for (size_t i = 0; i < fields.size(); ++i)
-            fields[i] = page.fromUnicode(texts[i]);
-    }
+    for (const Measurand &cell : cells)
+        setCell(++number, cell);
     stored = working;
+}
+
+QByteArray SimInstrument::memoryBytes() const {
+    const Measurand_list cells = StoredCells();
+    const bool gapless = stored.isEmpty() || stored.lastKey() == uint32_t(stored.size());
+    if (gapless)
+        return UcdBytes(cells, page);
+    QByteArray bytes;
+    size_t i = 0;
+    for (auto it = stored.keyBegin(); it != stored.keyEnd(); ++it, ++i) {
+        Measurand_list one;
+        one.append(cells.item(i));
+        bytes += "cell " + QByteArray::number(*it) + "\r\n" + UcdBytes(one, page);
+    }
+    return bytes;
 }
 
 QString SimInstrument::UseMemoryFile(const QString &path) {
     memoryFile = path;
     if (!QFileInfo::exists(path))
         return QString();
-    const UcdLoad load = LoadUcdFile(path, page, kMostCells);
-    if (load.error.isEmpty())
-        Load(load.cells);
-    return load.error;
+    const FileBytes file = ReadRegularFile(path);
+    if (!file.error.isEmpty())
+        return file.error;
+    const UcdLoad load = UcdFromBytes(file.bytes, path, page, kMostCells);
+    if (!load.error.isEmpty())
+        return load.error;
+    // The number of each block: from a "cell N" line before its marker, else the one after the
+    // block before. Blocks are found as the reader finds them (twelve field lines follow each
+    // marker, whatever they hold).
+    std::vector<uint32_t> numbers;
+    uint32_t next = 1;
+    int fieldsLeft = 0;
+    for (QByteArray line : file.bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (fieldsLeft > 0) {
+            --fieldsLeft;
+        } else if (line.contains("--->")) {
+            numbers.push_back(next++);
+            fieldsLeft = 12;
+        } else if (line.startsWith("cell ")) {
+            const uint32_t number = numberOf(line.mid(5), 1, kMostCells);
+            if (number != 0)
+                next = number;
+        }
+    }
+    working.clear();
+    for (size_t i = 0; i < load.cells.count() && i < numbers.size(); ++i)
+        setCell(numbers[i], load.cells.item(i));
+    stored = working;
+    return QString();
 }
 
 SimDevice::SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page)
@@ -139,16 +223,20 @@ bool SimDevice::WriteFile(const QByteArray &report) {
 void SimDevice::handleLine(const QByteArray &line) {
     const int index = static_cast<int>(received.size());
     received << line;
-    if (settings.removeAfterCommands >= 0 && answered >= settings.removeAfterCommands) {
+    const SimReply fault = settings.fault ? settings.fault(index, line) : SimReply();
+    if ((settings.removeAfterCommands >= 0 && answered >= settings.removeAfterCommands) ||
+        fault.kind == SimReply::Remove) {
         QTimer::singleShot(settings.latencyMs, Qt::PreciseTimer, controller,
                            [c = controller, self = this] { c->Unplug(self); });
         return;
     }
-    const SimReply fault = settings.fault ? settings.fault(index, line) : SimReply();
     QByteArray reply;
     switch (fault.kind) {
     case SimReply::Normal:
-        reply = memory.Answer(line);
+    case SimReply::StoreOther:
+        reply = memory.Answer(line, fault.kind == SimReply::StoreOther);
+        break;
+    case SimReply::Remove:
         break;
     case SimReply::None:
         break;

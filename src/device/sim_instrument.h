@@ -10,6 +10,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
+#include <utility>
 
 // A simulated KESTA-9: it speaks the user-cell protocol from the device side, holds the cells
 // (fields 1 to 6 as texts) and can misbehave on purpose for tests and benchmarks. It stands in
@@ -18,11 +21,13 @@
 // What the instrument does with one command line, in place of its normal answer.
 struct SimReply {
     enum Kind {
-        Normal,  // the instrument's own answer
-        None,    // no answer at all
-        Error,   // a reply line with status 1
-        Garbage, // bytes that are no reply line, then a line end
-        Text,    // `text` sent as it stands (line end included or not)
+        Normal,     // the instrument's own answer
+        None,       // no answer at all
+        Error,      // a reply line with status 1
+        Garbage,    // bytes that are no reply line, then a line end
+        Text,       // `text` sent as it stands (line end included or not)
+        Remove,     // the device goes away instead of answering
+        StoreOther, // a field write is acknowledged, but another text is stored
     };
     Kind kind = Normal;
     QByteArray text;
@@ -52,13 +57,21 @@ struct SimSettings {
     std::function<SimReply(int index, const QByteArray &line)> fault;
 };
 
+// A fault as the CLI's --sim-fault gives it, KIND@N: at its N-th command (from 0) the instrument
+// is `silent`, `refuse`s, answers `garbage`, answers `late:MS`, is `remove`d, or acknowledges a
+// field but stores another text (`store-other`). Nothing when the text is not such a fault.
+std::optional<std::pair<int, SimReply>> ParseSimFault(const QString &text);
+// A fault function that answers as `faults` says at their commands and normally otherwise.
+std::function<SimReply(int, const QByteArray &)> FaultsAt(std::map<int, SimReply> faults);
+
 // The instrument's memory and its protocol, without any transport.
 class SimInstrument {
 public:
     explicit SimInstrument(CodePage page = CodePage::defaultPage()) : page(std::move(page)) {}
 
-    // The reply line (CR LF ended) to one command line (without its CR); empty for none.
-    QByteArray Answer(const QByteArray &line);
+    // The reply line (CR LF ended) to one command line (without its CR); empty for none. With
+    // `storeOther`, a field write stores another text than the one sent (cut by a character).
+    QByteArray Answer(const QByteArray &line, bool storeOther = false);
 
     // The cells it holds, cell 1 first, as a read of them would give them.
     Measurand_list StoredCells() const;
@@ -66,7 +79,9 @@ public:
     void Load(const Measurand_list &cells);
 
     // A .ucd file that holds the memory: loaded now if it exists, saved after every store.
-    // Returns an error text when the file exists but cannot be read.
+    // Returns an error text when the file exists but cannot be read. Each cell keeps its number:
+    // where the cells are not numbered 1, 2, 3 … without a gap, a line "cell N" before a cell's
+    // block gives its number (other readers of the file skip that line).
     QString UseMemoryFile(const QString &path);
     QString memoryError() const { return saveError; }
     int storeCount() const { return stores; }
@@ -74,6 +89,8 @@ public:
 private:
     using Fields = std::array<QByteArray, 6>;
     static Measurand_list cellsOf(const QMap<uint32_t, Fields> &memory, const CodePage &page);
+    void setCell(uint32_t number, const Measurand &cell);
+    QByteArray memoryBytes() const;
 
     CodePage page;
     QMap<uint32_t, Fields> working; // changed by writes and clears

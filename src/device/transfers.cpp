@@ -56,16 +56,13 @@ bool Transfers::event(QEvent *event) {
         return QObject::event(event);
     const auto *message = static_cast<const UserDataEvent *>(event);
     TransferResult result;
-    result.interrupted = message->interrupted;
+    static_cast<JobReport &>(result) = message->report;
     if (event->type() == UM_USERDATA_READ) {
         result.kind = TransferResult::Kind::Read;
-        result.done = !message->interrupted;
         if (result.done)
             cellWorker->TakeCells(result.cells);
     } else {
         result.kind = TransferResult::Kind::Write;
-        // A write whose store was acknowledged is done, even if the instrument went away after.
-        result.done = message->wParam != 0;
     }
     running = false;
     emit finished(result);

@@ -12,16 +12,11 @@
 #include <functional>
 #include <memory>
 
-// How one read or write of the instrument's cells ended.
-struct TransferResult {
+// How one read or write of the instrument's cells ended (see JobReport), and the cells read.
+struct TransferResult : JobReport {
     enum class Kind { Read, Write };
     Kind kind = Kind::Read;
-    // A write: every field was accepted and the cells were stored. A read: it ran to its end.
-    bool done = false;
-    // The instrument went away during the job. A write is then not done; an interrupted read's
-    // cells must replace nothing.
-    bool interrupted = false;
-    // A read: the cells read, cell 1 first.
+    // A read that is done: the cells read, cell 1 first.
     Measurand_list cells;
 };
 

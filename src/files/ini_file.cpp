@@ -4,8 +4,7 @@
 #include "protocol/number_text.h"
 #include "text_decoding.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "file_io.h"
 
 namespace {
 QString unquoted(const QString &value) {
@@ -33,12 +32,10 @@ std::optional<int32_t> parseHex(QStringView digits) {
 } // namespace
 
 IniFile IniFile::load(const QString &path, const CodePage &page) {
-    if (QFileInfo(path).isDir())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readAll(), page);
+    // Only a regular file of bounded size is read: a FIFO or a device in its place must not
+    // keep the program from starting.
+    const FileBytes file = ReadRegularFile(path);
+    return file.error.isEmpty() ? fromBytes(file.bytes, page) : IniFile();
 }
 
 IniFile IniFile::fromBytes(QByteArrayView bytes, const CodePage &page) {

@@ -17,7 +17,8 @@
 class IniFile {
 public:
     IniFile() = default;
-    // A missing or unreadable file reads as an empty one: every key gives its default.
+    // A missing or unreadable file reads as an empty one: every key gives its default. So does
+    // anything but a regular file, and a file of more than kMaxInputBytes.
     static IniFile load(const QString &path, const CodePage &page);
     static IniFile fromBytes(QByteArrayView bytes, const CodePage &page);
     static IniFile fromText(const QString &text);

@@ -2,18 +2,7 @@
 
 #include "ucd_stream.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-QString FileReadError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString FileWriteError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
-}
+#include <QBuffer>
 
 Measurand_list ReadUcd(QIODevice &device, const CodePage &page, size_t capacity, QString *error) {
     Measurand_list cells(capacity);
@@ -23,8 +12,12 @@ Measurand_list ReadUcd(QIODevice &device, const CodePage &page, size_t capacity,
         if (line.contains("--->"))
             cells.append(Measurand(reader));
     }
-    if (error)
+    if (error) {
         *error = reader.readError();
+        if (error->isEmpty() && cells.count() == 0 && reader.sawBytes())
+            *error = QStringLiteral("it holds no cell block (no line with \"--->\"), so it is not "
+                                    "a .ucd file");
+    }
     return cells;
 }
 
@@ -40,43 +33,25 @@ QByteArray UcdBytes(const Measurand_list &cells, const CodePage &page) {
 }
 
 UcdLoad LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) {
-    UcdLoad load;
-    if (QFileInfo(path).isDir()) {
-        load.error = FileReadError(path, QStringLiteral("it is a folder"));
-        return load;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        load.error = FileReadError(path, file.errorString());
-        return load;
-    }
-    QString error;
-    load.cells = ReadUcd(file, page, capacity, &error);
-    if (!error.isEmpty()) {
-        load.cells.clear();
-        load.error = FileReadError(path, error);
-    }
-    return load;
+    const FileBytes file = ReadRegularFile(path);
+    if (!file.error.isEmpty())
+        return {Measurand_list(), file.error};
+    return UcdFromBytes(file.bytes, path, page, capacity);
 }
 
-QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
-    if (QFileInfo(path).isDir())
-        return FileWriteError(path, QStringLiteral("it is a folder"));
-    // Unbuffered, so that a failed write shows at once; a file that was not written whole is
-    // never renamed over the target.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileWriteError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit(); // removes the temporary file; the target stays as it was
-        return FileWriteError(path, reason);
+UcdLoad UcdFromBytes(const QByteArray &bytes, const QString &name, const CodePage &page,
+                     size_t capacity) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    UcdLoad load;
+    QString error;
+    load.cells = ReadUcd(buffer, page, capacity, &error);
+    if (!error.isEmpty()) {
+        load.cells.clear();
+        load.error = FileReadError(name, error);
     }
-    if (!file.commit())
-        return FileWriteError(path, file.errorString());
-    return QString();
+    return load;
 }
 
 QString SaveUcdFile(const QString &path, const Measurand_list &cells, const CodePage &page) {

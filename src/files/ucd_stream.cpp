@@ -29,6 +29,7 @@ bool UcdReader::refill() {
     }
     buffer.resize(got);
     position = 0;
+    anyBytes = true;
     return true;
 }
 

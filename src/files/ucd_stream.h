@@ -26,6 +26,8 @@ public:
     bool failed() const { return fail; }
     // Set when the device reported an error; the stream then counts as ended.
     QString readError() const { return error; }
+    // True once any byte has been read.
+    bool sawBytes() const { return anyBytes; }
 
 private:
     bool refill();
@@ -37,6 +39,7 @@ private:
     QByteArray scratch;
     bool fail = false;
     bool ended = false;
+    bool anyBytes = false;
     QString error;
 };
 

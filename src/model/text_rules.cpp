@@ -29,6 +29,17 @@ QByteArray TrimBlanks(const QByteArray &bytes) {
     return trimBlanks(bytes);
 }
 
+QString WithoutLineBreaks(const QString &text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString result = text;
+    for (QChar &c : result) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return result;
+}
+
 QString UpperAscii(const QString &text) {
     QString result = text;
     for (QChar &c : result) {

@@ -10,5 +10,9 @@
 QString TrimBlanks(const QString &text);
 QByteArray TrimBlanks(const QByteArray &bytes);
 
+// Each CR and each LF becomes a space, so that a text can never split a line of a file or a
+// command; every other character stays as it is.
+QString WithoutLineBreaks(const QString &text);
+
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
 QString UpperAscii(const QString &text);

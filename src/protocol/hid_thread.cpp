@@ -110,16 +110,20 @@ void Hid_thread::run() {
                 return;
             current = job;
         }
+        report = JobReport();
         if (current == Job::Read) {
             Measurand_list read = ReadAll();
             {
                 QMutexLocker locker(&cellListLock);
                 cellList.swap(read);
             }
-            finish(UM_USERDATA_READ, 0, !mayGoOn());
+            report.interrupted = !mayGoOn();
+            report.done = report.done && !report.interrupted;
+            finish(UM_USERDATA_READ, report.done ? 1 : 0);
         } else {
-            const bool ok = WriteAll();
-            finish(UM_USERDATA_WRITE, ok ? 1 : 0, !mayGoOn());
+            report.done = WriteAll();
+            report.interrupted = !mayGoOn();
+            finish(UM_USERDATA_WRITE, report.done ? 1 : 0);
         }
     }
 }
@@ -137,14 +141,14 @@ void Hid_thread::queue(std::function<void()> call) {
         Qt::QueuedConnection);
 }
 
-void Hid_thread::finish(int message, int wParam, bool interrupted) {
+void Hid_thread::finish(int message, int wParam) {
     // Idle before the message goes out, so that a job handed in by its handler is taken.
     std::lock_guard lock(stateLock);
     job = Job::Idle;
     if (stopping)
         return;
-    queue([this, message, wParam, interrupted] {
-        UserDataEvent event(message, wParam, interrupted);
+    queue([this, message, wParam, ended = report] {
+        UserDataEvent event(message, wParam, ended);
         QCoreApplication::sendEvent(owner, &event);
     });
 }
@@ -176,57 +180,95 @@ bool Hid_thread::SyncSend() {
     return runOnOwner([this, line] { transport->SendCommand(line); });
 }
 
-bool Hid_thread::SyncTakeReply() {
-    auto taken = std::make_shared<QString>();
-    if (!runOnOwner([this, taken] { *taken = transport->TakeReply(); }))
+bool Hid_thread::SyncTakeReply(bool &refused) {
+    auto taken = std::make_shared<std::pair<QString, bool>>();
+    if (!runOnOwner([this, taken] {
+            taken->first = transport->TakeReply();
+            taken->second = transport->TakeRefusal();
+        }))
         return false;
-    reply = *taken;
+    reply = taken->first;
+    refused = taken->second;
     return true;
 }
 
-bool Hid_thread::WaitReply(unsigned timeoutMs) {
+Hid_thread::Answer Hid_thread::WaitReply(unsigned timeoutMs) {
     // The first look is at once; then the worker sleeps until a reply line is completed or the
-    // time is up, and looks again.
+    // time is up, and looks again. A refusal is an answer too: it ends the wait at once.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         {
             std::lock_guard lock(stateLock);
             replyCame = false;
         }
-        if (!SyncTakeReply())
-            return false;
+        bool refused = false;
+        if (!SyncTakeReply(refused))
+            return Answer::Cut;
         if (!reply.isEmpty())
-            return true;
+            return Answer::Reply;
+        if (refused)
+            return Answer::Refused;
         std::unique_lock lock(stateLock);
         const bool woken =
             wake.wait_until(lock, deadline, [this] { return replyCame || stopping || jobCut; });
-        if (stopping || jobCut || !woken)
-            return false;
+        if (stopping || jobCut)
+            return Answer::Cut;
+        if (!woken)
+            return Answer::Silent;
     }
 }
 
-bool Hid_thread::ReadCell(uint32_t index, Measurand &out) {
+void Hid_thread::failed(JobReport::Failure failure) {
+    report.command = command.endsWith(u'\r') ? command.chopped(1) : command;
+    report.failure = failure;
+}
+
+JobReport::Failure Hid_thread::failureOf(Answer answer) {
+    return answer == Answer::Silent ? JobReport::Failure::Silent : JobReport::Failure::Refused;
+}
+
+Hid_thread::CellRead Hid_thread::ReadCell(uint32_t index, Measurand &out) {
     if (index >= maxCells)
-        return false;
+        return CellRead::End;
     std::array<QString, 6> texts;
     for (uint32_t field = 1; field <= texts.size(); ++field) {
         command = ReadCommand(index + 1, field);
-        if (!SyncSend() || !WaitReply(kReplyTimeoutMs))
-            return false;
+        if (!SyncSend())
+            return CellRead::Cut;
+        const Answer answer = WaitReply(kReplyTimeoutMs);
+        if (answer == Answer::Cut)
+            return CellRead::Cut;
+        if (answer != Answer::Reply) {
+            // The instrument refuses the first field of a cell it does not hold; any other
+            // missing field leaves the cell incomplete.
+            if (field == 1 && answer == Answer::Refused)
+                return CellRead::End;
+            failed(failureOf(answer));
+            return field == 1 ? CellRead::Silent : CellRead::Broken;
+        }
         texts[field - 1] = reply;
     }
     out = Measurand(texts);
-    return true;
+    return CellRead::Read;
 }
 
 bool Hid_thread::WriteCell(uint32_t index, const Measurand &cell) {
-    if (index >= maxCells)
+    if (index >= maxCells) {
+        report.failure = JobReport::Failure::TooManyCells;
         return false;
+    }
     const std::array<QString, 7> texts = CellFieldTexts(cell);
     for (uint32_t field = 1; field <= texts.size(); ++field) {
         command = WriteCommand(index + 1, field, texts[field - 1]);
-        if (!SyncSend() || !WaitReply(kReplyTimeoutMs) || !IsWriteAccepted(reply))
+        if (!SyncSend())
             return false;
+        const Answer answer = WaitReply(kReplyTimeoutMs);
+        if (answer == Answer::Cut)
+            return false;
+        if (answer != Answer::Reply || !IsWriteAccepted(reply)) {
+            failed(answer == Answer::Reply ? JobReport::Failure::NotAccepted : failureOf(answer));
+            return false;
+        }
     }
     return true;
 }
@@ -236,9 +278,24 @@ Measurand_list Hid_thread::ReadAll() {
     // the owner's thread.
     Measurand_list read(maxCells);
     Measurand cell;
-    for (uint32_t index = 0; ReadCell(index, cell); ++index)
-        read.append(cell);
-    return read;
+    for (uint32_t index = 0;; ++index) {
+        switch (ReadCell(index, cell)) {
+        case CellRead::Read:
+            read.append(cell);
+            continue;
+        case CellRead::End:
+            report.done = true;
+            return read;
+        case CellRead::Silent:
+            // The list ends here as at a refusal, unless the instrument never answered at all.
+            report.done = index > 0;
+            report.endedInSilence = index > 0;
+            return read;
+        case CellRead::Broken:
+        case CellRead::Cut:
+            return read;
+        }
+    }
 }
 
 bool Hid_thread::WriteAll() {
@@ -256,11 +313,23 @@ bool Hid_thread::WriteAll() {
         command = ClearCommand(cell);
         if (!SyncSend())
             return false; // the instrument went away: nothing more is sent
-        if (ok)
-            ok = WaitReply(kReplyTimeoutMs);
+        if (ok) {
+            const Answer answer = WaitReply(kReplyTimeoutMs);
+            ok = answer == Answer::Reply;
+            if (!ok && answer != Answer::Cut)
+                failed(failureOf(answer));
+        }
     }
     if (!ok)
         return false;
     command = StoreCommand();
-    return SyncSend() && WaitReply(kReplyTimeoutMs);
+    if (!SyncSend())
+        return false;
+    report.storeSent = true;
+    const Answer answer = WaitReply(kReplyTimeoutMs);
+    if (answer == Answer::Reply)
+        return true;
+    if (answer != Answer::Cut)
+        failed(failureOf(answer));
+    return false;
 }

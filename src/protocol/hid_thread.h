@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 // The line transport the worker drives. Implemented by the instrument link, which lives with the
 // device on the owner's thread; both operations run on that thread only.
@@ -22,6 +23,8 @@ public:
     virtual void SendCommand(const QString &line) = 0;
     // The reply slot's text, leaving the slot empty; the empty text means no reply.
     virtual QString TakeReply() = 0;
+    // True once after the instrument answered with an error reply (which leaves the slot empty).
+    virtual bool TakeRefusal() = 0;
 };
 
 // Completion messages the worker posts to its owner: delivered on the owner's thread, in the
@@ -29,16 +32,43 @@ public:
 inline constexpr int UM_USERDATA_READ = 1125;
 inline constexpr int UM_USERDATA_WRITE = 1126;
 
+// How a job ended.
+struct JobReport {
+    // How the command that ended the job was answered.
+    enum class Failure {
+        None,
+        Silent,       // no reply at all within the time allowed
+        Refused,      // an error reply
+        NotAccepted,  // a reply to a write that is not 1
+        TooManyCells, // a cell beyond the cells the instrument holds (nothing sent)
+    };
+
+    // A write: every command was answered and every field accepted, and the cells were stored.
+    // A read: the list ended where it may end (at maxCells, where the instrument refused the
+    // first field of a cell, or where a later cell's first field got no reply).
+    bool done = false;
+    // The job was cut short: the instrument went away (Suspend) or the worker was stopped. An
+    // interrupted read's cells must replace nothing.
+    bool interrupted = false;
+    // A read whose list ended where the first field of a cell got no reply at all rather than a
+    // refusal: the instrument may only have been slow.
+    bool endedInSilence = false;
+    // A write sent its store command: when that reply was lost, the instrument may have stored.
+    bool storeSent = false;
+    // The command that ended the job (without its CR) and how; empty and None when it just ended.
+    QString command;
+    Failure failure = Failure::None;
+};
+
 class UserDataEvent : public QEvent {
 public:
-    UserDataEvent(int message, int wParam, bool interrupted)
-        : QEvent(static_cast<QEvent::Type>(message)), wParam(wParam), interrupted(interrupted) {}
+    UserDataEvent(int message, int wParam, JobReport report)
+        : QEvent(static_cast<QEvent::Type>(message)), wParam(wParam), report(std::move(report)) {}
 
-    // UM_USERDATA_WRITE: 1 when the write succeeded, 0 when it failed. UM_USERDATA_READ: 0.
+    // UM_USERDATA_WRITE: 1 when the write succeeded, 0 when it failed. UM_USERDATA_READ: 1 when
+    // the read is done, 0 when it failed.
     const int wParam;
-    // The job was cut short because the instrument went away (Suspend during the job). An
-    // interrupted read's cells must not replace anything.
-    const bool interrupted;
+    const JobReport report;
 };
 
 // The worker thread that reads all user cells from the instrument or writes all of them into it,
@@ -53,7 +83,7 @@ public:
 //   gathers its cells in a list of its own and swaps it in when it ends. So TakeCells never waits
 //   for a running job; it is called while the read's completion message is handled, before the
 //   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
-// - `command` and `reply` belong to the worker thread.
+// - `command`, `reply` and `report` belong to the worker thread.
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
 //   (queued to the owner object) while the worker waits. That wait ends early when the worker is
 //   stopped, so the owner's thread may join the worker without serving it.
@@ -96,17 +126,34 @@ protected:
     void run() override;
 
 private:
+    // How the instrument answered a command.
+    enum class Answer { Reply, Refused, Silent, Cut };
+    // How the read of one cell ended.
+    enum class CellRead {
+        Read,   // all six fields
+        End,    // no cell here: beyond maxCells, or its first field refused
+        Silent, // its first field got no reply at all
+        Broken, // a later field failed: the cell is incomplete
+        Cut,    // the job was cut short
+    };
+
     bool SyncSend();
-    bool SyncTakeReply();
-    bool WaitReply(unsigned timeoutMs);
-    bool ReadCell(uint32_t index, Measurand &out);
+    // The reply text in `reply`; `refused` when the instrument answered with an error reply.
+    bool SyncTakeReply(bool &refused);
+    // A refused reply ends the wait at once; only silence costs the whole time.
+    Answer WaitReply(unsigned timeoutMs);
+    CellRead ReadCell(uint32_t index, Measurand &out);
     bool WriteCell(uint32_t index, const Measurand &cell);
     Measurand_list ReadAll();
     bool WriteAll();
+    // Keeps `command` as the one that ended the job, and how.
+    void failed(JobReport::Failure failure);
+    // A missing answer (Silent or Refused) as the job's failure.
+    static JobReport::Failure failureOf(Answer answer);
     // Hands `next` in as the running job when the worker is idle.
     bool handOver(Job next);
     // The job has ended: back to idle, then the completion message.
-    void finish(int message, int wParam, bool interrupted);
+    void finish(int message, int wParam);
 
     // Runs `call` on the owner's thread and waits for it; false when the job was cut short or the
     // thread is stopping, in which case the call may still run later or not at all.
@@ -123,6 +170,7 @@ private:
     const uint32_t maxCells;
     QString command;
     QString reply;
+    JobReport report; // of the running job
 
     QObject *const owner;
     CellTransport *const transport;

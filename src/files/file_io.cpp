@@ -1,0 +1,281 @@
+#include "file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString notRegular(mode_t mode) {
+    return S_ISDIR(mode) ? QStringLiteral("it is a folder")
+                         : QStringLiteral("it is not a regular file (a device, FIFO or socket)");
+}
+
+QString tooLarge() {
+    return QStringLiteral("it holds more than %1 MiB").arg(kMaxInputBytes >> 20);
+}
+
+// Reads `fd` to its end into `out`; false when it holds more than kMaxInputBytes or a read
+// failed (then `error` is the errno, or 0 for too large).
+bool readAll(int fd, QByteArray &out, int &error) {
+    constexpr qsizetype kChunk = 64 * 1024;
+    for (;;) {
+        if (out.size() > kMaxInputBytes) {
+            error = 0;
+            return false;
+        }
+        const qsizetype used = out.size();
+        out.resize(used + kChunk);
+        const ssize_t got = ::read(fd, out.data() + used, kChunk);
+        if (got < 0 && errno == EINTR) {
+            out.resize(used);
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            out.clear();
+            return false;
+        }
+        out.resize(used + got);
+        if (got == 0)
+            return true;
+    }
+}
+
+bool sameFile(const QString &path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino && !S_ISREG(open.st_mode);
+}
+
+// The temporary file of the save under way, for the signal handler. Written only while no
+// temporary file is registered (`pendingSet` 0), read by the handler only while it is 1.
+char pendingPath[PATH_MAX + 1];
+volatile std::sig_atomic_t pendingSet = 0;
+
+void registerPending(const QByteArray &path) {
+    const size_t length = std::min<size_t>(static_cast<size_t>(path.size()), PATH_MAX);
+    std::memcpy(pendingPath, path.constData(), length);
+    pendingPath[length] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingSet = 1;
+}
+
+void unregisterPending() {
+    pendingSet = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+extern "C" void removePendingAndEnd(int signal) {
+    if (pendingSet)
+        ::unlink(pendingPath);
+    // The process ends by the signal as it would have without this handler.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+QString randomSuffix() {
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kDigits[QRandomGenerator::global()->bounded(36)]);
+    return suffix;
+}
+} // namespace
+
+QString FileReadError(const QString &path, const QString &reason) {
+    return QStringLiteral("Cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString FileWriteError(const QString &path, const QString &reason) {
+    return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+FileBytes ReadRegularFile(const QString &path) {
+    FileBytes result;
+    const QByteArray native = QFile::encodeName(path);
+    auto fail = [&](const QString &reason) {
+        result.bytes.clear();
+        result.error = FileReadError(path, reason);
+        return result;
+    };
+    // Looked at before it is opened: opening a FIFO would wait for a writer.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return fail(systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(notRegular(info.st_mode));
+    if (info.st_size > kMaxInputBytes)
+        return fail(tooLarge());
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return fail(systemError(errno));
+    int error = 0;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool read = regular && readAll(fd, result.bytes, error);
+    ::close(fd);
+    if (!regular)
+        return fail(notRegular(info.st_mode)); // replaced in the meantime
+    if (!read)
+        return fail(error ? systemError(error) : tooLarge());
+    return result;
+}
+
+FileBytes ReadStandardInput() {
+    FileBytes result;
+    int error = 0;
+    if (!readAll(STDIN_FILENO, result.bytes, error)) {
+        result.bytes.clear();
+        result.error = QStringLiteral("Cannot read standard input: %1")
+                           .arg(error ? systemError(error) : tooLarge());
+    }
+    return result;
+}
+
+bool IsStandardInput(const QString &path) {
+    return sameFile(path, STDIN_FILENO);
+}
+
+bool IsStandardOutput(const QString &path) {
+    return sameFile(path, STDOUT_FILENO);
+}
+
+QString WriteStandardOutput(const QByteArray &bytes) {
+    const size_t size = static_cast<size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        return QStringLiteral("Cannot write standard output: %1").arg(systemError(errno));
+    return QString();
+}
+
+PendingSave::PendingSave(const QString &path) : named(path), target(path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    bool existing = false;
+    if (::stat(native.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            failure = FileWriteError(path, notRegular(info.st_mode));
+            return;
+        }
+        existing = true;
+        // Through a symbolic link, the file it leads to is replaced and the link stays.
+        char resolved[PATH_MAX];
+        if (::realpath(native.constData(), resolved))
+            target = QFile::decodeName(resolved);
+    } else if (errno != ENOENT) {
+        failure = FileWriteError(path, systemError(errno));
+        return;
+    }
+    const QFileInfo where(target);
+    int error = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = where.dir().filePath(u'.' + where.fileName() + u'.' + randomSuffix());
+        fd = ::open(QFile::encodeName(temporary).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+        error = errno;
+        if (fd < 0 && error != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        temporary.clear();
+        failure = FileWriteError(path, systemError(error));
+        return;
+    }
+    registerPending(QFile::encodeName(temporary));
+    if (existing)
+        (void)::fchmod(fd, info.st_mode & 07777);
+}
+
+PendingSave::~PendingSave() {
+    discard();
+}
+
+bool PendingSave::write(const QByteArray &bytes) {
+    if (!failure.isEmpty())
+        return false;
+    const char *data = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failure = FileWriteError(named, systemError(written < 0 ? errno : ENOSPC));
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool PendingSave::commit() {
+    if (!failure.isEmpty())
+        return false;
+    // On disk before it takes the target's place, so that a crash leaves the old file or the new.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        failure = FileWriteError(named, systemError(errno));
+        return false;
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        failure = FileWriteError(named, systemError(errno));
+        return false;
+    }
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
+        0) {
+        failure = FileWriteError(named, systemError(errno));
+        return false;
+    }
+    unregisterPending();
+    temporary.clear();
+    return true;
+}
+
+void PendingSave::discard() {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!temporary.isEmpty()) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        unregisterPending();
+        temporary.clear();
+    }
+}
+
+QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
+    PendingSave save(path);
+    if (save.write(bytes) && save.commit())
+        return QString();
+    return save.error();
+}
+
+void InstallSaveCleanup() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue; // a signal the caller chose to ignore stays ignored
+        struct sigaction handler {};
+        handler.sa_handler = removePendingAndEnd;
+        sigemptyset(&handler.sa_mask);
+        ::sigaction(signal, &handler, nullptr);
+    }
+}

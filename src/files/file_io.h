@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How the program reads and writes files: only regular files (standard input and output where a
+// caller offers "-"), inputs of a bounded size, outputs whole or not at all. So no input makes it
+// wait forever (a FIFO without a writer, a terminal) or read without end (/dev/zero), and no
+// output replaces a device, a FIFO or a folder, or leaves half a file behind.
+
+// The most bytes an input may hold.
+inline constexpr qint64 kMaxInputBytes = qint64{64} << 20;
+
+// The one-line messages of a file that cannot be read or written, naming it and the reason.
+QString FileReadError(const QString &path, const QString &reason);
+QString FileWriteError(const QString &path, const QString &reason);
+
+struct FileBytes {
+    QByteArray bytes;
+    QString error; // names the file and the reason; empty on success
+};
+
+// The whole of a regular file. A folder, device, FIFO or socket is refused without being waited
+// on, and so is a file of more than kMaxInputBytes.
+FileBytes ReadRegularFile(const QString &path);
+// Standard input to its end, at most kMaxInputBytes.
+FileBytes ReadStandardInput();
+
+// True when `path` names this process's standard input or output (as /dev/stdin, /dev/stdout
+// do) and that is not a regular file, so that it is read or written as "-" would be.
+bool IsStandardInput(const QString &path);
+bool IsStandardOutput(const QString &path);
+
+// Writes all of `bytes` to standard output; an error names it and the reason.
+QString WriteStandardOutput(const QByteArray &bytes);
+
+// Writes all of `bytes` to `path`, or leaves it as it was: the bytes go to a temporary file in
+// the same folder, which is flushed to disk and then renamed over the target. Only a regular
+// file is replaced (through a symbolic link, its target); a folder, device, FIFO or socket is
+// refused. An existing file keeps its permissions. The error names the file and the system's
+// reason ("No space left on device").
+QString SaveFileAtomically(const QString &path, const QByteArray &bytes);
+
+// A save under way: its temporary file exists from construction until commit() has renamed it
+// over the target or the object is destroyed (which removes it). While it exists, a signal that
+// ends the process removes it too (see InstallSaveCleanup). One at a time per process.
+class PendingSave {
+public:
+    explicit PendingSave(const QString &path);
+    ~PendingSave();
+    PendingSave(const PendingSave &) = delete;
+    PendingSave &operator=(const PendingSave &) = delete;
+
+    // False once anything failed; error() then says what.
+    bool write(const QByteArray &bytes);
+    bool commit();
+    QString error() const { return failure; }
+    QString temporaryPath() const { return temporary; }
+
+private:
+    void discard();
+
+    QString named;  // as the caller gave it, for messages
+    QString target; // the file replaced (where a link leads)
+    QString temporary;
+    int fd = -1;
+    QString failure;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP (where not ignored) remove the temporary file of a save under
+// way before they end the process. Call once, early, from the program's main thread.
+void InstallSaveCleanup();

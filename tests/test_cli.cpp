@@ -1,29 +1,10 @@
 // kesta9-uc-cli run as a separate process, as scripts and production lines run it.
 
-#include "support.h"
+#include "cli_runner.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun cli(const QStringList &arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KESTA_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QString data(const char *name) {
-    return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name);
-}
-
 class CliTest : public TempDirTest {};
 
 TEST_F(CliTest, ConvertReproducesTheExampleFile) {

@@ -1,9 +1,13 @@
+#include "files/file_io.h"
 #include "files/ini_file.h"
 #include "files/language_texts.h"
 #include "files/settings.h"
 #include "support.h"
 
+#include <QFile>
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -109,6 +113,21 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
     EXPECT_FALSE(settings.simulatorEnabled);
     // A folder in place of the file reads as a missing file.
     EXPECT_EQ(ReadSettings(IniFile::load(dir.path(), cp1251)).maxCells, 5);
+}
+
+TEST_F(SettingsTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    // A FIFO without a writer, a device that never ends and a file past the size limit read as a
+    // missing file, at once: the program starts with its defaults.
+    const QString fifo = path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = path(QStringLiteral("big.ini"));
+    writeAll(big, "[UC]\nmax=7\n");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(kMaxInputBytes + 1));
+    }
+    for (const QString &name : {fifo, QStringLiteral("/dev/zero"), big})
+        EXPECT_EQ(ReadSettings(IniFile::load(name, cp1251)).maxCells, 5) << name.toStdString();
 }
 
 TEST_F(SettingsTest, ValuesAndTheirRules) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -344,5 +345,50 @@ TEST_F(UcdFileTest, FailuresNameTheFileAndTheReason) {
     const QString error = SaveUcdFile(inMissingFolder, exampleCells(), cp1251);
     EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(inMissingFolder));
+}
+} // namespace
+
+namespace {
+TEST_F(UcdFileTest, NonEmptyFileWithoutCellBlockIsNoCellFile) {
+    const QString file = path(QStringLiteral("text.ucd"));
+    writeAll(file, "no marker here\r\n");
+    const UcdLoad load = LoadUcdFile(file, cp1251, 5);
+    EXPECT_TRUE(load.error.contains(file)) << load.error.toStdString();
+    EXPECT_TRUE(load.error.contains(QStringLiteral("no cell block"))) << load.error.toStdString();
+    EXPECT_EQ(load.cells.count(), 0u);
+    writeAll(file, QByteArray());
+    EXPECT_EQ(LoadUcdFile(file, cp1251, 5).error, QString()); // empty: the empty list
+}
+
+// A signal that ends the process during a save takes the temporary file with it; the file being
+// replaced stays as it was.
+TEST_F(UcdFileTest, SignalDuringASaveLeavesNoTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString file = path(QStringLiteral("cells.ucd"));
+    writeAll(file, "old\r\n");
+    EXPECT_EXIT(
+        {
+            InstallSaveCleanup();
+            PendingSave save(file);
+            if (!QFile::exists(save.temporaryPath()) || !save.write("partial"))
+                std::_Exit(3);
+            std::raise(SIGTERM);
+            std::_Exit(4); // not reached
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("cells.ucd")});
+    EXPECT_EQ(readAll(file), QByteArray("old\r\n"));
+}
+
+TEST_F(UcdFileTest, ReplacedFileKeepsItsPermissions) {
+    const QString file = path(QStringLiteral("cells.ucd"));
+    writeAll(file, "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_EQ(SaveUcdFile(file, exampleCells(), cp1251), QString());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(readAll(file), dataFile("two_cells.ucd"));
 }
 } // namespace

@@ -231,6 +231,10 @@ private slots:
         row("menu of spaces", "edMenuCap", QStringLiteral("  "), QStringLiteral("  "));
         row("unit trimmed", "edUnit", QStringLiteral("  kg/m^3  "), QStringLiteral("kg/m^3"));
         row("empty unit", "edUnit", QStringLiteral(" "), QStringLiteral("[no]"));
+        row("caption LF", "edCaption", QStringLiteral("a\nb"), QStringLiteral("a b"));
+        row("menu CR LF", "edMenuCap", QStringLiteral("a\r\nb"), QStringLiteral("a  b"));
+        row("unit inner CR", "edUnit", QStringLiteral("kg\rm"), QStringLiteral("kg m"));
+        row("caption tab kept", "edCaption", QStringLiteral("a\tb"), QStringLiteral("a\tb"));
     }
 
     void applyNormalises() {
@@ -466,6 +470,18 @@ private slots:
         QCOMPARE(program.dialogs->lastFolder, program.dir.path() + QStringLiteral("/Data"));
     }
 
+    void lineBreakInAFileLineIsASpace() {
+        Program program;
+        const QString file = program.dir.filePath(QStringLiteral("cr.ucd"));
+        writeFile(file, readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd"))
+                            .replace("Sugar content", "Sugar\rcontent"));
+        program.dialogs->openAnswer = file;
+        program.click("OpenBtn");
+        program.clickCell(1);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("Sugar content"));
+        QCOMPARE(program.text("CaptionLbl"), QStringLiteral("Sugar content"));
+    }
+
     void failedSaveKeepsTheOldFile() {
         Program program;
         program.click("AddBtn");
@@ -503,10 +519,21 @@ private slots:
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.window->statusText(1), QString());
+        // A file that holds bytes but no cell block is no cell file: an error box, nothing changes.
+        const QString noCells = program.dir.filePath(QStringLiteral("random.ucd"));
+        writeFile(noCells, QByteArray("\x8f\x01 not a cell file \xfe", 22));
+        program.dialogs->openAnswer = noCells;
+        program.click("OpenBtn");
+        QCOMPARE(program.dialogs->errors.size(), 2);
+        QVERIFY(program.dialogs->errors.last().contains(QStringLiteral("no cell block")));
+        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.downButton(), 2);
+        QVERIFY(editorEnabled(program, true));
+        QCOMPARE(program.window->statusText(1), QString());
         // A name that does not exist: nothing happens, no message.
         program.dialogs->openAnswer = program.dir.filePath(QStringLiteral("missing.ucd"));
         program.click("OpenBtn");
-        QCOMPARE(program.dialogs->errors.size(), 1);
+        QCOMPARE(program.dialogs->errors.size(), 2);
         // Cancelled: nothing happens.
         program.dialogs->openAnswer.clear();
         program.click("OpenBtn");

@@ -271,35 +271,51 @@ private slots:
         QCOMPARE(program.window->cells.item(0).getCaption(), QStringLiteral("changed"));
     }
 
-    void removalDuringATransfer_data() {
+    void transferCutShort_data() {
         QTest::addColumn<bool>("writing");
-        QTest::addColumn<QString>("status");
-        QTest::addRow("read") << false << QStringLiteral("Reading is not done");
-        QTest::addRow("write") << true << QStringLiteral("Writing is not done");
+        QTest::addColumn<bool>("removed"); // else the reply to the ninth command is lost
+        QTest::addColumn<QString>("status0");
+        QTest::addColumn<QString>("status1");
+        const QString none = QStringLiteral("No device");
+        QTest::addRow("read, instrument removed")
+            << false << true << none << QStringLiteral("Reading is not done");
+        QTest::addRow("write, instrument removed")
+            << true << true << none << QStringLiteral("Writing is not done");
+        QTest::addRow("read, reply lost inside cell 2")
+            << false << false << kInstrumentStatus << QStringLiteral("Reading is not done");
+        QTest::addRow("write, reply lost")
+            << true << false << kInstrumentStatus << QStringLiteral("Writing is not done");
     }
 
-    void removalDuringATransfer() {
+    void transferCutShort() {
         QFETCH(bool, writing);
-        QFETCH(QString, status);
+        QFETCH(bool, removed);
+        QFETCH(QString, status0);
+        QFETCH(QString, status1);
         Instrumented program(someCells(3));
-        program.instrument().settings.removeAfterCommands = 8;
+        if (removed)
+            program.instrument().settings.removeAfterCommands = 8;
+        else
+            program.instrument().settings.fault = FaultsAt({{8, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.selectSecondOfThree();
         const Measurand_list before = program.window->cells;
         program.click(writing ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
-        QVERIFY(!program.canTransfer());
-        QCOMPARE(program.window->statusText(1), status);
+        QCOMPARE(program.window->statusText(0), status0);
+        QCOMPARE(program.canTransfer(), !removed);
+        QCOMPARE(program.window->statusText(1), status1);
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
-        // Nothing is sent after the command that met the removal; the window is as it was.
-        program.waitMs(50);
-        QCOMPARE(program.instrument().received.size(), 9);
-        QCOMPARE(program.instrument().instrument().storeCount(), 0);
+        // The window is as it was: the list, the bar and the editor.
         QCOMPARE(program.window->cells, before);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
+        QCOMPARE(program.instrument().instrument().storeCount(), 0);
+        if (removed) {
+            program.waitMs(50);
+            QCOMPARE(program.instrument().received.size(), 9); // nothing after the removal
+        }
     }
 
     void instrumentGoneWhileTheQuestionIsOpen() {

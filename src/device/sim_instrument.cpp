@@ -239,6 +239,7 @@ void SimDevice::handleLine(const QByteArray &line) {
     case SimReply::Remove:
         break;
     case SimReply::None:
+        memory.Answer(line); // done, but the answer never comes
         break;
     case SimReply::Error:
         reply = kErrorLine;

@@ -22,7 +22,7 @@
 struct SimReply {
     enum Kind {
         Normal,     // the instrument's own answer
-        None,       // no answer at all
+        None,       // it acts on the command, but its answer is lost
         Error,      // a reply line with status 1
         Garbage,    // bytes that are no reply line, then a line end
         Text,       // `text` sent as it stands (line end included or not)
@@ -58,8 +58,9 @@ struct SimSettings {
 };
 
 // A fault as the CLI's --sim-fault gives it, KIND@N: at its N-th command (from 0) the instrument
-// is `silent`, `refuse`s, answers `garbage`, answers `late:MS`, is `remove`d, or acknowledges a
-// field but stores another text (`store-other`). Nothing when the text is not such a fault.
+// is `silent` (it acts, but its answer is lost), `refuse`s, answers `garbage`, answers `late:MS`,
+// is `remove`d, or acknowledges a field but stores another text (`store-other`). Nothing when the
+// text is not such a fault.
 std::optional<std::pair<int, SimReply>> ParseSimFault(const QString &text);
 // A fault function that answers as `faults` says at their commands and normally otherwise.
 std::function<SimReply(int, const QByteArray &)> FaultsAt(std::map<int, SimReply> faults);

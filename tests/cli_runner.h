@@ -1,0 +1,30 @@
+#pragma once
+
+// kesta9-uc-cli run as a separate process, as scripts and production lines run it.
+
+#include "support.h"
+
+#include <QProcess>
+#include <QStringList>
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the CLI with `arguments`, `input` on its standard input (closed after it).
+inline CliRun cli(const QStringList &arguments, const QByteArray &input = QByteArray()) {
+    QProcess process;
+    process.start(QStringLiteral(KESTA_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A file under tests/data/.
+inline QString data(const char *name) {
+    return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name);
+}

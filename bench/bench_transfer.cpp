@@ -1,7 +1,8 @@
 // Transfers against the simulated instrument answering every command after 1 ms, through the
 // worker, the link and the report framing the program uses. Each figure is reported as a ratio
 // to the floor of (lines sent) x 1 ms, plus the 500 ms that a reply that never comes costs; a
-// worker that polled every 25 ms would come out near 25x.
+// worker that polled every 25 ms would come out near 25x. A refusal is an answer: it costs no
+// wait; only silence does.
 //
 //   bench_transfer [LATENCY_MS]      default 1
 
@@ -15,13 +16,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-SimSettings settingsFor(int latencyMs) {
+SimSettings settingsFor(int latencyMs, const std::map<int, SimReply> &faults) {
     SimSettings settings;
     settings.latencyMs = latencyMs;
+    if (!faults.empty())
+        settings.fault = FaultsAt(faults);
     return settings;
 }
 
@@ -29,8 +33,9 @@ SimSettings settingsFor(int latencyMs) {
 // instrument.
 class Bench {
 public:
-    Bench(int latencyMs, const Measurand_list &held)
-        : transfers(std::make_unique<SimController>(settingsFor(latencyMs)),
+    // `faults` by command index, counted over every job of the bench.
+    Bench(int latencyMs, const Measurand_list &held, const std::map<int, SimReply> &faults = {})
+        : transfers(std::make_unique<SimController>(settingsFor(latencyMs, faults)),
                     QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"), CodePage::defaultPage(),
                     5),
           controller(static_cast<SimController &>(transfers.controller())) {
@@ -102,8 +107,25 @@ int main(int argc, char **argv) {
     }
     {
         Bench two(latency, cells(2));
-        report("read of 2 of 5 (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, two,
+        report("read of 2 of 5 (the third refused)", latency, 0, two,
                [&] { return two.transfers.StartRead(); });
+    }
+    {
+        // Every run refuses field 4 of cell 5: the fault stands at each run's 32nd command.
+        std::map<int, SimReply> refusals;
+        for (int run = 0; run < 7; ++run)
+            refusals[run * 32 + 31] = SimReply{SimReply::Error, {}};
+        Bench refusing(latency, cells(5), refusals);
+        report("write with a refused field", latency, 0, refusing,
+               [&] { return refusing.transfers.StartWrite(cells(5)); });
+    }
+    {
+        std::map<int, SimReply> silence;
+        for (int run = 0; run < 7; ++run)
+            silence[run] = SimReply{SimReply::None, {}};
+        Bench silent(latency, cells(5), silence);
+        report("read, no answer (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, silent,
+               [&] { return silent.transfers.StartRead(); });
     }
     return 0;
 }

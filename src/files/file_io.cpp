@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -31,16 +32,19 @@ QString tooLarge() {
     return QStringLiteral("it holds more than %1 MiB").arg(kMaxInputBytes >> 20);
 }
 
-// Reads `fd` to its end into `out`; false when it holds more than kMaxInputBytes or a read
-// failed (then `error` is the errno, or 0 for too large).
-bool readAll(int fd, QByteArray &out, int &error) {
+// Reads `fd` to its end into `out`, expecting about `expected` bytes; false when it holds more
+// than kMaxInputBytes or a read failed (then `error` is the errno, or 0 for too large).
+bool readAll(int fd, QByteArray &out, int &error, qint64 expected = 0) {
     constexpr qsizetype kChunk = 64 * 1024;
+    out.reserve(static_cast<qsizetype>(std::min(expected, kMaxInputBytes)) + kChunk);
     for (;;) {
         if (out.size() > kMaxInputBytes) {
             error = 0;
             return false;
         }
         const qsizetype used = out.size();
+        if (out.capacity() < used + kChunk)
+            out.reserve(std::max(2 * out.capacity(), used + kChunk)); // grows geometrically
         out.resize(used + kChunk);
         const ssize_t got = ::read(fd, out.data() + used, kChunk);
         if (got < 0 && errno == EINTR) {
@@ -129,7 +133,7 @@ FileBytes ReadRegularFile(const QString &path) {
         return fail(systemError(errno));
     int error = 0;
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const bool read = regular && readAll(fd, result.bytes, error);
+    const bool read = regular && readAll(fd, result.bytes, error, info.st_size);
     ::close(fd);
     if (!regular)
         return fail(notRegular(info.st_mode)); // replaced in the meantime

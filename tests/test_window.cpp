@@ -521,7 +521,7 @@ private slots:
         QCOMPARE(program.window->statusText(1), QString());
         // A file that holds bytes but no cell block is no cell file: an error box, nothing changes.
         const QString noCells = program.dir.filePath(QStringLiteral("random.ucd"));
-        writeFile(noCells, QByteArray("\x8f\x01 not a cell file \xfe", 22));
+        writeFile(noCells, QByteArray("\x8f\x01 not a cell file \xfe"));
         program.dialogs->openAnswer = noCells;
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->errors.size(), 2);

@@ -452,6 +452,16 @@ TEST_F(CliFileTest, Outputs) {
     }
     EXPECT_EQ(readAll(path(QStringLiteral("target.ucd"))), sugar);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.ucd"))).isSymLink());
+    // Standard output that cannot take the bytes is a failure, whichever command writes there.
+    for (const QStringList &arguments :
+         {QStringList{"convert", in, "-"}, QStringList{"show", in}, QStringList{"lines", in}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(KESTA_CLI), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardError().contains("No space left on device"));
+    }
     EXPECT_TRUE(isFifo(QStringLiteral("fifo.ucd")));
     if (device) {
         const CliRun run = cli({"convert", in, path(QStringLiteral("null.ucd"))});

@@ -3,6 +3,7 @@
 #include "cell_files.h"
 #include "cli_args.h"
 #include "cli_transfer.h"
+#include "files/file_io.h"
 #include "files/language_texts.h"
 #include "files/settings.h"
 #include "protocol/commands.h"
@@ -46,8 +47,11 @@ struct Context {
     bool standardJson = false;
 };
 
+// The command's output; one that cannot be written (a full disk) is a failure, not a success.
 void write(std::FILE *stream, const QByteArray &bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    const QString error = WriteStandardOutput(bytes, stream);
+    if (!error.isEmpty())
+        throw Failure{error};
 }
 
 void expectPositional(const CliArgs &args, qsizetype count) {

@@ -161,9 +161,9 @@ bool IsStandardOutput(const QString &path) {
     return sameFile(path, STDOUT_FILENO);
 }
 
-QString WriteStandardOutput(const QByteArray &bytes) {
+QString WriteStandardOutput(const QByteArray &bytes, std::FILE *stream) {
     const size_t size = static_cast<size_t>(bytes.size());
-    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+    if (std::fwrite(bytes.constData(), 1, size, stream) != size || std::fflush(stream) != 0)
         return QStringLiteral("Cannot write standard output: %1").arg(systemError(errno));
     return QString();
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
 // How the program reads and writes files: only regular files (standard input and output where a
 // caller offers "-"), inputs of a bounded size, outputs whole or not at all. So no input makes it
 // wait forever (a FIFO without a writer, a terminal) or read without end (/dev/zero), and no
@@ -31,8 +33,9 @@ FileBytes ReadStandardInput();
 bool IsStandardInput(const QString &path);
 bool IsStandardOutput(const QString &path);
 
-// Writes all of `bytes` to standard output; an error names it and the reason.
-QString WriteStandardOutput(const QByteArray &bytes);
+// Writes all of `bytes` to standard output (or `stream`) and flushes it; an error names standard
+// output and the reason.
+QString WriteStandardOutput(const QByteArray &bytes, std::FILE *stream = stdout);
 
 // Writes all of `bytes` to `path`, or leaves it as it was: the bytes go to a temporary file in
 // the same folder, which is flushed to disk and then renamed over the target. Only a regular

@@ -5,7 +5,7 @@
 #include "device/report_framing.h"
 #include "files/codepage.h"
 #include "fuzz_support.h"
-#include "model/measurand.h"
+#include "protocol/cell_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                          bytes.size() - offset))))
             fields[taken++ % fields.size()] = page.toUnicode(assembler.TakeReply());
     }
-    const Measurand cell(fields);
+    const Measurand cell = CellFromFieldTexts(fields);
     for (int i = 0; i < Measurand::kCoefCount; ++i) {
         if (!std::isfinite(cell.getCoef(i)))
             std::abort();

@@ -1,3 +1,5 @@
+#include "base/text_rules.h"
+#include "protocol/cell_fields.h"
 #include "protocol/commands.h"
 #include "support.h"
 
@@ -67,7 +69,7 @@ TEST(CommandsTest, NextWordTakesSpaceSeparatedWords) {
 }
 
 Measurand fromReplies(std::array<QString, 6> replies) {
-    return Measurand(replies);
+    return CellFromFieldTexts(replies);
 }
 
 TEST(DeviceFieldsTest, ReadsTheWorkedExample) {
@@ -160,7 +162,7 @@ TEST(DeviceFieldsTest, FallbacksAndLimits) {
         std::array<QString, 6> replies;
         for (size_t i = 0; i < replies.size(); ++i)
             replies[i] = QString::fromLatin1(c.replies[i]);
-        c.check(Measurand(replies));
+        c.check(CellFromFieldTexts(replies));
     }
 }
 
@@ -173,6 +175,6 @@ TEST(DeviceFieldsTest, FullLengthCaptionsSurviveAWriteAndARead) {
     std::array<QString, 6> replies;
     for (size_t i = 0; i < replies.size(); ++i)
         replies[i] = u' ' + written[i];
-    EXPECT_EQ(Measurand(replies), cell);
+    EXPECT_EQ(CellFromFieldTexts(replies), cell);
 }
 } // namespace

@@ -1,5 +1,5 @@
-#include "protocol/exact_decimal.h"
-#include "protocol/number_text.h"
+#include "base/exact_decimal.h"
+#include "base/number_text.h"
 #include "support.h"
 
 #include <gtest/gtest.h>

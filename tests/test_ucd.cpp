@@ -1,7 +1,7 @@
+#include "base/number_text.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
 #include "files/ucd_stream.h"
-#include "protocol/number_text.h"
 #include "support.h"
 
 #include <QBuffer>

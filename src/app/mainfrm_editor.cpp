@@ -1,7 +1,7 @@
 // The cell editor: the selected cell's fields in edit controls, stored by Apply.
 
+#include "base/number_text.h"
 #include "main.h"
-#include "protocol/number_text.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The display preview: how the instrument will show the cell.
 
 #include "main.h"
-#include "protocol/display_texts.h"
+#include "model/display_view.h"
 
 #include <QLabel>
 #include <QLineEdit>

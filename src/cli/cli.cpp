@@ -1,14 +1,14 @@
 #include "cli.h"
 
+#include "base/number_text.h"
 #include "cell_files.h"
 #include "cli_args.h"
 #include "cli_transfer.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
 #include "files/settings.h"
+#include "model/display_view.h"
 #include "protocol/commands.h"
-#include "protocol/display_texts.h"
-#include "protocol/number_text.h"
 
 #include <QDir>
 
@@ -133,18 +133,9 @@ int linesCommand(const Context &context) {
                           .arg(cells.count())
                           .arg(maxCells)};
     }
-    QStringList lines;
-    for (uint32_t index = 0; index < cells.count(); ++index) {
-        const std::array<QString, 7> texts = CellFieldTexts(cells.item(index));
-        for (uint32_t field = 1; field <= texts.size(); ++field)
-            lines << WriteCommand(index + 1, field, texts[field - 1]);
-    }
-    for (uint32_t cell = static_cast<uint32_t>(cells.count()) + 1; cell <= maxCells; ++cell)
-        lines << ClearCommand(cell);
-    lines << StoreCommand();
     QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += context.page.fromUnicode(line) + '\n';
+    for (const WriteStep &step : WriteSteps(cells, maxCells))
+        bytes += context.page.fromUnicode(step.line) + '\n';
     write(context.out, bytes);
     return 0;
 }

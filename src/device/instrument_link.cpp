@@ -1,6 +1,6 @@
 #include "instrument_link.h"
 
-#include "model/text_rules.h"
+#include "base/text_rules.h"
 
 bool IsInstrument(const HidDevice &device, const QString &vendorName, const QString &productName) {
     return UpperAscii(device.VendorName()) == vendorName &&

@@ -1,7 +1,6 @@
 #include "report_framing.h"
 
-#include "model/text_rules.h"
-#include "protocol/commands.h"
+#include "base/text_rules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "sim_instrument.h"
 
 #include "files/ucd_file.h"
-#include "protocol/commands.h"
+#include "protocol/cell_fields.h"
 #include "report_framing.h"
 
 #include <QFileInfo>
@@ -117,7 +117,7 @@ Measurand_list SimInstrument::cellsOf(const QMap<uint32_t, Fields> &memory, cons
             framing.HidDeviceData(okLine(fields[i]));
             replies[i] = page.toUnicode(framing.TakeReply());
         }
-        cells.append(Measurand(replies));
+        cells.append(CellFromFieldTexts(replies));
     }
     return cells;
 }

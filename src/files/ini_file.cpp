@@ -1,7 +1,7 @@
 #include "ini_file.h"
 
-#include "model/text_rules.h"
-#include "protocol/number_text.h"
+#include "base/number_text.h"
+#include "base/text_rules.h"
 #include "text_decoding.h"
 
 #include "file_io.h"

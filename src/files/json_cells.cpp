@@ -1,21 +1,12 @@
 #include "json_cells.h"
 
-#include "protocol/number_text.h"
+#include "base/number_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <charconv>
-#include <cmath>
-
 namespace {
-QByteArray jsonNumber(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return QByteArray(text, result.ptr - text);
-}
-
 QByteArray jsonString(const QString &text) {
     QByteArray out = "\"";
     for (const char byte : text.toUtf8()) {
@@ -35,24 +26,19 @@ QByteArray jsonString(const QString &text) {
 // A number, or a text that reads as one; the fallback for anything else and for values beyond
 // single precision.
 float singleOf(const QJsonValue &value, float fallback) {
-    if (value.isDouble()) {
-        const float narrowed = static_cast<float>(value.toDouble());
-        return std::isfinite(narrowed) ? narrowed : fallback;
-    }
+    if (value.isDouble())
+        return SingleOf(value.toDouble()).value_or(fallback);
     if (value.isString())
         return TextToSingle(value.toString(), fallback);
     return fallback;
 }
 
-int64_t integerOf(const QJsonValue &value) {
+int32_t integerOf(const QJsonValue &value) {
     if (value.isBool())
         return value.toBool() ? 1 : 0;
     if (value.isString())
         return TextToInteger(value.toString(), 0);
-    const double number = value.toDouble(0.0);
-    if (number != std::floor(number) || number < INT32_MIN || number > INT32_MAX)
-        return 0;
-    return static_cast<int64_t>(number);
+    return IntegerOf(value.toDouble(0.0)).value_or(0);
 }
 
 Measurand cellOf(const QJsonObject &object) {
@@ -86,11 +72,11 @@ QByteArray CellsToJson(const Measurand_list &cells) {
         separator = ",\n";
         out += "  {\"coef\": [";
         for (int i = 0; i < Measurand::kCoefCount; ++i)
-            out += (i ? ", " : "") + jsonNumber(cell.getCoef(i));
+            out += (i ? ", " : "") + ShortestNumber(cell.getCoef(i));
         out += "], \"menuCap\": " + jsonString(cell.getMenuCap());
         out += ", \"caption\": " + jsonString(cell.getCaption());
-        out += ", \"minT\": " + jsonNumber(cell.getMinT());
-        out += ", \"maxT\": " + jsonNumber(cell.getMaxT());
+        out += ", \"minT\": " + ShortestNumber(cell.getMinT());
+        out += ", \"maxT\": " + ShortestNumber(cell.getMaxT());
         out += ", \"large\": " + QByteArray(cell.getLarge() != 0 ? "1" : "0");
         out += ", \"unit\": " + jsonString(cell.getUnit());
         out += ", \"prec\": " + QByteArray::number(cell.getPrec()) + "}";

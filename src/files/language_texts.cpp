@@ -1,6 +1,6 @@
 #include "language_texts.h"
 
-#include "model/text_rules.h"
+#include "base/text_rules.h"
 
 namespace {
 struct Default {

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "model/text_rules.h"
+#include "base/text_rules.h"
 
 Settings ReadSettings(const IniFile &file) {
     Settings settings;

@@ -55,7 +55,3 @@ private:
     QByteArray &out;
     CodePage page;
 };
-
-// A number of a .ucd file: general notation with six significant digits when that reads back to
-// the same single-precision value, otherwise with the fewest of 7, 8 or 9 digits that do.
-QByteArray FormatUcdNumber(float value);

@@ -1,7 +1,7 @@
 #include "measurand.h"
 
+#include "base/text_rules.h"
 #include "message_texts.h"
-#include "text_rules.h"
 
 #include <cstring>
 

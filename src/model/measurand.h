@@ -5,9 +5,6 @@
 #include <array>
 #include <cstdint>
 
-class UcdReader;
-class UcdWriter;
-
 // One user cell of the instrument: the five coefficients of the polynomial that turns the
 // measured density into the cell's quantity, and the texts and display settings with which the
 // instrument shows it.
@@ -28,10 +25,6 @@ public:
     // Every field at its default; the three texts are copies of the default texts as they
     // stand, neither trimmed nor cut.
     Measurand();
-    // Reads the twelve field lines of one cell from a .ucd stream positioned after a marker.
-    explicit Measurand(UcdReader &stream);
-    // Builds a cell from the six texts an instrument returns for fields 1 to 6.
-    explicit Measurand(const std::array<QString, 6> &deviceFields);
 
     float getCoef(int index) const;
     void setCoef(int index, float value);
@@ -49,9 +42,6 @@ public:
     void setUnit(const QString &text);
     uint32_t getPrec() const { return prec; }
     void setPrec(uint32_t digits);
-
-    // Writes the twelve field lines of the cell to a .ucd stream.
-    void writeTo(UcdWriter &stream) const;
 
     friend bool operator==(const Measurand &a, const Measurand &b);
     friend bool operator!=(const Measurand &a, const Measurand &b) { return !(a == b); }

@@ -1,36 +1,14 @@
 #include "commands.h"
 
-#include "model/text_rules.h"
-#include "number_text.h"
+#include "base/number_text.h"
+#include "base/text_rules.h"
+#include "cell_fields.h"
 
 namespace {
 const QString kPrefix = QStringLiteral(":00000000 USERDATA");
 
 QString cellField(uint32_t cell, uint32_t field) {
     return kPrefix + u'.' + QString::number(cell) + u'.' + QString::number(field);
-}
-
-unsigned codeOf(QChar c) {
-    return c.unicode();
-}
-unsigned codeOf(char c) {
-    return static_cast<unsigned char>(c);
-}
-
-template <typename Text> Text nextWord(Text &text) {
-    qsizetype start = 0;
-    while (start < text.size() && codeOf(text.at(start)) <= 0x20)
-        ++start;
-    text.remove(0, start);
-    const qsizetype space = text.indexOf(typename Text::value_type(u' '));
-    if (space >= 0) {
-        Text word = text.left(space);
-        text.remove(0, space + 1);
-        return word;
-    }
-    Text word = text;
-    text.clear();
-    return word;
 }
 } // namespace
 
@@ -50,27 +28,25 @@ QString StoreCommand() {
     return kPrefix + QStringLiteral(" ST\r");
 }
 
-std::array<QString, 7> CellFieldTexts(const Measurand &cell) {
-    std::array<QString, 7> texts;
-    for (int i = 0; i < Measurand::kCoefCount; ++i)
-        texts[0] += FormatCoef(cell.getCoef(i)) + u' ';
-    texts[1] = FormatTemp(cell.getMinT()) + u' ' + FormatTemp(cell.getMaxT());
-    texts[2] = cell.getMenuCap();
-    texts[3] = cell.getCaption();
-    texts[4] = cell.getUnit();
-    texts[5] =
-        QString::number(cell.getLarge()) + QStringLiteral(" 1 ") + QString::number(cell.getPrec());
-    return texts;
-}
-
 bool IsWriteAccepted(const QString &reply) {
     return TextToInteger(TrimBlanks(reply), 0) == 1;
 }
 
-QString NextWord(QString &text) {
-    return nextWord(text);
-}
-
-QByteArray NextWord(QByteArray &bytes) {
-    return nextWord(bytes);
+std::vector<WriteStep> WriteSteps(const Measurand_list &cells, uint32_t maxCells) {
+    std::vector<WriteStep> steps;
+    const auto count = static_cast<uint32_t>(cells.count());
+    for (uint32_t index = 0; index < count; ++index) {
+        if (index >= maxCells) {
+            steps.push_back({WriteStep::Kind::Beyond, QString()});
+            break;
+        }
+        const std::array<QString, 7> texts = CellFieldTexts(cells.item(index));
+        for (uint32_t field = 1; field <= texts.size(); ++field)
+            steps.push_back(
+                {WriteStep::Kind::Field, WriteCommand(index + 1, field, texts[field - 1])});
+    }
+    for (uint32_t cell = count + 1; cell <= maxCells; ++cell)
+        steps.push_back({WriteStep::Kind::Clear, ClearCommand(cell)});
+    steps.push_back({WriteStep::Kind::Store, StoreCommand()});
+    return steps;
 }

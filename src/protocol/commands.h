@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/measurand.h"
+// The instrument's user-cell command lines, how a write's reply is judged, and the order of the
+// lines a write of all cells sends. Pure text work: when the lines are sent is the worker's
+// business, how they travel the report framing's.
 
-#include <QByteArray>
+#include "model/mlist.h"
+
 #include <QString>
 
-#include <array>
 #include <cstdint>
-
-// The instrument's user-cell command lines and the texts of a cell's fields. Pure text work:
-// which lines are sent when is the worker's business, how they travel is the report framing's.
+#include <vector>
 
 // ":00000000 USERDATA.<cell>.<field> RD\r"
 QString ReadCommand(uint32_t cell, uint32_t field);
@@ -20,13 +20,23 @@ QString ClearCommand(uint32_t cell);
 // ":00000000 USERDATA ST\r"
 QString StoreCommand();
 
-// The texts of fields 1 to 7 of a cell, index 0 holding field 1, built from the stored values.
-std::array<QString, 7> CellFieldTexts(const Measurand &cell);
-
 // True when the reply to a write reads, trimmed, as exactly the integer 1.
 bool IsWriteAccepted(const QString &reply);
 
-// Takes the next space-separated word off the front of a text: leading characters up to U+0020
-// are dropped, then the word up to the first space is taken together with that one space.
-QString NextWord(QString &text);
-QByteArray NextWord(QByteArray &bytes);
+// One step of a write of all cells.
+struct WriteStep {
+    enum class Kind {
+        Field,  // a field of a cell; its reply must read as 1
+        Clear,  // a cell number above the list is cleared; any reply will do
+        Store,  // the cells are stored; any reply will do
+        Beyond, // a cell the instrument cannot hold: nothing is sent, the write fails here
+    };
+    Kind kind;
+    QString line; // the command line; empty for Beyond
+};
+
+// The steps of a write of `cells` into an instrument that holds `maxCells` cells, in order: the
+// seven field lines of each cell (a cell beyond `maxCells` ends the cells with a Beyond step),
+// a clear line for every cell number above the list up to `maxCells`, then the store line. A
+// write that succeeds sends exactly these lines.
+std::vector<WriteStep> WriteSteps(const Measurand_list &cells, uint32_t maxCells);

@@ -1,5 +1,6 @@
 #include "hid_thread.h"
 
+#include "cell_fields.h"
 #include "commands.h"
 
 #include <QCoreApplication>
@@ -248,29 +249,8 @@ Hid_thread::CellRead Hid_thread::ReadCell(uint32_t index, Measurand &out) {
         }
         texts[field - 1] = reply;
     }
-    out = Measurand(texts);
+    out = CellFromFieldTexts(texts);
     return CellRead::Read;
-}
-
-bool Hid_thread::WriteCell(uint32_t index, const Measurand &cell) {
-    if (index >= maxCells) {
-        report.failure = JobReport::Failure::TooManyCells;
-        return false;
-    }
-    const std::array<QString, 7> texts = CellFieldTexts(cell);
-    for (uint32_t field = 1; field <= texts.size(); ++field) {
-        command = WriteCommand(index + 1, field, texts[field - 1]);
-        if (!SyncSend())
-            return false;
-        const Answer answer = WaitReply(kReplyTimeoutMs);
-        if (answer == Answer::Cut)
-            return false;
-        if (answer != Answer::Reply || !IsWriteAccepted(reply)) {
-            failed(answer == Answer::Reply ? JobReport::Failure::NotAccepted : failureOf(answer));
-            return false;
-        }
-    }
-    return true;
 }
 
 Measurand_list Hid_thread::ReadAll() {
@@ -305,31 +285,33 @@ bool Hid_thread::WriteAll() {
         cells = cellList;
     }
     bool ok = true;
-    const auto count = static_cast<uint32_t>(cells.count());
-    for (uint32_t index = 0; index < count && ok; ++index)
-        ok = WriteCell(index, cells.item(index));
-    // Every cell number above the list is cleared, also after a failure (then unanswered).
-    for (uint32_t cell = count + 1; cell <= maxCells; ++cell) {
-        command = ClearCommand(cell);
+    for (const WriteStep &step : WriteSteps(cells, maxCells)) {
+        if (step.kind == WriteStep::Kind::Beyond) {
+            if (ok)
+                report.failure = JobReport::Failure::TooManyCells;
+            ok = false;
+            continue;
+        }
+        // Once the write has failed, the remaining cells and the store are left out; the clears
+        // still go out, without waiting for their replies.
+        if (!ok && step.kind != WriteStep::Kind::Clear)
+            continue;
+        command = step.line;
         if (!SyncSend())
             return false; // the instrument went away: nothing more is sent
-        if (ok) {
-            const Answer answer = WaitReply(kReplyTimeoutMs);
-            ok = answer == Answer::Reply;
-            if (!ok && answer != Answer::Cut)
-                failed(failureOf(answer));
+        if (step.kind == WriteStep::Kind::Store)
+            report.storeSent = true;
+        if (!ok)
+            continue;
+        const Answer answer = WaitReply(kReplyTimeoutMs);
+        if (answer == Answer::Cut)
+            return false;
+        const bool accepted = answer == Answer::Reply &&
+                              (step.kind != WriteStep::Kind::Field || IsWriteAccepted(reply));
+        if (!accepted) {
+            failed(answer == Answer::Reply ? JobReport::Failure::NotAccepted : failureOf(answer));
+            ok = false;
         }
     }
-    if (!ok)
-        return false;
-    command = StoreCommand();
-    if (!SyncSend())
-        return false;
-    report.storeSent = true;
-    const Answer answer = WaitReply(kReplyTimeoutMs);
-    if (answer == Answer::Reply)
-        return true;
-    if (answer != Answer::Cut)
-        failed(failureOf(answer));
-    return false;
+    return ok;
 }

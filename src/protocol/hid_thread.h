@@ -143,8 +143,8 @@ private:
     // A refused reply ends the wait at once; only silence costs the whole time.
     Answer WaitReply(unsigned timeoutMs);
     CellRead ReadCell(uint32_t index, Measurand &out);
-    bool WriteCell(uint32_t index, const Measurand &cell);
     Measurand_list ReadAll();
+    // Sends the steps of WriteSteps: true when every reply came and every field was accepted.
     bool WriteAll();
     // Keeps `command` as the one that ended the job, and how.
     void failed(JobReport::Failure failure);

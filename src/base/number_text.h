@@ -32,6 +32,17 @@ std::optional<double> ParseDouble(QStringView text);
 // Integer: optional spaces, optional sign, decimal digits, nothing after; within 32 bits signed.
 std::optional<int32_t> ParseInteger(QStringView text);
 
+// The number forms of files.
+// A .ucd number: general notation with six significant digits when that reads back to the same
+// single-precision value, otherwise with the fewest of 7, 8 or 9 digits that do.
+QByteArray FormatUcdNumber(float value);
+// A JSON number: the shortest text that reads back to the same single-precision value.
+QByteArray ShortestNumber(float value);
+// A number taken as a single-precision value: nothing when it lies beyond the single range.
+std::optional<float> SingleOf(double value);
+// A number taken as an integer: nothing when it has a fraction or lies beyond 32 bits signed.
+std::optional<int32_t> IntegerOf(double value);
+
 inline float TextToSingle(QStringView text, float fallback) {
     return ParseSingle(text).value_or(fallback);
 }

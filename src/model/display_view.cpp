@@ -1,7 +1,7 @@
-#include "display_texts.h"
+#include "display_view.h"
 
+#include "base/number_text.h"
 #include "model/message_texts.h"
-#include "number_text.h"
 
 #include <cmath>
 

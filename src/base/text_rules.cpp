@@ -19,6 +19,22 @@ template <typename Text> Text trimBlanks(const Text &text) {
         return text;
     return text.mid(begin, end - begin);
 }
+
+template <typename Text> Text nextWord(Text &text) {
+    qsizetype start = 0;
+    while (start < text.size() && codeOf(text.at(start)) <= 0x20)
+        ++start;
+    text.remove(0, start);
+    const qsizetype space = text.indexOf(typename Text::value_type(u' '));
+    if (space >= 0) {
+        Text word = text.left(space);
+        text.remove(0, space + 1);
+        return word;
+    }
+    Text word = text;
+    text.clear();
+    return word;
+}
 } // namespace
 
 QString TrimBlanks(const QString &text) {
@@ -47,4 +63,12 @@ QString UpperAscii(const QString &text) {
             c = QChar(c.unicode() - u'a' + u'A');
     }
     return result;
+}
+
+QString NextWord(QString &text) {
+    return nextWord(text);
+}
+
+QByteArray NextWord(QByteArray &bytes) {
+    return nextWord(bytes);
 }

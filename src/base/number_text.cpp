@@ -2,9 +2,13 @@
 
 #include "exact_decimal.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -246,6 +250,100 @@ std::optional<int32_t> ParseInteger(QStringView text) {
     }
     const int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+namespace {
+// General notation of P significant digits `digits` (at most P of them, no trailing zeros) whose
+// first digit stands for 10^exponent: plain when -4 <= exponent < P, else d.ddde+XX.
+QByteArray generalNotation(bool negative, const std::string &digits, int exponent, int precision) {
+    std::string out = negative ? "-" : "";
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= -4 && exponent < precision) {
+        if (exponent < 0) {
+            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else if (count <= exponent + 1) {
+            out += digits + std::string(static_cast<size_t>(exponent + 1 - count), '0');
+        } else {
+            out += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                   digits.substr(static_cast<size_t>(exponent + 1));
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (count > 1)
+            out += "." + digits.substr(1);
+        const int magnitude = std::abs(exponent);
+        out += exponent < 0 ? "e-" : "e+";
+        if (magnitude < 10)
+            out += '0';
+        out += std::to_string(magnitude);
+    }
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+bool readsBackAs(const QByteArray &text, float value) {
+    const std::optional<float> back = ParseSingle(QString::fromLatin1(text));
+    return back && std::memcmp(&*back, &value, sizeof value) == 0;
+}
+
+// The rule itself: for P = 6 to 9, the value rounded to P digits, the first that reads back.
+QByteArray verifiedNotation(float value) {
+    char text[48];
+    for (int digits = 6;; ++digits) {
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                          std::chars_format::general, digits);
+        const QByteArray candidate(text, result.ptr - text);
+        if (digits == 9 || readsBackAs(candidate, value))
+            return candidate;
+    }
+}
+} // namespace
+
+QByteArray FormatUcdNumber(float value) {
+    // Quick path: the shortest digits that identify the float are, padded to six digits, the
+    // value rounded to six digits when there are at most six of them, and the value rounded to
+    // their own count otherwise. That holds because a float's neighbours lie closer than half a
+    // unit of the sixth digit; it fails for subnormals (wider spacing) and next to a power of two
+    // (uneven spacing), which take the rule itself, as does any text the reader does not confirm.
+    char text[48];
+    const auto shortest =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    *shortest.ptr = '\0'; // for atoi below
+    const char *const end = shortest.ptr;
+    const char *exponentMark = std::find(static_cast<const char *>(text), end, 'e');
+    std::string digits;
+    for (const char *c = text; c != exponentMark; ++c) {
+        if (*c >= '0' && *c <= '9')
+            digits += *c;
+    }
+    const int exponent = std::atoi(exponentMark + 1);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool powerOfTwo = (bits & 0x7FFFFFu) == 0;
+    const bool subnormal = (bits & 0x7F800000u) == 0 && (bits & 0x7FFFFFu) != 0;
+    if (!subnormal && (!powerOfTwo || digits.size() <= 6)) {
+        const int precision = std::max(6, static_cast<int>(digits.size()));
+        const QByteArray candidate = generalNotation(text[0] == '-', digits, exponent, precision);
+        if (precision == 6 || readsBackAs(candidate, value))
+            return candidate;
+    }
+    return verifiedNotation(value);
+}
+
+QByteArray ShortestNumber(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return QByteArray(text, result.ptr - text);
+}
+
+std::optional<float> SingleOf(double value) {
+    const auto narrowed = static_cast<float>(value);
+    return std::isfinite(narrowed) ? std::optional<float>(narrowed) : std::nullopt;
+}
+
+std::optional<int32_t> IntegerOf(double value) {
+    if (value != std::floor(value) || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(value);
 }

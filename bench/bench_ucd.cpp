@@ -44,11 +44,11 @@ Measurand_list generateCells(size_t count) {
 
 double convertSeconds(const QString &in, const QString &out, const CodePage &page) {
     const auto start = std::chrono::steady_clock::now();
-    const CellFileLoad load = LoadCellFile(in, page);
-    const QString error = SaveCellFile(out, load.cells, page);
+    const Result<Measurand_list> cells = LoadCellFile(in, page);
+    const Result<void> saved = cells ? SaveCellFile(out, *cells, page) : Error{cells.error()};
     const auto stop = std::chrono::steady_clock::now();
-    if (!load.error.isEmpty() || !error.isEmpty()) {
-        std::fprintf(stderr, "convert failed: %s%s\n", qPrintable(load.error), qPrintable(error));
+    if (!saved) {
+        std::fprintf(stderr, "convert failed: %s\n", qPrintable(saved.error()));
         std::exit(1);
     }
     return std::chrono::duration<double>(stop - start).count();
@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
         const QString in = dir.filePath(QStringLiteral("in.ucd"));
         const QString out = dir.filePath(QStringLiteral("out.ucd"));
         const QByteArray bytes = UcdBytes(generateCells(count), page);
-        if (!SaveFileAtomically(in, bytes).isEmpty())
+        if (!SaveFileAtomically(in, bytes))
             return 1;
         std::vector<double> runs;
         for (int run = 0; run < 5; ++run)

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     InstallEnglishTexts();
     static const CodePage page = CodePage::defaultPage();
     const QByteArray json(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QString error;
-    const std::optional<Measurand_list> cells = CellsFromJson(json, &error);
+    const Result<Measurand_list> cells = CellsFromJson(json);
     if (!cells)
         return 0;
     Measurand_list expected;
@@ -38,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
         expected.append(throughPage(cell, page));
     }
-    const UcdLoad back = UcdFromBytes(UcdBytes(*cells, page), QStringLiteral("fuzz"), page, 0);
-    if (!back.error.isEmpty() || !(back.cells == expected))
+    const Result<Measurand_list> back =
+        UcdFromBytes(UcdBytes(*cells, page), QStringLiteral("fuzz"), page, 0);
+    if (!back || !(*back == expected))
         std::abort();
     return 0;
 }

@@ -15,7 +15,8 @@ Measurand_list readBytes(const QByteArray &bytes, const CodePage &page) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadUcd(buffer, page, 5);
+    const Result<Measurand_list> cells = ReadUcd(buffer, QStringLiteral("fuzz"), page, 5);
+    return cells ? *cells : Measurand_list();
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "base/result.h"
+
 #include <gtest/gtest.h>
 
 // Small helpers shared by the core tests.
@@ -18,6 +20,13 @@ QByteArray dataFile(const char *name);
 
 // Lines joined with CR LF after each.
 QByteArray crlfLines(std::initializer_list<const char *> lines);
+
+// Success of an operation, or its error in the failure message.
+template <typename T>::testing::AssertionResult Succeeded(const Result<T> &result) {
+    if (result)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.error().toStdString();
+}
 
 // A fresh temporary folder for one test.
 class TempDirTest : public ::testing::Test {

@@ -32,7 +32,8 @@ Measurand_list cells(int count, const QString &tag) {
 }
 
 Measurand_list loaded(const QString &path) {
-    return LoadUcdFile(path, cp1251, 0).cells;
+    const Result<Measurand_list> cells = LoadUcdFile(path, cp1251, 0);
+    return cells ? *cells : Measurand_list();
 }
 
 // A text field of a cell by its JSON key.
@@ -48,8 +49,8 @@ QString textOf(const Measurand &cell, const char *field) {
 class CliFaultTest : public TempDirTest {
 public:
     void SetUp() override {
-        ASSERT_EQ(SaveUcdFile(memory(), cells(5, QStringLiteral("held")), cp1251), QString());
-        ASSERT_EQ(SaveUcdFile(in(), cells(2, QStringLiteral("new")), cp1251), QString());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), cells(5, QStringLiteral("held")), cp1251)));
+        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells(2, QStringLiteral("new")), cp1251)));
         writeAll(out(), kOldOut);
         memoryBefore = readAll(memory());
     }
@@ -259,7 +260,7 @@ TEST_F(CliFaultTest, FilesThatAreNoCellFilesChangeNothing) {
 TEST_F(CliFaultTest, SimulatedMemoryKeepsEachCellsNumber) {
     // Seven cells held, two written with room for five: cells 3 to 5 are cleared, 6 and 7 stay
     // cells 6 and 7, also once the memory file has been saved and loaded again.
-    ASSERT_EQ(SaveUcdFile(memory(), cells(7, QStringLiteral("held")), cp1251), QString());
+    ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), cells(7, QStringLiteral("held")), cp1251)));
     ASSERT_EQ(cli(expand({"write", "{IN}", "--sim={M}"})).exitCode, 0);
     ASSERT_EQ(cli(expand({"write", "{IN}", "--sim={M}"})).exitCode, 0); // loads what it saved
     const CliRun seven = cli(expand({"read", "--sim={M}", "--max", "7", "-o", "{OUT}"}));
@@ -386,7 +387,7 @@ TEST_F(CliFileTest, Inputs) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
         if (c.exitCode == 0) {
-            EXPECT_EQ(LoadUcdFile(out, cp1251, 0).cells.count(), static_cast<size_t>(c.cells));
+            EXPECT_EQ(loaded(out).count(), static_cast<size_t>(c.cells));
         } else {
             EXPECT_TRUE(run.err.contains(c.in.toUtf8())) << run.err.constData();
             EXPECT_EQ(files(), before);

@@ -25,7 +25,8 @@ Measurand_list read(const QByteArray &bytes, const CodePage &page = cp1251) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadUcd(buffer, page, 5);
+    const Result<Measurand_list> cells = ReadUcd(buffer, QStringLiteral("bytes"), page, 5);
+    return cells ? *cells : Measurand_list();
 }
 
 Measurand_list exampleCells() {
@@ -267,11 +268,10 @@ private:
 
 TEST(UcdReaderTest, HundredMegabyteLineIsSkippedInBoundedMemory) {
     LongLineDevice device(100 * 1024 * 1024, "\r\n" + dataFile("sugar.ucd"));
-    QString error;
-    const Measurand_list cells = ReadUcd(device, cp1251, 5, &error);
-    EXPECT_TRUE(error.isEmpty());
-    ASSERT_EQ(cells.count(), 1u);
-    EXPECT_EQ(cells.item(0).getCaption(), QStringLiteral("Sugar content"));
+    const Result<Measurand_list> cells = ReadUcd(device, QStringLiteral("long"), cp1251, 5);
+    ASSERT_TRUE(Succeeded(cells));
+    ASSERT_EQ(cells->count(), 1u);
+    EXPECT_EQ(cells->item(0).getCaption(), QStringLiteral("Sugar content"));
 
     LongLineDevice longField(3 * UcdReader::kMaxLineBytes, QByteArray("\n"));
     UcdReader reader(longField, cp1251);
@@ -305,16 +305,16 @@ class UcdFileTest : public TempDirTest {};
 
 TEST_F(UcdFileTest, SaveAndLoadRoundTrip) {
     const QString file = path(QStringLiteral("cells.ucd"));
-    EXPECT_EQ(SaveUcdFile(file, exampleCells(), cp1251), QString());
+    EXPECT_TRUE(Succeeded(SaveUcdFile(file, exampleCells(), cp1251)));
     EXPECT_EQ(readAll(file), dataFile("two_cells.ucd"));
-    const UcdLoad load = LoadUcdFile(file, cp1251, 5);
-    EXPECT_TRUE(load.error.isEmpty());
-    EXPECT_EQ(load.cells, exampleCells());
+    const Result<Measurand_list> loaded = LoadUcdFile(file, cp1251, 5);
+    ASSERT_TRUE(Succeeded(loaded));
+    EXPECT_EQ(*loaded, exampleCells());
     // Saving again replaces the file and leaves nothing else behind.
     Measurand_list one;
     one.appendDefault();
-    EXPECT_EQ(SaveUcdFile(file, one, cp1251), QString());
-    EXPECT_EQ(LoadUcdFile(file, cp1251, 5).cells.count(), 1u);
+    EXPECT_TRUE(Succeeded(SaveUcdFile(file, one, cp1251)));
+    EXPECT_EQ(LoadUcdFile(file, cp1251, 5)->count(), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cells.ucd")});
 }
 
@@ -324,7 +324,7 @@ TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
     QString error;
     {
         const FileSizeLimit limit(16); // the write fails after a part of the file
-        error = SaveUcdFile(file, exampleCells(), cp1251);
+        error = SaveUcdFile(file, exampleCells(), cp1251).error();
     }
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_EQ(readAll(file), QByteArray("old contents\r\n"));
@@ -333,17 +333,18 @@ TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
 
 TEST_F(UcdFileTest, FailuresNameTheFileAndTheReason) {
     const QString missing = path(QStringLiteral("missing.ucd"));
-    const UcdLoad load = LoadUcdFile(missing, cp1251, 5);
-    EXPECT_TRUE(load.error.contains(missing)) << load.error.toStdString();
-    EXPECT_TRUE(load.error.contains(QStringLiteral("No such file"))) << load.error.toStdString();
+    const QString error = LoadUcdFile(missing, cp1251, 5).error();
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("No such file"))) << error.toStdString();
 
-    const UcdLoad folder = LoadUcdFile(dir.path(), cp1251, 5);
-    EXPECT_TRUE(folder.error.contains(QStringLiteral("folder"))) << folder.error.toStdString();
+    const QString folder = LoadUcdFile(dir.path(), cp1251, 5).error();
+    EXPECT_TRUE(folder.contains(QStringLiteral("folder"))) << folder.toStdString();
 
-    EXPECT_TRUE(SaveUcdFile(dir.path(), exampleCells(), cp1251).contains(QStringLiteral("folder")));
+    EXPECT_TRUE(
+        SaveUcdFile(dir.path(), exampleCells(), cp1251).error().contains(QStringLiteral("folder")));
     const QString inMissingFolder = path(QStringLiteral("no/such/folder/cells.ucd"));
-    const QString error = SaveUcdFile(inMissingFolder, exampleCells(), cp1251);
-    EXPECT_TRUE(error.contains(inMissingFolder)) << error.toStdString();
+    const QString saveError = SaveUcdFile(inMissingFolder, exampleCells(), cp1251).error();
+    EXPECT_TRUE(saveError.contains(inMissingFolder)) << saveError.toStdString();
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 }
 } // namespace
@@ -352,12 +353,15 @@ namespace {
 TEST_F(UcdFileTest, NonEmptyFileWithoutCellBlockIsNoCellFile) {
     const QString file = path(QStringLiteral("text.ucd"));
     writeAll(file, "no marker here\r\n");
-    const UcdLoad load = LoadUcdFile(file, cp1251, 5);
-    EXPECT_TRUE(load.error.contains(file)) << load.error.toStdString();
-    EXPECT_TRUE(load.error.contains(QStringLiteral("no cell block"))) << load.error.toStdString();
-    EXPECT_EQ(load.cells.count(), 0u);
+    const Result<Measurand_list> loaded = LoadUcdFile(file, cp1251, 5);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().contains(file)) << loaded.error().toStdString();
+    EXPECT_TRUE(loaded.error().contains(QStringLiteral("no cell block")))
+        << loaded.error().toStdString();
     writeAll(file, QByteArray());
-    EXPECT_EQ(LoadUcdFile(file, cp1251, 5).error, QString()); // empty: the empty list
+    const Result<Measurand_list> empty = LoadUcdFile(file, cp1251, 5);
+    ASSERT_TRUE(Succeeded(empty)); // empty: the empty list
+    EXPECT_EQ(empty->count(), 0u);
 }
 
 // A signal that ends the process during a save takes the temporary file with it; the file being
@@ -385,7 +389,7 @@ TEST_F(UcdFileTest, ReplacedFileKeepsItsPermissions) {
     const QString file = path(QStringLiteral("cells.ucd"));
     writeAll(file, "old\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
-    ASSERT_EQ(SaveUcdFile(file, exampleCells(), cp1251), QString());
+    ASSERT_TRUE(Succeeded(SaveUcdFile(file, exampleCells(), cp1251)));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

@@ -452,7 +452,7 @@ private slots:
 
         // Saving writes all seven; opening the first file gives its two cells back.
         program.click("SaveBtn");
-        QCOMPARE(LoadUcdFile(file, CodePage::defaultPage(), 5).cells.count(), 7u);
+        QCOMPARE(LoadUcdFile(file, CodePage::defaultPage(), 5)->count(), 7u);
         const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
         program.dialogs->openAnswer = two;

@@ -390,7 +390,7 @@ private slots:
         program.click("WriteBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->transfers->isRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
-        QCOMPARE(LoadUcdFile(memory, CodePage::defaultPage(), 5).cells, program.window->cells);
+        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->cells);
 
         // A memory file that cannot be read is reported; the instrument starts empty.
         Program broken("[Simulator]\nEnabled=1\nFile=" + folder.path().toUtf8() + "\n");

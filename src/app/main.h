@@ -102,7 +102,7 @@ public:
     QString appDir;
     QString vendorName;
     QString productName;
-    int32_t maxCells = 0; // compared as unsigned
+    uint32_t maxCells = 0;
     Measurand_list cells{10};
     std::vector<CellButton *> cellButtons;
     std::array<QLineEdit *, 5> coefEdits{};

@@ -63,12 +63,12 @@ void TMainFrm::CellButtonClick(CellButton *sender) {
 }
 
 void TMainFrm::AddBtnClick() {
-    if (cells.count() >= static_cast<uint32_t>(maxCells))
+    if (cells.count() >= maxCells)
         return;
     cells.appendDefault();
     UpdateCellBar(cells);
     DelBtn->setEnabled(false);
-    if (cells.count() == static_cast<uint32_t>(maxCells))
+    if (cells.count() == maxCells)
         AddBtn->setEnabled(false);
 }
 

@@ -17,15 +17,15 @@ void TMainFrm::OpenBtnClick() {
 }
 
 bool TMainFrm::LoadUcdFile(const QString &fileName) {
-    UcdLoad load = ::LoadUcdFile(fileName, codePage, static_cast<uint32_t>(maxCells));
-    if (!load.error.isEmpty()) {
+    Result<Measurand_list> loaded = ::LoadUcdFile(fileName, codePage, maxCells);
+    if (!loaded) {
         // Nothing changes: the working list, the bar and the editor stay as they were.
-        dialogs->error(this, load.error);
+        dialogs->error(this, loaded.error());
         return false;
     }
-    cells.swap(load.cells);
+    cells.swap(loaded.value());
     UpdateCellBar(cells);
-    AddBtn->setEnabled(cells.count() < static_cast<uint32_t>(maxCells));
+    AddBtn->setEnabled(cells.count() < maxCells);
     DelBtn->setEnabled(false);
     ClearEditor();
     return true;
@@ -35,10 +35,9 @@ void TMainFrm::SaveBtnClick() {
     const QString name = dialogs->saveFileName(this, saveFilter);
     if (name.isEmpty())
         return;
-    const QString error = SaveUcdFile(name, cells, codePage);
-    if (!error.isEmpty()) {
+    if (const Result<void> saved = SaveUcdFile(name, cells, codePage); !saved) {
         // The file is written whole or not at all; an existing one stays as it was.
-        dialogs->error(this, error);
+        dialogs->error(this, saved.error());
         return;
     }
     setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));

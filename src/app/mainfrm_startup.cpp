@@ -75,7 +75,7 @@ void TMainFrm::FormCreate() {
     const IniFile languageFile = IniFile::load(appDir + LanguageFileName(settings.lang), codePage);
     applyLanguage(LoadLanguageTexts(languageFile));
 
-    for (uint32_t i = 0; i < static_cast<uint32_t>(maxCells); ++i)
+    for (uint32_t i = 0; i < maxCells; ++i)
         cellButtons.push_back(CreateCellButton());
     setStatus(0, Messages().rsNoDevice);
     ClearEditor();
@@ -90,11 +90,15 @@ void TMainFrm::startTransfers(const Settings &settings) {
     choice.simulated = settings.simulatorEnabled;
     if (!settings.simulatorFile.isEmpty())
         choice.memoryFile = QDir(appDir).filePath(settings.simulatorFile);
-    MadeController made = MakeHidController(choice, codePage);
-    if (!made.memoryError.isEmpty())
-        setStatus(1, made.memoryError);
-    transfers = new Transfers(std::move(made.controller), vendorName, productName, codePage,
-                              static_cast<uint32_t>(maxCells), this);
+    Result<std::unique_ptr<HidController>> made = MakeHidController(choice, codePage);
+    if (!made) {
+        // A memory file that cannot be read is reported; the simulated instrument starts empty.
+        setStatus(1, made.error());
+        choice.memoryFile.clear();
+        made = MakeHidController(choice, codePage);
+    }
+    transfers =
+        new Transfers(std::move(made).value(), vendorName, productName, codePage, maxCells, this);
     worker = &transfers->worker();
     connect(transfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
     connect(transfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);

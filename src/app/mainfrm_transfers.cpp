@@ -78,7 +78,7 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
     Measurand_list read = result.cells;
     cells.swap(read);
     UpdateCellBar(cells);
-    AddBtn->setEnabled(cells.count() < static_cast<uint32_t>(maxCells));
+    AddBtn->setEnabled(cells.count() < maxCells);
     DelBtn->setEnabled(false);
     ClearEditor();
     setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));

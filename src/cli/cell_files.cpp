@@ -12,25 +12,22 @@ bool IsJsonName(const QString &path) {
     return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
 }
 
-CellFileLoad LoadCellFile(const QString &path, const CodePage &page, bool standardJson) {
+Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, bool standardJson) {
     const bool standard = path == kStandard || IsStandardInput(path);
-    const FileBytes file = standard ? ReadStandardInput() : ReadRegularFile(path);
-    if (!file.error.isEmpty())
-        return {Measurand_list(), file.error};
+    const Result<QByteArray> file = standard ? ReadStandardInput() : ReadRegularFile(path);
+    if (!file)
+        return Error{file.error()};
     const QString name = standard ? QStringLiteral("standard input") : path;
-    if (!(standard ? standardJson : IsJsonName(path))) {
-        UcdLoad load = UcdFromBytes(file.bytes, name, page, 0);
-        return {std::move(load.cells), load.error};
-    }
-    QString reason;
-    std::optional<Measurand_list> cells = CellsFromJson(file.bytes, &reason);
+    if (!(standard ? standardJson : IsJsonName(path)))
+        return UcdFromBytes(*file, name, page, 0);
+    Result<Measurand_list> cells = CellsFromJson(*file);
     if (!cells)
-        return {Measurand_list(), FileReadError(name, reason)};
-    return {std::move(*cells), QString()};
+        return Error{FileReadError(name, cells.error())};
+    return cells;
 }
 
-QString SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
-                     bool standardJson) {
+Result<void> SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
+                          bool standardJson) {
     const bool standard = path == kStandard || IsStandardOutput(path);
     const bool json = standard ? standardJson : IsJsonName(path);
     const QByteArray bytes = json ? CellsToJson(cells) : UcdBytes(cells, page);

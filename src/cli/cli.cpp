@@ -31,11 +31,6 @@ const char *const kUsage =
     "  --sim-split N (replies in reports of N bytes), --sim-fault KIND@N (repeatable; at command\n"
     "  N from 0: silent, refuse, garbage, late:MS, remove, store-other)\n";
 
-// A failure to report on one line and exit status 1.
-struct Failure {
-    QString message;
-};
-
 struct Context {
     CliArgs args;
     Settings settings;
@@ -47,13 +42,6 @@ struct Context {
     bool standardJson = false;
 };
 
-// The command's output; one that cannot be written (a full disk) is a failure, not a success.
-void write(std::FILE *stream, const QByteArray &bytes) {
-    const QString error = WriteStandardOutput(bytes, stream);
-    if (!error.isEmpty())
-        throw Failure{error};
-}
-
 void expectPositional(const CliArgs &args, qsizetype count) {
     if (args.positional.size() != count)
         throw UsageError("'" + args.command.toStdString() + "' takes " +
@@ -63,36 +51,23 @@ void expectPositional(const CliArgs &args, qsizetype count) {
                                       : ""));
 }
 
-Measurand_list loadCells(const Context &context, const QString &path) {
-    CellFileLoad load = LoadCellFile(path, context.page, context.standardJson);
-    if (!load.error.isEmpty())
-        throw Failure{load.error};
-    return std::move(load.cells);
+Result<Measurand_list> loadCells(const Context &context, const QString &path) {
+    return LoadCellFile(path, context.page, context.standardJson);
 }
 
 // The --max option, else `fallback`: a whole number from 0 to 255.
-uint32_t maxCellsOption(const CliArgs &args, int32_t fallback) {
+uint32_t maxCellsOption(const CliArgs &args, uint32_t fallback) {
     const std::optional<QString> text = args.value(QStringLiteral("max"));
     if (!text)
-        return static_cast<uint32_t>(fallback);
+        return fallback;
     const std::optional<int32_t> value = ParseInteger(*text);
-    if (!value || *value < 0 || *value > Settings::kMostCells)
+    if (!value || *value < 0 || static_cast<uint32_t>(*value) > Settings::kMostCells)
         throw UsageError("--max takes a whole number from 0 to 255");
     return static_cast<uint32_t>(*value);
 }
 
 QString padded(const QString &text, int width) {
     return text.leftJustified(width, u' ');
-}
-
-int convertCommand(const Context &context) {
-    expectPositional(context.args, 2);
-    const Measurand_list cells = loadCells(context, context.args.positional[0]);
-    const QString error =
-        SaveCellFile(context.args.positional[1], cells, context.page, context.standardJson);
-    if (!error.isEmpty())
-        throw Failure{error};
-    return 0;
 }
 
 QString cellTable(const Measurand_list &cells) {
@@ -116,50 +91,65 @@ QString cellTable(const Measurand_list &cells) {
     return table + QStringLiteral("%1 cell(s)\n").arg(cells.count());
 }
 
-int showCommand(const Context &context) {
-    expectPositional(context.args, 1);
-    write(context.out, cellTable(loadCells(context, context.args.positional[0])).toUtf8());
-    return 0;
+// Each command returns its outcome; bad usage is thrown as UsageError.
+
+Result<void> convertCommand(const Context &context) {
+    expectPositional(context.args, 2);
+    const Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    if (!cells)
+        return Error{cells.error()};
+    return SaveCellFile(context.args.positional[1], *cells, context.page, context.standardJson);
 }
 
-int linesCommand(const Context &context) {
+Result<void> showCommand(const Context &context) {
     expectPositional(context.args, 1);
-    const Measurand_list cells = loadCells(context, context.args.positional[0]);
+    const Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    if (!cells)
+        return Error{cells.error()};
+    return WriteStandardOutput(cellTable(*cells).toUtf8(), context.out);
+}
+
+Result<void> linesCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    const Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    if (!cells)
+        return Error{cells.error()};
     const uint32_t maxCells = maxCellsOption(context.args, Settings::kDefaultMaxCells);
-    if (cells.count() > maxCells) {
-        throw Failure{QStringLiteral("%1 holds %2 cells, more than the instrument's %3: a write "
-                                     "of it cannot succeed")
-                          .arg(context.args.positional[0])
-                          .arg(cells.count())
-                          .arg(maxCells)};
+    if (cells->count() > maxCells) {
+        return Error{QStringLiteral("%1 holds %2 cells, more than the instrument's %3: a write "
+                                    "of it cannot succeed")
+                         .arg(context.args.positional[0])
+                         .arg(cells->count())
+                         .arg(maxCells)};
     }
     QByteArray bytes;
-    for (const WriteStep &step : WriteSteps(cells, maxCells))
+    for (const WriteStep &step : WriteSteps(*cells, maxCells))
         bytes += context.page.fromUnicode(step.line) + '\n';
-    write(context.out, bytes);
-    return 0;
+    return WriteStandardOutput(bytes, context.out);
 }
 
-int evalCommand(const Context &context) {
+Result<void> evalCommand(const Context &context) {
     expectPositional(context.args, 1);
     const std::optional<QString> cellText = context.args.value(QStringLiteral("cell"));
     const std::optional<int32_t> number = cellText ? ParseInteger(*cellText) : std::nullopt;
     if (!number || *number < 1)
         throw UsageError("'eval' needs --cell K, a cell number from 1");
-    const Measurand_list cells = loadCells(context, context.args.positional[0]);
-    if (static_cast<size_t>(*number) > cells.count()) {
-        throw Failure{QStringLiteral("%1 holds %2 cells; there is no cell %3")
-                          .arg(context.args.positional[0])
-                          .arg(cells.count())
-                          .arg(*number)};
+    const Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    if (!cells)
+        return Error{cells.error()};
+    if (static_cast<size_t>(*number) > cells->count()) {
+        return Error{QStringLiteral("%1 holds %2 cells; there is no cell %3")
+                         .arg(context.args.positional[0])
+                         .arg(cells->count())
+                         .arg(*number)};
     }
     const QString density =
         context.args.value(QStringLiteral("density")).value_or(QStringLiteral("0.86670"));
     const DisplayTexts shown =
-        ComputeDisplayView(cells.item(static_cast<size_t>(*number - 1)), density);
-    write(context.out,
-          (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n').toUtf8());
-    return 0;
+        ComputeDisplayView(cells->item(static_cast<size_t>(*number - 1)), density);
+    return WriteStandardOutput(
+        (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n').toUtf8(),
+        context.out);
 }
 
 TransferRequest transferRequest(const Context &context) {
@@ -204,48 +194,45 @@ TransferRequest transferRequest(const Context &context) {
     return request;
 }
 
-int readCommand(const Context &context) {
+Result<void> readCommand(const Context &context) {
     expectPositional(context.args, 0);
-    const TransferOutcome outcome = RunTransfer(transferRequest(context));
-    if (!outcome.succeeded)
-        throw Failure{outcome.error};
-    if (!outcome.warning.isEmpty())
-        std::fprintf(context.err, "kesta9-uc-cli: note: %s\n",
-                     outcome.warning.toUtf8().constData());
-    if (const auto out = context.args.value(QStringLiteral("o"))) {
-        const QString error = SaveCellFile(*out, outcome.cells, context.page, context.standardJson);
-        if (!error.isEmpty())
-            throw Failure{error};
-    } else {
-        write(context.out, cellTable(outcome.cells).toUtf8());
-    }
-    return 0;
+    const Result<TransferDone> done = RunTransfer(transferRequest(context));
+    if (!done)
+        return Error{done.error()};
+    if (!done->note.isEmpty())
+        std::fprintf(context.err, "kesta9-uc-cli: note: %s\n", done->note.toUtf8().constData());
+    if (const auto out = context.args.value(QStringLiteral("o")))
+        return SaveCellFile(*out, done->cells, context.page, context.standardJson);
+    return WriteStandardOutput(cellTable(done->cells).toUtf8(), context.out);
 }
 
-int writeCommand(const Context &context) {
+Result<void> writeCommand(const Context &context) {
     expectPositional(context.args, 1);
     TransferRequest request = transferRequest(context);
-    request.cellsToWrite = loadCells(context, context.args.positional[0]);
-    if (request.cellsToWrite->count() == 0 && !context.args.has(QStringLiteral("allow-empty"))) {
-        throw Failure{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
-                                     "instrument; add --allow-empty to do that")
-                          .arg(context.args.positional[0])};
+    Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    if (!cells)
+        return Error{cells.error()};
+    if (cells->count() == 0 && !context.args.has(QStringLiteral("allow-empty"))) {
+        return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
+                                    "instrument; add --allow-empty to do that")
+                         .arg(context.args.positional[0])};
     }
-    const TransferOutcome outcome = RunTransfer(request);
-    if (!outcome.succeeded)
-        throw Failure{outcome.error};
-    return 0;
+    request.cellsToWrite = std::move(cells).value();
+    const Result<TransferDone> done = RunTransfer(request);
+    if (!done)
+        return Error{done.error()};
+    return {};
 }
 
-int devicesCommand(const Context &context) {
+Result<void> devicesCommand(const Context &context) {
     expectPositional(context.args, 0);
-    write(context.out,
-          ListDevices(context.settings, context.args.has(QStringLiteral("sim"))).toUtf8());
-    return 0;
+    return WriteStandardOutput(
+        ListDevices(context.settings, context.args.has(QStringLiteral("sim"))).toUtf8(),
+        context.out);
 }
 
 struct Command {
-    std::function<int(const Context &)> run;
+    std::function<Result<void>(const Context &)> run;
     QStringList valued;
     QStringList flags;
 };
@@ -305,14 +292,15 @@ int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, 
         const Command &command = found->second;
         QStringList valued = command.valued;
         valued << QStringLiteral("codepage") << QStringLiteral("format");
-        return command.run(
+        const Result<void> done = command.run(
             makeContext(ParseCliArgs(arguments, valued, command.flags), appDir, out, err));
+        if (done)
+            return 0;
+        std::fprintf(err, "kesta9-uc-cli: %s\n", done.error().toUtf8().constData());
+        return 1;
     } catch (const UsageError &error) {
         std::fprintf(err, "kesta9-uc-cli: %s\n%s", error.what(), kUsage);
         return 2;
-    } catch (const Failure &failure) {
-        std::fprintf(err, "kesta9-uc-cli: %s\n", failure.message.toUtf8().constData());
-        return 1;
     } catch (const std::exception &error) {
         std::fprintf(err, "kesta9-uc-cli: %s\n", error.what());
         return 1;

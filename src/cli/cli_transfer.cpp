@@ -60,15 +60,13 @@ QString writeFailure(const TransferResult &result, const TransferRequest &reques
 }
 } // namespace
 
-TransferOutcome RunTransfer(const TransferRequest &request) {
-    TransferOutcome outcome;
-    MadeController made = MakeHidController(request.controller, request.page);
-    if (!made.memoryError.isEmpty()) {
-        outcome.error = made.memoryError;
-        return outcome;
-    }
-    auto *simulator = qobject_cast<SimController *>(made.controller.get());
-    Transfers transfers(std::move(made.controller), request.settings.vendorName,
+Result<TransferDone> RunTransfer(const TransferRequest &request) {
+    Result<std::unique_ptr<HidController>> made =
+        MakeHidController(request.controller, request.page);
+    if (!made)
+        return Error{made.error()};
+    auto *simulator = qobject_cast<SimController *>(made->get());
+    Transfers transfers(std::move(made).value(), request.settings.vendorName,
                         request.settings.productName, request.page, request.maxCells);
 
     QEventLoop loop;
@@ -96,36 +94,34 @@ TransferOutcome RunTransfer(const TransferRequest &request) {
 
     const QString name = instrumentName(request.settings);
     if (!started) {
-        outcome.error = QStringLiteral("no instrument %1 found").arg(name);
+        QString error = QStringLiteral("no instrument %1 found").arg(name);
         if (!problems.isEmpty())
-            outcome.error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
-        return outcome;
+            error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+        return Error{error};
     }
     if (!result.done) {
-        outcome.error =
-            request.cellsToWrite ? writeFailure(result, request, name) : readFailure(result, name);
-        return outcome;
+        return Error{request.cellsToWrite ? writeFailure(result, request, name)
+                                          : readFailure(result, name)};
     }
-    if (simulator && !simulator->instrument().memoryError().isEmpty()) {
-        outcome.error = simulator->instrument().memoryError();
-        return outcome;
-    }
+    if (simulator && !simulator->instrument().memorySaved())
+        return Error{simulator->instrument().memorySaved().error()};
+    TransferDone done;
     if (result.endedInSilence) {
-        outcome.warning = QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may "
-                                         "only be slow)")
-                              .arg(result.cells.count() + 1)
-                              .arg(name, failureText(result));
+        done.note = QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may only be "
+                                   "slow)")
+                        .arg(result.cells.count() + 1)
+                        .arg(name, failureText(result));
     }
-    outcome.cells = std::move(result.cells);
-    outcome.succeeded = true;
-    return outcome;
+    done.cells = std::move(result.cells);
+    return done;
 }
 
 QString ListDevices(const Settings &settings, bool simulated) {
     ControllerChoice choice;
     choice.simulated = simulated;
-    MadeController made = MakeHidController(choice, CodePage::defaultPage());
-    HidController &controller = *made.controller;
+    const Result<std::unique_ptr<HidController>> made =
+        MakeHidController(choice, CodePage::defaultPage());
+    HidController &controller = **made; // nothing to load: it cannot fail
     QStringList problems;
     QObject::connect(&controller, &HidController::AccessProblem,
                      [&](const QString &message) { problems << message; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "device/controller_factory.h"
 #include "files/codepage.h"
 #include "files/settings.h"
@@ -23,14 +24,13 @@ struct TransferRequest {
     std::optional<Measurand_list> cellsToWrite;
 };
 
-struct TransferOutcome {
-    bool succeeded = false;
+// A transfer that is done.
+struct TransferDone {
     Measurand_list cells; // the cells read
-    QString error;        // why it did not succeed
-    QString warning;      // something to tell although it succeeded
+    QString note;         // something to tell all the same
 };
 
-TransferOutcome RunTransfer(const TransferRequest &request);
+Result<TransferDone> RunTransfer(const TransferRequest &request);
 
 // The attached HID devices, one per line, the instrument marked; access problems after them.
 QString ListDevices(const Settings &settings, bool simulated);

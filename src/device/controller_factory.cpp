@@ -2,16 +2,20 @@
 
 #include "hidapi_controller.h"
 
-MadeController MakeHidController(const ControllerChoice &choice, const CodePage &page) {
-    MadeController made;
+Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice &choice,
+                                                         const CodePage &page) {
+    std::unique_ptr<HidController> controller;
     if (!choice.simulated) {
-        made.controller = std::make_unique<HidapiController>();
+        controller = std::make_unique<HidapiController>();
     } else {
         auto simulator = std::make_unique<SimController>(choice.simulator, page);
-        if (!choice.memoryFile.isEmpty())
-            made.memoryError = simulator->instrument().UseMemoryFile(choice.memoryFile);
-        made.controller = std::move(simulator);
+        if (!choice.memoryFile.isEmpty()) {
+            if (const Result<void> used = simulator->instrument().UseMemoryFile(choice.memoryFile);
+                !used)
+                return Error{used.error()};
+        }
+        controller = std::move(simulator);
     }
-    made.controller->setObjectName(QStringLiteral("HidController"));
-    return made;
+    controller->setObjectName(QStringLiteral("HidController"));
+    return controller;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// Which HID controller the program uses: the simulated instrument (settings `[Simulator]
+// Enabled=1`, the CLI's --sim) or the USB devices through hidapi.
+
+#include "base/result.h"
 #include "files/codepage.h"
 #include "hid_access.h"
 #include "sim_instrument.h"
@@ -8,8 +12,6 @@
 
 #include <memory>
 
-// Which HID controller to use: the simulated instrument (settings `[Simulator] Enabled=1`, the
-// CLI's --sim) or the USB devices through hidapi.
 struct ControllerChoice {
     bool simulated = false;
     SimSettings simulator;
@@ -17,10 +19,7 @@ struct ControllerChoice {
     QString memoryFile;
 };
 
-struct MadeController {
-    std::unique_ptr<HidController> controller;
-    // The memory file exists but cannot be read; the simulated instrument then starts empty.
-    QString memoryError;
-};
-
-MadeController MakeHidController(const ControllerChoice &choice, const CodePage &page);
+// The controller, named "HidController". Fails when the simulated instrument's memory file exists
+// but cannot be read.
+Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice &choice,
+                                                         const CodePage &page);

@@ -66,15 +66,15 @@ QString HidapiDevice::AccessError() const {
     return systemError(errno);
 }
 
-QString HidapiDevice::open() {
+Result<void> HidapiDevice::open() {
     if (handle)
-        return QString();
+        return {};
     {
         std::lock_guard lock(HidapiLock());
         handle = hid_open_path(info.path.constData());
     }
     if (!handle)
-        return QStringLiteral("cannot open %1 (%2)").arg(Path(), systemError(errno));
+        return Error{QStringLiteral("cannot open %1 (%2)").arg(Path(), systemError(errno))};
     const QByteArray descriptor = reportDescriptor(info.path);
     if (!descriptor.isEmpty()) {
         const ReportDescriptorInfo parsed = ParseReportDescriptor(descriptor);
@@ -83,7 +83,7 @@ QString HidapiDevice::open() {
     }
     stopReading = false;
     reader = std::thread([this] { readLoop(); });
-    return QString();
+    return {};
 }
 
 void HidapiDevice::close() {
@@ -195,9 +195,8 @@ bool HidapiController::CheckOut(HidDevice *device) {
     auto *own = qobject_cast<HidapiDevice *>(device);
     if (!own || !attached.contains(own) || own->isOpen())
         return false;
-    const QString problem = own->open();
-    if (!problem.isEmpty()) {
-        emit AccessProblem(problem + QStringLiteral("; ") + UdevRuleHint());
+    if (const Result<void> opened = own->open(); !opened) {
+        emit AccessProblem(opened.error() + QStringLiteral("; ") + UdevRuleHint());
         return false;
     }
     if (own->OutputReportByteLength() < kMinOutputReportLength) {

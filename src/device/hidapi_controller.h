@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "hid_access.h"
 #include "hid_watcher.h"
 
@@ -38,8 +39,8 @@ public:
 
     const HidDeviceInfo info;
 
-    // Opens the device and starts reading; on failure returns the reason.
-    QString open();
+    // Opens the device and starts reading.
+    Result<void> open();
     void close();
     bool isOpen() const { return handle != nullptr; }
 

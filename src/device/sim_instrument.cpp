@@ -74,7 +74,7 @@ QByteArray SimInstrument::Answer(const QByteArray &line, bool storeOther) {
         stored = working;
         ++stores;
         if (!memoryFile.isEmpty())
-            saveError = SaveFileAtomically(memoryFile, memoryBytes());
+            lastSave = SaveFileAtomically(memoryFile, memoryBytes());
         return okLine("1");
     }
     // ".<cell>.<field> RD", ".<cell>.<field> WR <text>", ".<cell>.8 WR"
@@ -160,23 +160,23 @@ QByteArray SimInstrument::memoryBytes() const {
     return bytes;
 }
 
-QString SimInstrument::UseMemoryFile(const QString &path) {
+Result<void> SimInstrument::UseMemoryFile(const QString &path) {
     memoryFile = path;
     if (!QFileInfo::exists(path))
-        return QString();
-    const FileBytes file = ReadRegularFile(path);
-    if (!file.error.isEmpty())
-        return file.error;
-    const UcdLoad load = UcdFromBytes(file.bytes, path, page, kMostCells);
-    if (!load.error.isEmpty())
-        return load.error;
+        return {};
+    const Result<QByteArray> file = ReadRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    const Result<Measurand_list> cells = UcdFromBytes(*file, path, page, kMostCells);
+    if (!cells)
+        return Error{cells.error()};
     // The number of each block: from a "cell N" line before its marker, else the one after the
     // block before. Blocks are found as the reader finds them (twelve field lines follow each
     // marker, whatever they hold).
     std::vector<uint32_t> numbers;
     uint32_t next = 1;
     int fieldsLeft = 0;
-    for (QByteArray line : file.bytes.split('\n')) {
+    for (QByteArray line : file->split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (fieldsLeft > 0) {
@@ -191,10 +191,10 @@ QString SimInstrument::UseMemoryFile(const QString &path) {
         }
     }
     working.clear();
-    for (size_t i = 0; i < load.cells.count() && i < numbers.size(); ++i)
-        setCell(numbers[i], load.cells.item(i));
+    for (size_t i = 0; i < cells->count() && i < numbers.size(); ++i)
+        setCell(numbers[i], cells->item(i));
     stored = working;
-    return QString();
+    return {};
 }
 
 SimDevice::SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "files/codepage.h"
 #include "hid_access.h"
 #include "model/mlist.h"
@@ -79,12 +80,13 @@ public:
     Measurand_list WorkingCells() const;
     void Load(const Measurand_list &cells);
 
-    // A .ucd file that holds the memory: loaded now if it exists, saved after every store.
-    // Returns an error text when the file exists but cannot be read. Each cell keeps its number:
+    // A .ucd file that holds the memory: loaded now if it exists, saved after every store. Fails
+    // when the file exists but cannot be read. Each cell keeps its number:
     // where the cells are not numbered 1, 2, 3 … without a gap, a line "cell N" before a cell's
     // block gives its number (other readers of the file skip that line).
-    QString UseMemoryFile(const QString &path);
-    QString memoryError() const { return saveError; }
+    Result<void> UseMemoryFile(const QString &path);
+    // How saving the memory file after the last store went.
+    const Result<void> &memorySaved() const { return lastSave; }
     int storeCount() const { return stores; }
 
 private:
@@ -97,7 +99,7 @@ private:
     QMap<uint32_t, Fields> working; // changed by writes and clears
     QMap<uint32_t, Fields> stored;  // what the last store committed
     QString memoryFile;
-    QString saveError;
+    Result<void> lastSave;
     int stores = 0;
 };
 

@@ -112,14 +112,9 @@ QString FileWriteError(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-FileBytes ReadRegularFile(const QString &path) {
-    FileBytes result;
+Result<QByteArray> ReadRegularFile(const QString &path) {
     const QByteArray native = QFile::encodeName(path);
-    auto fail = [&](const QString &reason) {
-        result.bytes.clear();
-        result.error = FileReadError(path, reason);
-        return result;
-    };
+    auto fail = [&](const QString &reason) { return Error{FileReadError(path, reason)}; };
     // Looked at before it is opened: opening a FIFO would wait for a writer.
     struct stat info {};
     if (::stat(native.constData(), &info) != 0)
@@ -131,26 +126,26 @@ FileBytes ReadRegularFile(const QString &path) {
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return fail(systemError(errno));
+    QByteArray bytes;
     int error = 0;
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const bool read = regular && readAll(fd, result.bytes, error, info.st_size);
+    const bool read = regular && readAll(fd, bytes, error, info.st_size);
     ::close(fd);
     if (!regular)
         return fail(notRegular(info.st_mode)); // replaced in the meantime
     if (!read)
         return fail(error ? systemError(error) : tooLarge());
-    return result;
+    return bytes;
 }
 
-FileBytes ReadStandardInput() {
-    FileBytes result;
+Result<QByteArray> ReadStandardInput() {
+    QByteArray bytes;
     int error = 0;
-    if (!readAll(STDIN_FILENO, result.bytes, error)) {
-        result.bytes.clear();
-        result.error = QStringLiteral("Cannot read standard input: %1")
-                           .arg(error ? systemError(error) : tooLarge());
+    if (!readAll(STDIN_FILENO, bytes, error)) {
+        return Error{QStringLiteral("Cannot read standard input: %1")
+                         .arg(error ? systemError(error) : tooLarge())};
     }
-    return result;
+    return bytes;
 }
 
 bool IsStandardInput(const QString &path) {
@@ -161,11 +156,11 @@ bool IsStandardOutput(const QString &path) {
     return sameFile(path, STDOUT_FILENO);
 }
 
-QString WriteStandardOutput(const QByteArray &bytes, std::FILE *stream) {
+Result<void> WriteStandardOutput(const QByteArray &bytes, std::FILE *stream) {
     const size_t size = static_cast<size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stream) != size || std::fflush(stream) != 0)
-        return QStringLiteral("Cannot write standard output: %1").arg(systemError(errno));
-    return QString();
+        return Error{QStringLiteral("Cannot write standard output: %1").arg(systemError(errno))};
+    return {};
 }
 
 PendingSave::PendingSave(const QString &path) : named(path), target(path) {
@@ -210,47 +205,44 @@ PendingSave::~PendingSave() {
     discard();
 }
 
-bool PendingSave::write(const QByteArray &bytes) {
+Result<void> PendingSave::write(const QByteArray &bytes) {
     if (!failure.isEmpty())
-        return false;
+        return Error{failure};
     const char *data = bytes.constData();
     size_t left = static_cast<size_t>(bytes.size());
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            failure = FileWriteError(named, systemError(written < 0 ? errno : ENOSPC));
-            return false;
-        }
+        if (written <= 0)
+            return fail(written < 0 ? errno : ENOSPC);
         data += written;
         left -= static_cast<size_t>(written);
     }
-    return true;
+    return {};
 }
 
-bool PendingSave::commit() {
+Result<void> PendingSave::commit() {
     if (!failure.isEmpty())
-        return false;
+        return Error{failure};
     // On disk before it takes the target's place, so that a crash leaves the old file or the new.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        failure = FileWriteError(named, systemError(errno));
-        return false;
-    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) {
-        failure = FileWriteError(named, systemError(errno));
-        return false;
-    }
+    if (closed != 0)
+        return fail(errno);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        failure = FileWriteError(named, systemError(errno));
-        return false;
-    }
+        0)
+        return fail(errno);
     unregisterPending();
     temporary.clear();
-    return true;
+    return {};
+}
+
+Error PendingSave::fail(int error) {
+    failure = FileWriteError(named, systemError(error));
+    return Error{failure};
 }
 
 void PendingSave::discard() {
@@ -265,11 +257,11 @@ void PendingSave::discard() {
     }
 }
 
-QString SaveFileAtomically(const QString &path, const QByteArray &bytes) {
+Result<void> SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     PendingSave save(path);
-    if (save.write(bytes) && save.commit())
-        return QString();
-    return save.error();
+    if (Result<void> written = save.write(bytes); !written)
+        return written;
+    return save.commit();
 }
 
 void InstallSaveCleanup() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,16 +19,11 @@ inline constexpr qint64 kMaxInputBytes = qint64{64} << 20;
 QString FileReadError(const QString &path, const QString &reason);
 QString FileWriteError(const QString &path, const QString &reason);
 
-struct FileBytes {
-    QByteArray bytes;
-    QString error; // names the file and the reason; empty on success
-};
-
 // The whole of a regular file. A folder, device, FIFO or socket is refused without being waited
 // on, and so is a file of more than kMaxInputBytes.
-FileBytes ReadRegularFile(const QString &path);
+Result<QByteArray> ReadRegularFile(const QString &path);
 // Standard input to its end, at most kMaxInputBytes.
-FileBytes ReadStandardInput();
+Result<QByteArray> ReadStandardInput();
 
 // True when `path` names this process's standard input or output (as /dev/stdin, /dev/stdout
 // do) and that is not a regular file, so that it is read or written as "-" would be.
@@ -35,14 +32,14 @@ bool IsStandardOutput(const QString &path);
 
 // Writes all of `bytes` to standard output (or `stream`) and flushes it; an error names standard
 // output and the reason.
-QString WriteStandardOutput(const QByteArray &bytes, std::FILE *stream = stdout);
+Result<void> WriteStandardOutput(const QByteArray &bytes, std::FILE *stream = stdout);
 
 // Writes all of `bytes` to `path`, or leaves it as it was: the bytes go to a temporary file in
 // the same folder, which is flushed to disk and then renamed over the target. Only a regular
 // file is replaced (through a symbolic link, its target); a folder, device, FIFO or socket is
 // refused. An existing file keeps its permissions. The error names the file and the system's
 // reason ("No space left on device").
-QString SaveFileAtomically(const QString &path, const QByteArray &bytes);
+Result<void> SaveFileAtomically(const QString &path, const QByteArray &bytes);
 
 // A save under way: its temporary file exists from construction until commit() has renamed it
 // over the target or the object is destroyed (which removes it). While it exists, a signal that
@@ -54,14 +51,15 @@ public:
     PendingSave(const PendingSave &) = delete;
     PendingSave &operator=(const PendingSave &) = delete;
 
-    // False once anything failed; error() then says what.
-    bool write(const QByteArray &bytes);
-    bool commit();
-    QString error() const { return failure; }
+    // Once anything failed, every later call fails the same way.
+    Result<void> write(const QByteArray &bytes);
+    Result<void> commit();
     QString temporaryPath() const { return temporary; }
 
 private:
     void discard();
+    // Keeps the system's `error` as the reason the save failed.
+    Error fail(int error);
 
     QString named;  // as the caller gave it, for messages
     QString target; // the file replaced (where a link leads)

@@ -34,8 +34,8 @@ std::optional<int32_t> parseHex(QStringView digits) {
 IniFile IniFile::load(const QString &path, const CodePage &page) {
     // Only a regular file of bounded size is read: a FIFO or a device in its place must not
     // keep the program from starting.
-    const FileBytes file = ReadRegularFile(path);
-    return file.error.isEmpty() ? fromBytes(file.bytes, page) : IniFile();
+    const Result<QByteArray> file = ReadRegularFile(path);
+    return file ? fromBytes(*file, page) : IniFile();
 }
 
 IniFile IniFile::fromBytes(QByteArrayView bytes, const CodePage &page) {

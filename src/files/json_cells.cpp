@@ -85,26 +85,21 @@ QByteArray CellsToJson(const Measurand_list &cells) {
     return out;
 }
 
-std::optional<Measurand_list> CellsFromJson(const QByteArray &json, QString *error) {
+Result<Measurand_list> CellsFromJson(const QByteArray &json) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("not valid JSON (%1 at offset %2)")
-                     .arg(parseError.errorString())
-                     .arg(parseError.offset);
-        return std::nullopt;
+        return Error{QStringLiteral("not valid JSON (%1 at offset %2)")
+                         .arg(parseError.errorString())
+                         .arg(parseError.offset)};
     }
-    if (!document.isArray()) {
-        *error = QStringLiteral("expected a JSON array of cell objects");
-        return std::nullopt;
-    }
+    if (!document.isArray())
+        return Error{QStringLiteral("expected a JSON array of cell objects")};
     const QJsonArray array = document.array();
     Measurand_list cells(static_cast<size_t>(array.size()));
     for (qsizetype i = 0; i < array.size(); ++i) {
-        if (!array.at(i).isObject()) {
-            *error = QStringLiteral("element %1 of the array is not a cell object").arg(i + 1);
-            return std::nullopt;
-        }
+        if (!array.at(i).isObject())
+            return Error{QStringLiteral("element %1 of the array is not a cell object").arg(i + 1)};
         cells.append(cellOf(array.at(i).toObject()));
     }
     return cells;

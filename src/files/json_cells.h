@@ -1,11 +1,10 @@
 #pragma once
 
+#include "base/result.h"
 #include "model/mlist.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // Cells as JSON: an array of objects with the keys coef (five numbers), menuCap, caption, minT,
 // maxT, large (0/1), unit and prec. Numbers are written in the shortest form that reads back to
@@ -14,5 +13,5 @@ QByteArray CellsToJson(const Measurand_list &cells);
 
 // Reads cells from JSON. Every value goes through its field's setter; a value of the wrong kind
 // takes the field's fallback as a malformed .ucd line would. Text that is not a JSON array of
-// objects gives no list and a reason in `error`.
-std::optional<Measurand_list> CellsFromJson(const QByteArray &json, QString *error);
+// objects fails, with the reason.
+Result<Measurand_list> CellsFromJson(const QByteArray &json);

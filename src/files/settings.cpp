@@ -8,9 +8,11 @@ Settings ReadSettings(const IniFile &file) {
         file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"), settings.vendorName));
     settings.productName = UpperAscii(
         file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"), settings.productName));
-    const int32_t max =
-        file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"), Settings::kDefaultMaxCells);
-    settings.maxCells = max < 0 || max > Settings::kMostCells ? Settings::kDefaultMaxCells : max;
+    const int32_t max = file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"),
+                                         static_cast<int32_t>(Settings::kDefaultMaxCells));
+    settings.maxCells = max < 0 || static_cast<uint32_t>(max) > Settings::kMostCells
+                            ? Settings::kDefaultMaxCells
+                            : static_cast<uint32_t>(max);
     settings.lang = file.ReadString(QStringLiteral("UC"), QStringLiteral("Lang"), settings.lang);
     const QString codePage =
         file.ReadString(QStringLiteral("UC"), QStringLiteral("CodePage"), settings.codePage);

@@ -11,12 +11,12 @@
 // default of that setting.
 struct Settings {
     static constexpr const char *kFileName = "kesta9_uc.ini";
-    static constexpr int32_t kDefaultMaxCells = 5;
-    static constexpr int32_t kMostCells = 255;
+    static constexpr uint32_t kDefaultMaxCells = 5;
+    static constexpr uint32_t kMostCells = 255;
 
     QString vendorName = QStringLiteral("KALDOR");   // upper-cased
     QString productName = QStringLiteral("KESTA-9"); // upper-cased
-    int32_t maxCells = kDefaultMaxCells;
+    uint32_t maxCells = kDefaultMaxCells;
     QString lang = QStringLiteral("en");
     // The single-byte code page of .ucd files and of the instrument's texts.
     QString codePage = QString::fromLatin1(CodePage::kDefaultName);

@@ -49,7 +49,8 @@ void writeCell(UcdWriter &stream, const Measurand &cell) {
 }
 } // namespace
 
-Measurand_list ReadUcd(QIODevice &device, const CodePage &page, size_t capacity, QString *error) {
+Result<Measurand_list> ReadUcd(QIODevice &device, const QString &name, const CodePage &page,
+                               size_t capacity) {
     Measurand_list cells(capacity);
     UcdReader reader(device, page);
     QByteArray line;
@@ -57,11 +58,11 @@ Measurand_list ReadUcd(QIODevice &device, const CodePage &page, size_t capacity,
         if (line.contains("--->"))
             cells.append(readCell(reader));
     }
-    if (error) {
-        *error = reader.readError();
-        if (error->isEmpty() && cells.count() == 0 && reader.sawBytes())
-            *error = QStringLiteral("it holds no cell block (no line with \"--->\"), so it is not "
-                                    "a .ucd file");
+    if (!reader.readError().isEmpty())
+        return Error{FileReadError(name, reader.readError())};
+    if (cells.count() == 0 && reader.sawBytes()) {
+        return Error{FileReadError(name, QStringLiteral("it holds no cell block (no line with "
+                                                        "\"--->\"), so it is not a .ucd file"))};
     }
     return cells;
 }
@@ -75,28 +76,21 @@ QByteArray UcdBytes(const Measurand_list &cells, const CodePage &page) {
     return out;
 }
 
-UcdLoad LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) {
-    const FileBytes file = ReadRegularFile(path);
-    if (!file.error.isEmpty())
-        return {Measurand_list(), file.error};
-    return UcdFromBytes(file.bytes, path, page, capacity);
+Result<Measurand_list> LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) {
+    const Result<QByteArray> file = ReadRegularFile(path);
+    if (!file)
+        return Error{file.error()};
+    return UcdFromBytes(*file, path, page, capacity);
 }
 
-UcdLoad UcdFromBytes(const QByteArray &bytes, const QString &name, const CodePage &page,
-                     size_t capacity) {
+Result<Measurand_list> UcdFromBytes(const QByteArray &bytes, const QString &name,
+                                    const CodePage &page, size_t capacity) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    UcdLoad load;
-    QString error;
-    load.cells = ReadUcd(buffer, page, capacity, &error);
-    if (!error.isEmpty()) {
-        load.cells.clear();
-        load.error = FileReadError(name, error);
-    }
-    return load;
+    return ReadUcd(buffer, name, page, capacity);
 }
 
-QString SaveUcdFile(const QString &path, const Measurand_list &cells, const CodePage &page) {
+Result<void> SaveUcdFile(const QString &path, const Measurand_list &cells, const CodePage &page) {
     return SaveFileAtomically(path, UcdBytes(cells, page));
 }

@@ -42,7 +42,7 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 #include <ostream>
 
-// The cell of the worked examples: Brix, "Sugar content", 15..37.5, large, %, 1 decimal.
+// The cell the tests write and read most: Brix, "Sugar content", 15..37.5, large, %, 1 decimal.
 Measurand SugarCell();
 
 // Shows cells readably in failure messages.

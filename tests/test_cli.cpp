@@ -33,7 +33,7 @@ TEST_F(CliTest, JsonValuesGoThroughTheSetters) {
                          "20",        "20",  "0",  "[no]", "2"}));
 }
 
-TEST_F(CliTest, LinesOfTheWorkedExample) {
+TEST_F(CliTest, LinesOfTheSugarCell) {
     const CliRun run = cli(
         {QStringLiteral("lines"), data("sugar.ucd"), QStringLiteral("--max"), QStringLiteral("3")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();

@@ -20,7 +20,7 @@ TEST(CommandsTest, CommandLines) {
         EXPECT_EQ(line, QString::fromLatin1(expected));
 }
 
-TEST(CommandsTest, FieldTextsOfTheWorkedExample) {
+TEST(CommandsTest, FieldTextsOfTheSugarCell) {
     const std::array<QString, 7> texts = CellFieldTexts(SugarCell());
     const char *const expected[7] = {"-2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00 ",
                                      "15 37.5",
@@ -72,7 +72,7 @@ Measurand fromReplies(std::array<QString, 6> replies) {
     return CellFromFieldTexts(replies);
 }
 
-TEST(DeviceFieldsTest, ReadsTheWorkedExample) {
+TEST(DeviceFieldsTest, ReadsTheSugarCell) {
     const Measurand cell = fromReplies({
         QStringLiteral(" -2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00"),
         QStringLiteral(" 15 37.5"),

@@ -34,7 +34,7 @@ QList<QByteArray> linesOf(const QByteArray &file) {
     return lines;
 }
 
-TEST(TransferTest, WriteOfTheWorkedExample) {
+TEST(TransferTest, WriteOfTheSugarCell) {
     TransferHarness harness(fast(), 3);
     ASSERT_TRUE(harness.attach());
     Measurand_list cells;
@@ -405,11 +405,14 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     SimSettings settings = fast();
     settings.latencyMs = 50;
     {
-        auto harness = std::make_unique<TransferHarness>(settings, 5, someCells(5));
-        ASSERT_TRUE(harness->attach());
-        ASSERT_TRUE(harness->transfers.StartRead());
-        harness->spin([] { return false; }, 120);
-        harness.reset(); // stops and joins the worker mid-read
+        // Mid-read, with the worker waiting for a reply.
+        TransferHarness harness(settings, 5, someCells(5));
+        ASSERT_TRUE(harness.attach());
+        ASSERT_TRUE(harness.transfers.StartRead());
+        harness.spin([] { return false; }, 120);
+        ASSERT_FALSE(harness.worker->isIdle());
+        harness.worker->Stop();
+        EXPECT_TRUE(harness.worker->wait(QDeadlineTimer(5000)));
     }
     // The worker waits for this thread to send its first line while this thread, without serving
     // it, stops and joins the worker: the stop ends the wait.

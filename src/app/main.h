@@ -1,5 +1,8 @@
 #pragma once
 
+// The main window, TMainFrm: the cell bar, the cell editor, the display preview, the file
+// commands and the instrument's Read and Write, built on the core without logic of its own.
+
 #include "cell_button.h"
 #include "device/transfers.h"
 #include "files/codepage.h"
@@ -98,7 +101,7 @@ public:
 
     QString statusText(int panel) const;
 
-    // Members named as the program has always named them.
+    // The window's state: its settings, the working list and its controls' groups.
     QString appDir;
     QString vendorName;
     QString productName;

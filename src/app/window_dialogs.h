@@ -1,5 +1,8 @@
 #pragma once
 
+// The file dialogs, error boxes and the write question of the window, behind one class so that
+// tests can answer them.
+
 #include <QString>
 
 class QWidget;

@@ -211,24 +211,22 @@ std::optional<long double> ParseExtended(QStringView text) {
     return value;
 }
 
+namespace {
+// A value rounded to a narrower type; nothing when it lies beyond that type's range.
+template <typename Narrow, typename Wide> std::optional<Narrow> narrowed(Wide value) {
+    const auto rounded = static_cast<Narrow>(value);
+    return std::isfinite(rounded) ? std::optional<Narrow>(rounded) : std::nullopt;
+}
+} // namespace
+
 std::optional<float> ParseSingle(QStringView text) {
     const std::optional<long double> value = ParseExtended(text);
-    if (!value)
-        return std::nullopt;
-    const float narrowed = static_cast<float>(*value);
-    if (std::isinf(narrowed))
-        return std::nullopt;
-    return narrowed;
+    return value ? narrowed<float>(*value) : std::nullopt;
 }
 
 std::optional<double> ParseDouble(QStringView text) {
     const std::optional<long double> value = ParseExtended(text);
-    if (!value)
-        return std::nullopt;
-    const double narrowed = static_cast<double>(*value);
-    if (std::isinf(narrowed))
-        return std::nullopt;
-    return narrowed;
+    return value ? narrowed<double>(*value) : std::nullopt;
 }
 
 std::optional<int32_t> ParseInteger(QStringView text) {
@@ -266,8 +264,8 @@ QByteArray generalNotation(bool negative, const std::string &digits, int exponen
         } else if (count <= exponent + 1) {
             out += digits + std::string(static_cast<size_t>(exponent + 1 - count), '0');
         } else {
-            out += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-                   digits.substr(static_cast<size_t>(exponent + 1));
+            const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+            out += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
         }
     } else {
         out += digits.substr(0, 1);
@@ -284,7 +282,7 @@ QByteArray generalNotation(bool negative, const std::string &digits, int exponen
 
 bool readsBackAs(const QByteArray &text, float value) {
     const std::optional<float> back = ParseSingle(QString::fromLatin1(text));
-    return back && std::memcmp(&*back, &value, sizeof value) == 0;
+    return back && SameBits(*back, value);
 }
 
 // The rule itself: for P = 6 to 9, the value rounded to P digits, the first that reads back.
@@ -338,12 +336,19 @@ QByteArray ShortestNumber(float value) {
 }
 
 std::optional<float> SingleOf(double value) {
-    const auto narrowed = static_cast<float>(value);
-    return std::isfinite(narrowed) ? std::optional<float>(narrowed) : std::nullopt;
+    return narrowed<float>(value);
 }
 
 std::optional<int32_t> IntegerOf(double value) {
     if (value != std::floor(value) || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(value);
+}
+
+bool SameBits(float a, float b) {
+    uint32_t aBits = 0;
+    uint32_t bBits = 0;
+    std::memcpy(&aBits, &a, sizeof a);
+    std::memcpy(&bBits, &b, sizeof b);
+    return aBits == bBits;
 }

@@ -43,6 +43,10 @@ std::optional<float> SingleOf(double value);
 // A number taken as an integer: nothing when it has a fraction or lies beyond 32 bits signed.
 std::optional<int32_t> IntegerOf(double value);
 
+// True when two single-precision values have the same bits (so 0 and -0 differ, and a NaN equals
+// itself): how the program tells whether a number survived a text unchanged.
+bool SameBits(float a, float b);
+
 inline float TextToSingle(QStringView text, float fallback) {
     return ParseSingle(text).value_or(fallback);
 }

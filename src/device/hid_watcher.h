@@ -1,5 +1,7 @@
 #pragma once
 
+// Watching USB HID devices come and go without the owner's thread ever enumerating them.
+
 #include <QByteArray>
 #include <QString>
 

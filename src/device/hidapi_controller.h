@@ -1,5 +1,7 @@
 #pragma once
 
+// Real USB HID devices through hidapi (hidraw on Linux): the controller and device of hid_access.h.
+
 #include "base/result.h"
 #include "hid_access.h"
 #include "hid_watcher.h"

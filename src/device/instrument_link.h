@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's side of the instrument: recognising it among the HID devices, carrying command
+// lines to it and reply lines from it.
+
 #include "files/codepage.h"
 #include "hid_access.h"
 #include "protocol/hid_thread.h"

@@ -6,8 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
+
+namespace {
+// One output report: `length` bytes, zero-filled once when created. Lives for one command.
+struct TReportBuff {
+    explicit TReportBuff(uint16_t length) : bytes(new uint8_t[length]()), length(length) {}
+    TReportBuff(const TReportBuff &) = delete;
+    TReportBuff &operator=(const TReportBuff &) = delete;
+
+    std::unique_ptr<uint8_t[]> bytes;
+    uint16_t length;
+};
+} // namespace
 
 std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength) {
     std::vector<QByteArray> reports;

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The line transport of the instrument, as pure functions of bytes.
@@ -13,20 +12,10 @@
 // the report ID 0, bytes 1..L-1 carry the next L-1 bytes of the line. A reply line arrives in
 // input reports whose text ends at the first zero byte; it is complete at a CR or LF anywhere.
 
-// One output report: `length` bytes, zero-filled once when created. Lives for one command.
-struct TReportBuff {
-    explicit TReportBuff(uint16_t length) : bytes(new uint8_t[length]()), length(length) {}
-    TReportBuff(const TReportBuff &) = delete;
-    TReportBuff &operator=(const TReportBuff &) = delete;
-
-    std::unique_ptr<uint8_t[]> bytes;
-    uint16_t length;
-};
-
 // The reports that carry `line` (already in the code page) to a device whose output report
 // length is `reportLength` (report ID byte included, at least 2). One buffer serves every
 // report of the command and is not cleared between reports, so the last report repeats the tail
-// of the one before after its share of the line, as the instrument has always received it.
+// of the one before after its share of the line; the instrument reads a line up to its CR.
 std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength);
 
 // The smallest output report length that leaves room for text.
@@ -40,7 +29,7 @@ class ReplyAssembler {
 public:
     // Bytes kept while no line end has come; a longer run of garbage is dropped so that a device
     // that never ends its line cannot fill memory.
-    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+    static constexpr qsizetype kMaxLineBytes = qsizetype{64} * 1024;
 
     // Appends the text of one input report; true when it completed a line.
     bool HidDeviceData(QByteArrayView data);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Reads and writes of the instrument's cells, wired once for the window, the CLI, the tests and
+// the benchmarks: controller, instrument link and worker, with a typed outcome per job.
+
 #include "files/codepage.h"
 #include "hid_access.h"
 #include "instrument_link.h"

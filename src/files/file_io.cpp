@@ -35,7 +35,7 @@ QString tooLarge() {
 // Reads `fd` to its end into `out`, expecting about `expected` bytes; false when it holds more
 // than kMaxInputBytes or a read failed (then `error` is the errno, or 0 for too large).
 bool readAll(int fd, QByteArray &out, int &error, qint64 expected = 0) {
-    constexpr qsizetype kChunk = 64 * 1024;
+    constexpr qsizetype kChunk = qsizetype{64} * 1024;
     out.reserve(static_cast<qsizetype>(std::min(expected, kMaxInputBytes)) + kChunk);
     for (;;) {
         if (out.size() > kMaxInputBytes) {

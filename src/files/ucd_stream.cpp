@@ -4,7 +4,7 @@
 #include <cstring>
 
 namespace {
-constexpr qsizetype kChunkBytes = 64 * 1024;
+constexpr qsizetype kChunkBytes = qsizetype{64} * 1024;
 } // namespace
 
 UcdReader::UcdReader(QIODevice &device, CodePage page) : device(device), page(std::move(page)) {}

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the instrument's display shows for a cell at a test density: its caption, value, unit and
+// menu caption as texts.
+
 #include "model/measurand.h"
 
 #include <QString>

@@ -1,9 +1,8 @@
 #include "measurand.h"
 
+#include "base/number_text.h"
 #include "base/text_rules.h"
 #include "message_texts.h"
-
-#include <cstring>
 
 namespace {
 // An empty text becomes the default; then the text is cut to its limit in UTF-16 code units.
@@ -21,9 +20,6 @@ float clampTemperature(float value) {
     return value;
 }
 
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 } // namespace
 
 Measurand::Measurand()
@@ -65,11 +61,11 @@ void Measurand::setPrec(uint32_t digits) {
 
 bool operator==(const Measurand &a, const Measurand &b) {
     for (size_t i = 0; i < a.coef.size(); ++i) {
-        if (!sameBits(a.coef[i], b.coef[i]))
+        if (!SameBits(a.coef[i], b.coef[i]))
             return false;
     }
-    return a.menuCap == b.menuCap && a.caption == b.caption && sameBits(a.minT, b.minT) &&
-           sameBits(a.maxT, b.maxT) && a.large == b.large && a.unit == b.unit && a.prec == b.prec;
+    return a.menuCap == b.menuCap && a.caption == b.caption && SameBits(a.minT, b.minT) &&
+           SameBits(a.maxT, b.maxT) && a.large == b.large && a.unit == b.unit && a.prec == b.prec;
 }
 
 double EvalPolynomial(const double *c, int n, double x) {

@@ -20,9 +20,9 @@ struct MessageTexts {
     QString rsUserMenuCap;
     QString rsUserCap;
     QString rsUserUnit;
-    // Ours: shown when a read is cut short because the instrument went away.
+    // Shown when a read did not end as it may (the instrument went away, a cell broke off).
     QString rsUserDataReadNo;
-    // Ours: shown while a HID device is seen but cannot be used for want of access rights.
+    // Shown while a HID device is seen but cannot be used for want of access rights.
     QString rsNoAccess;
 };
 

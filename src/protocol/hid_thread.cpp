@@ -7,15 +7,6 @@
 
 #include <chrono>
 
-namespace {
-// Taken around every hand-over through Qt's event queue: Qt's queue synchronises inside Qt, where
-// ThreadSanitizer cannot see it; this lock makes the hand-over visible. It is never held long.
-std::mutex &handoverLock() {
-    static std::mutex lock;
-    return lock;
-}
-} // namespace
-
 Hid_thread::Hid_thread(bool createSuspended, uint32_t maxCells, QObject *owner,
                        CellTransport *transport)
     : cellList(maxCells), maxCells(maxCells), owner(owner), transport(transport),
@@ -66,35 +57,29 @@ void Hid_thread::TakeCells(Measurand_list &out) {
 }
 
 void Hid_thread::Resume() {
-    {
-        std::lock_guard lock(stateLock);
-        paused = false;
-    }
-    wake.notify_all();
+    changeState([this] { paused = false; });
 }
 
 void Hid_thread::Suspend() {
-    {
-        std::lock_guard lock(stateLock);
+    changeState([this] {
         paused = true;
         if (job != Job::Idle)
             jobCut = true;
-    }
-    wake.notify_all();
+    });
 }
 
 void Hid_thread::Stop() {
-    {
-        std::lock_guard lock(stateLock);
-        stopping = true;
-    }
-    wake.notify_all();
+    changeState([this] { stopping = true; });
 }
 
 void Hid_thread::ReplyArrived() {
+    changeState([this] { replyCame = true; });
+}
+
+void Hid_thread::changeState(const std::function<void()> &change) {
     {
         std::lock_guard lock(stateLock);
-        replyCame = true;
+        change();
     }
     wake.notify_all();
 }
@@ -129,17 +114,26 @@ void Hid_thread::run() {
     }
 }
 
-void Hid_thread::queue(std::function<void()> call) {
-    // This object lives on the owner's thread, so a call queued to it runs there, in order, and
-    // is dropped if the object is gone by then.
-    std::lock_guard handover(handoverLock());
+void Hid_thread::queueLocked(std::function<void()> call) {
+    ownerCalls.push_back(std::move(call));
+    // Only a wake-up goes through Qt's event queue: this object lives on the owner's thread, so
+    // runOwnerCalls runs there (and not at all once the object is gone).
     QMetaObject::invokeMethod(
-        this,
-        [call = std::move(call)] {
-            { std::lock_guard handover(handoverLock()); }
-            call();
-        },
-        Qt::QueuedConnection);
+        this, [this] { runOwnerCalls(); }, Qt::QueuedConnection);
+}
+
+void Hid_thread::runOwnerCalls() {
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(stateLock);
+            if (ownerCalls.empty())
+                return;
+            call = std::move(ownerCalls.front());
+            ownerCalls.pop_front();
+        }
+        call();
+    }
 }
 
 void Hid_thread::finish(int message, int wParam) {
@@ -148,7 +142,7 @@ void Hid_thread::finish(int message, int wParam) {
     job = Job::Idle;
     if (stopping)
         return;
-    queue([this, message, wParam, ended = report] {
+    queueLocked([this, message, wParam, ended = report] {
         UserDataEvent event(message, wParam, ended);
         QCoreApplication::sendEvent(owner, &event);
     });
@@ -161,9 +155,10 @@ bool Hid_thread::mayGoOn() {
 
 bool Hid_thread::runOnOwner(std::function<void()> call) {
     auto done = std::make_shared<bool>(false);
-    if (!mayGoOn())
+    std::unique_lock lock(stateLock);
+    if (stopping || jobCut)
         return false;
-    queue([this, call = std::move(call), done] {
+    queueLocked([this, call = std::move(call), done] {
         call();
         {
             std::lock_guard lock(stateLock);
@@ -171,7 +166,6 @@ bool Hid_thread::runOnOwner(std::function<void()> call) {
         }
         wake.notify_all();
     });
-    std::unique_lock lock(stateLock);
     wake.wait(lock, [&] { return *done || stopping || jobCut; });
     return *done && !stopping && !jobCut;
 }

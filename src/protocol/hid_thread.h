@@ -1,5 +1,8 @@
 #pragma once
 
+// The worker thread that reads or writes all user cells command by command, and what it needs of
+// the line transport and tells its owner.
+
 #include "model/mlist.h"
 
 #include <QEvent>
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -85,8 +89,8 @@ public:
 //   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
 // - `command`, `reply` and `report` belong to the worker thread.
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
-//   (queued to the owner object) while the worker waits. That wait ends early when the worker is
-//   stopped, so the owner's thread may join the worker without serving it.
+//   (queued in `ownerCalls`, under `stateLock`) while the worker waits. That wait ends early when
+//   the worker is stopped, so the owner's thread may join the worker without serving it.
 // - ReplyArrived, Suspend, Resume and Stop may be called from any thread.
 class Hid_thread : public QThread {
     Q_OBJECT
@@ -152,6 +156,8 @@ private:
     static JobReport::Failure failureOf(Answer answer);
     // Hands `next` in as the running job when the worker is idle.
     bool handOver(Job next);
+    // Makes `change` to the flags under `stateLock`, then wakes whoever waits on them.
+    void changeState(const std::function<void()> &change);
     // The job has ended: back to idle, then the completion message.
     void finish(int message, int wParam);
 
@@ -161,8 +167,11 @@ private:
     // False when the running job must end now (instrument gone or thread stopping); waits while
     // suspended between jobs.
     bool mayGoOn();
-    // Queues `call` to run on the owner's thread.
-    void queue(std::function<void()> call);
+    // Queues `call` to run on the owner's thread, after the calls queued before it. The caller
+    // holds `stateLock`.
+    void queueLocked(std::function<void()> call);
+    // On the owner's thread: runs the queued calls, in order.
+    void runOwnerCalls();
 
     std::atomic<Job> job{Job::Idle};
     Measurand_list cellList;
@@ -182,4 +191,7 @@ private:
     bool stopping = false;
     bool jobCut = false;
     bool replyCame = false;
+    // Calls for the owner's thread. They cross threads here, under `stateLock`, so that their
+    // hand-over is visible to ThreadSanitizer as well; Qt's event queue only carries a wake-up.
+    std::deque<std::function<void()>> ownerCalls;
 };

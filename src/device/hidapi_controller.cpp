@@ -2,7 +2,6 @@
 
 #include "report_framing.h"
 
-#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,16 +105,14 @@ void HidapiDevice::readLoop() {
     while (!stopReading) {
         const int count = hid_read_timeout(handle, buffer, sizeof buffer, 50);
         if (count < 0) {
-            QMetaObject::invokeMethod(
-                this, [this] { emit readFailed(); }, Qt::QueuedConnection);
+            ownerCalls.post([this] { emit readFailed(); });
             return;
         }
         if (count == 0)
             continue;
         const int skip = numberedInput ? 1 : 0; // the report ID is not part of the data
         const QByteArray data(reinterpret_cast<const char *>(buffer) + skip, count - skip);
-        QMetaObject::invokeMethod(
-            this, [this, data] { emit OnData(data); }, Qt::QueuedConnection);
+        ownerCalls.post([this, data] { emit OnData(data); });
     }
 }
 
@@ -135,8 +132,7 @@ HidapiController::~HidapiController() {
 void HidapiController::startWatching() {
     watcher = std::make_unique<HidWatcher>(
         [this](const HidDeviceInfos &present) {
-            QMetaObject::invokeMethod(
-                this, [this, present] { apply(present); }, Qt::QueuedConnection);
+            ownerCalls.post([this, present] { apply(present); });
         },
         interval);
 }

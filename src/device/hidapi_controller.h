@@ -2,6 +2,7 @@
 
 // Real USB HID devices through hidapi (hidraw on Linux): the controller and device of hid_access.h.
 
+#include "base/owner_calls.h"
 #include "base/result.h"
 #include "hid_access.h"
 #include "hid_watcher.h"
@@ -55,6 +56,7 @@ private:
 
     int outputLength = 65;
     bool numberedInput = false;
+    OwnerCalls ownerCalls; // the reader's reports, handed to the owner's thread
     hid_device_ *handle = nullptr;
     std::thread reader;
     std::atomic<bool> stopReading{false};
@@ -85,6 +87,7 @@ private:
     void remove(HidapiDevice *device);
 
     std::chrono::milliseconds interval;
+    OwnerCalls ownerCalls; // the watcher's surveys, handed to the owner's thread
     std::unique_ptr<HidWatcher> watcher;
     QList<HidapiDevice *> attached; // in the order they were found
     QSet<QByteArray> reported;      // paths whose access problem has been reported

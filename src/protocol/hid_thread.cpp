@@ -114,35 +114,13 @@ void Hid_thread::run() {
     }
 }
 
-void Hid_thread::queueLocked(std::function<void()> call) {
-    ownerCalls.push_back(std::move(call));
-    // Only a wake-up goes through Qt's event queue: this object lives on the owner's thread, so
-    // runOwnerCalls runs there (and not at all once the object is gone).
-    QMetaObject::invokeMethod(
-        this, [this] { runOwnerCalls(); }, Qt::QueuedConnection);
-}
-
-void Hid_thread::runOwnerCalls() {
-    for (;;) {
-        std::function<void()> call;
-        {
-            std::lock_guard lock(stateLock);
-            if (ownerCalls.empty())
-                return;
-            call = std::move(ownerCalls.front());
-            ownerCalls.pop_front();
-        }
-        call();
-    }
-}
-
 void Hid_thread::finish(int message, int wParam) {
     // Idle before the message goes out, so that a job handed in by its handler is taken.
     std::lock_guard lock(stateLock);
     job = Job::Idle;
     if (stopping)
         return;
-    queueLocked([this, message, wParam, ended = report] {
+    ownerCalls.post([this, message, wParam, ended = report] {
         UserDataEvent event(message, wParam, ended);
         QCoreApplication::sendEvent(owner, &event);
     });
@@ -158,7 +136,7 @@ bool Hid_thread::runOnOwner(std::function<void()> call) {
     std::unique_lock lock(stateLock);
     if (stopping || jobCut)
         return false;
-    queueLocked([this, call = std::move(call), done] {
+    ownerCalls.post([this, call = std::move(call), done] {
         call();
         {
             std::lock_guard lock(stateLock);

@@ -3,6 +3,7 @@
 // The worker thread that reads or writes all user cells command by command, and what it needs of
 // the line transport and tells its owner.
 
+#include "base/owner_calls.h"
 #include "model/mlist.h"
 
 #include <QEvent>
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -89,7 +89,7 @@ public:
 //   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
 // - `command`, `reply` and `report` belong to the worker thread.
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
-//   (queued in `ownerCalls`, under `stateLock`) while the worker waits. That wait ends early when
+//   (handed over through `ownerCalls`) while the worker waits. That wait ends early when
 //   the worker is stopped, so the owner's thread may join the worker without serving it.
 // - ReplyArrived, Suspend, Resume and Stop may be called from any thread.
 class Hid_thread : public QThread {
@@ -167,11 +167,6 @@ private:
     // False when the running job must end now (instrument gone or thread stopping); waits while
     // suspended between jobs.
     bool mayGoOn();
-    // Queues `call` to run on the owner's thread, after the calls queued before it. The caller
-    // holds `stateLock`.
-    void queueLocked(std::function<void()> call);
-    // On the owner's thread: runs the queued calls, in order.
-    void runOwnerCalls();
 
     std::atomic<Job> job{Job::Idle};
     Measurand_list cellList;
@@ -191,7 +186,6 @@ private:
     bool stopping = false;
     bool jobCut = false;
     bool replyCame = false;
-    // Calls for the owner's thread. They cross threads here, under `stateLock`, so that their
-    // hand-over is visible to ThreadSanitizer as well; Qt's event queue only carries a wake-up.
-    std::deque<std::function<void()>> ownerCalls;
+    // The calls run on the owner's thread (SendCommand, TakeReply, the completion messages).
+    OwnerCalls ownerCalls;
 };

@@ -5,10 +5,16 @@
 // wait; only silence does.
 //
 //   bench_transfer [LATENCY_MS]      default 1
+//   tests/under-umockdev bench_transfer [LATENCY_MS]   also through hidapi and an emulated hidraw
+//                                                      node
 
 #include "device/sim_instrument.h"
 #include "device/transfers.h"
 #include "files/language_texts.h"
+#ifdef KESTA_HIDRAW_BENCH
+#include "device/hidapi_controller.h"
+#include "emulated_hidraw.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,25 +35,36 @@ SimSettings settingsFor(int latencyMs, const std::map<int, SimReply> &faults) {
     return settings;
 }
 
-// The program's transfers, wired by Transfers as the window wires them, against a simulated
-// instrument.
+// The program's transfers, wired by Transfers as the window wires them, against an instrument:
+// the simulated one in-process, or (under umockdev) one on an emulated hidraw node reached
+// through hidapi.
 class Bench {
 public:
     // `faults` by command index, counted over every job of the bench.
     Bench(int latencyMs, const Measurand_list &held, const std::map<int, SimReply> &faults = {})
         : transfers(std::make_unique<SimController>(settingsFor(latencyMs, faults)),
                     QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"), CodePage::defaultPage(),
-                    5),
-          controller(static_cast<SimController &>(transfers.controller())) {
+                    5) {
+        auto &controller = static_cast<SimController &>(transfers.controller());
         controller.instrument().Load(held);
-        QObject::connect(&transfers, &Transfers::finished, [this] { done = true; });
-        while (!transfers.device())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        linesSent = [&controller] { return controller.device()->received.size(); };
+        attach();
     }
+
+#ifdef KESTA_HIDRAW_BENCH
+    // Through hidapi to an instrument on an emulated hidraw node.
+    Bench(EmulatedDevice *device, const Measurand_list &held)
+        : transfers(std::make_unique<HidapiController>(), QStringLiteral("KALDOR"),
+                    QStringLiteral("KESTA-9"), CodePage::defaultPage(), 5) {
+        device->endpoint().instrument().Load(held);
+        linesSent = [device] { return device->endpoint().received.size(); };
+        attach();
+    }
+#endif
 
     // Seconds from handing over the job to its completion, and the lines it sent.
     std::pair<double, int> time(const std::function<bool()> &start) {
-        const qsizetype before = controller.device()->received.size();
+        const qsizetype before = linesSent();
         done = false;
         QElapsedTimer timer;
         timer.start();
@@ -55,13 +72,20 @@ public:
             return {0.0, 0};
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return {timer.nsecsElapsed() / 1e9,
-                static_cast<int>(controller.device()->received.size() - before)};
+        return {timer.nsecsElapsed() / 1e9, static_cast<int>(linesSent() - before)};
     }
 
     Transfers transfers;
-    SimController &controller;
     bool done = false;
+
+private:
+    void attach() {
+        QObject::connect(&transfers, &Transfers::finished, [this] { done = true; });
+        while (!transfers.device())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    std::function<qsizetype()> linesSent;
 };
 
 Measurand_list cells(int count) {
@@ -94,6 +118,10 @@ void report(const char *name, int latencyMs, int waitMs, Bench &bench,
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef KESTA_HIDRAW_BENCH
+    if (EmulatedHidraw::available())
+        EmulatedHidraw::instance(); // before any thread
+#endif
     QCoreApplication app(argc, argv);
     SetMessages(EnglishTexts().messages);
     const int latency = argc > 1 ? std::atoi(argv[1]) : 1;
@@ -127,5 +155,16 @@ int main(int argc, char **argv) {
         report("read, no answer (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, silent,
                [&] { return silent.transfers.StartRead(); });
     }
+#ifdef KESTA_HIDRAW_BENCH
+    if (EmulatedHidraw::available()) {
+        std::printf("through hidapi, the instrument on an emulated hidraw node\n");
+        EmulatedDeviceSpec spec;
+        spec.sim.latencyMs = latency;
+        Bench usb(EmulatedHidraw::instance().plugIn(spec), cells(5));
+        report("read of 5 full cells", latency, 0, usb, [&] { return usb.transfers.StartRead(); });
+        report("write of 5 cells", latency, 0, usb,
+               [&] { return usb.transfers.StartWrite(cells(5)); });
+    }
+#endif
     return 0;
 }

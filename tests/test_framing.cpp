@@ -1,5 +1,4 @@
 #include "device/report_framing.h"
-#include "protocol/commands.h"
 #include "support.h"
 
 namespace {
@@ -20,6 +19,9 @@ TEST(OutputReportsTest, LinesAreCutIntoReportsOfTheDeviceLength) {
     const std::vector<QByteArray> one = OutputReports(read, 65);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], '\0' + read + QByteArray(38, '\0'));
+    // A device that numbers its output reports gets its report ID in byte 0 of each.
+    for (const QByteArray &numbered : OutputReports(kField1, 65, 5))
+        EXPECT_EQ(numbered[0], '\x05');
 
     struct Case {
         qsizetype bytes;
@@ -120,6 +122,7 @@ TEST(OutputReportLengthTest, FromTheReportDescriptor) {
         const char *name;
         QByteArray descriptor;
         int length;
+        uint8_t outputId = 0;
     };
     const Case cases[] = {
         {"vendor page, 64-byte input and output",
@@ -133,7 +136,7 @@ TEST(OutputReportLengthTest, FromTheReportDescriptor) {
          QByteArray::fromHex("0600ff0901a101"
                              "8501750895200901910285027508953f09029102"
                              "c0"),
-         64},
+         64, 2},
         {"bits rounded up to bytes",
          QByteArray::fromHex("750195039102"
                              "750595019103"),
@@ -147,7 +150,9 @@ TEST(OutputReportLengthTest, FromTheReportDescriptor) {
                              "02"),
          9},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(OutputReportLength(c.descriptor), c.length) << c.name;
+        EXPECT_EQ(ParseReportDescriptor(c.descriptor).outputReportId, c.outputId) << c.name;
+    }
 }
 } // namespace

@@ -26,6 +26,8 @@ public:
     virtual QString Path() const = 0;
     // The output report length, report ID byte included; valid once checked out.
     virtual int OutputReportByteLength() const = 0;
+    // The report ID that byte 0 of an output report carries: 0 unless the device numbers them.
+    virtual uint8_t OutputReportId() const { return 0; }
     // Writes one whole output report (byte 0 the report ID); false when the write failed.
     virtual bool WriteFile(const QByteArray &report) = 0;
     // Why this program may not open the device (no read and write access to its node), or empty.

@@ -78,6 +78,7 @@ Result<void> HidapiDevice::open() {
     if (!descriptor.isEmpty()) {
         const ReportDescriptorInfo parsed = ParseReportDescriptor(descriptor);
         outputLength = parsed.outputReportLength;
+        outputId = parsed.outputReportId;
         numberedInput = parsed.numberedReports;
     }
     stopReading = false;

@@ -37,6 +37,7 @@ public:
     QString SerialNumber() const override { return info.serial; }
     QString Path() const override { return QString::fromLocal8Bit(info.path); }
     int OutputReportByteLength() const override { return outputLength; }
+    uint8_t OutputReportId() const override { return outputId; }
     bool WriteFile(const QByteArray &report) override;
     QString AccessError() const override;
 
@@ -55,6 +56,7 @@ private:
     void readLoop();
 
     int outputLength = 65;
+    uint8_t outputId = 0;
     bool numberedInput = false;
     OwnerCalls ownerCalls; // the reader's reports, handed to the owner's thread
     hid_device_ *handle = nullptr;

@@ -18,7 +18,8 @@ void InstrumentLink::SendCommand(const QString &line) {
     replies.CommandSent();
     const int reportLength = checkedOut->OutputReportByteLength();
     for (const QByteArray &report :
-         OutputReports(page.fromUnicode(line), static_cast<uint16_t>(reportLength)))
+         OutputReports(page.fromUnicode(line), static_cast<uint16_t>(reportLength),
+                       checkedOut->OutputReportId()))
         checkedOut->WriteFile(report); // a failed write shows as a missing reply
 }
 

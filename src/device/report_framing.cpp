@@ -22,13 +22,15 @@ struct TReportBuff {
 };
 } // namespace
 
-std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength) {
+std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength,
+                                      uint8_t reportId) {
     std::vector<QByteArray> reports;
     if (reportLength < kMinOutputReportLength || line.isEmpty())
         return reports;
     const auto length = static_cast<uint16_t>(std::min<qsizetype>(line.size(), 0xFFFF));
     const uint16_t payload = reportLength - 1;
     TReportBuff buffer(reportLength);
+    buffer.bytes[0] = reportId;
     for (uint32_t offset = 0; offset < length; offset += payload) {
         const uint32_t count = std::min<uint32_t>(payload, length - offset);
         std::memcpy(buffer.bytes.get() + 1, line.constData() + offset, count);
@@ -135,8 +137,12 @@ ReportDescriptorInfo ParseReportDescriptor(QByteArrayView descriptor) {
         i += 1 + size;
     }
     uint64_t largest = 0;
-    for (const auto &[id, bits] : outputBits)
-        largest = std::max(largest, (bits + 7) / 8);
+    for (const auto &[id, bits] : outputBits) {
+        if ((bits + 7) / 8 > largest) {
+            largest = (bits + 7) / 8;
+            info.outputReportId = static_cast<uint8_t>(id);
+        }
+    }
     // The report ID byte is counted whether or not the device numbers its reports.
     if (largest > 0)
         info.outputReportLength = static_cast<int>(std::min<uint64_t>(largest + 1, 0xFFFF));

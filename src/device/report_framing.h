@@ -13,10 +13,12 @@
 // input reports whose text ends at the first zero byte; it is complete at a CR or LF anywhere.
 
 // The reports that carry `line` (already in the code page) to a device whose output report
-// length is `reportLength` (report ID byte included, at least 2). One buffer serves every
+// length is `reportLength` (report ID byte included, at least 2); byte 0 of each is `reportId`,
+// 0 for a device that does not number its reports (the instrument's case). One buffer serves every
 // report of the command and is not cleared between reports, so the last report repeats the tail
 // of the one before after its share of the line; the instrument reads a line up to its CR.
-std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength);
+std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLength,
+                                      uint8_t reportId = 0);
 
 // The smallest output report length that leaves room for text.
 inline constexpr int kMinOutputReportLength = 2;
@@ -66,6 +68,8 @@ unsigned long ReplyStatus(const QByteArray &word);
 struct ReportDescriptorInfo {
     // The largest output report plus the report ID byte; 0 when there is no output report.
     int outputReportLength = 0;
+    // The report ID of that output report; 0 when the device does not number its reports.
+    uint8_t outputReportId = 0;
     // The device numbers its reports (Report ID items): input data then begins with the ID.
     bool numberedReports = false;
 };

@@ -22,6 +22,9 @@ public:
     QString SerialNumber() const override { return settings.serial; }
     QString Path() const override { return QStringLiteral("simulated"); }
     int OutputReportByteLength() const override { return settings.outputReportLength; }
+    uint8_t OutputReportId() const override {
+        return static_cast<uint8_t>(settings.outputReportId);
+    }
     bool WriteFile(const QByteArray &report) override;
     QString AccessError() const override;
 

@@ -1,0 +1,332 @@
+// The real USB path, hidapi's hidraw backend and HidapiController, against an instrument on an
+// emulated hidraw node (run under umockdev-wrapper): enumeration, report descriptors, the reports
+// on the wire, transfers, unplugging, read errors, and the window taking the instrument up.
+
+#include "app/main.h"
+#include "cli/cli.h"
+#include "device/hidapi_controller.h"
+#include "device/transfers.h"
+#include "emulated_hidraw.h"
+#include "files/language_texts.h"
+#include "files/ucd_file.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+const CodePage cp1251 = CodePage::defaultPage();
+
+Measurand_list someCells(int count, const QString &tag = QStringLiteral("cell")) {
+    Measurand_list cells;
+    for (int i = 0; i < count; ++i) {
+        Measurand cell = SugarCell();
+        cell.setCoef(3, static_cast<float>(i) + 0.25f);
+        cell.setCaption(QStringLiteral("%1 %2").arg(tag).arg(i + 1));
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// Runs the event loop until `done` holds or `ms` pass; true when it holds.
+template <typename Done> bool spin(Done done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+// Lets the event loop wait for `ms`, taking no time of its own.
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The CLI run in this process (so that it meets the emulated devices): its output and status.
+struct CliRun {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun runCli(const QStringList &arguments) {
+    QTemporaryDir appDir; // no settings beside it: USB, the default names
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    CliRun run{RunCli(arguments, appDir.path() + u'/', out, err), {}, {}};
+    for (auto [stream, bytes] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
+        std::rewind(stream);
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+            bytes->append(buffer, static_cast<qsizetype>(got));
+        std::fclose(stream);
+    }
+    return run;
+}
+
+// The program's transfers over the real hidapi controller.
+class UsbTransfers {
+public:
+    explicit UsbTransfers(uint32_t maxCells)
+        : transfers(std::make_unique<HidapiController>(), QStringLiteral("KALDOR"),
+                    QStringLiteral("KESTA-9"), cp1251, maxCells) {
+        QObject::connect(&transfers, &Transfers::finished,
+                         [this](const TransferResult &result) { results.push_back(result); });
+        QObject::connect(&transfers, &Transfers::instrumentArrived, [this] { ++arrivals; });
+        QObject::connect(&transfers, &Transfers::instrumentRemoved, [this] { ++removals; });
+    }
+
+    bool attached(int ms = 3000) {
+        return spin([this] { return transfers.device() != nullptr; }, ms);
+    }
+
+    TransferResult run(bool started) {
+        const size_t before = results.size();
+        if (!started || !spin([&] { return results.size() > before; }, 20000)) {
+            ADD_FAILURE() << "the transfer did not run to its end";
+            return TransferResult();
+        }
+        return results.back();
+    }
+    TransferResult read() { return run(transfers.StartRead()); }
+    TransferResult write(const Measurand_list &cells) { return run(transfers.StartWrite(cells)); }
+
+    Transfers transfers;
+    std::vector<TransferResult> results;
+    int arrivals = 0;
+    int removals = 0;
+};
+
+class HidrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!EmulatedHidraw::available())
+            GTEST_SKIP() << "not running under umockdev-wrapper";
+    }
+    void TearDown() override { EmulatedHidraw::instance().clear(); }
+
+    EmulatedDevice *plugIn(const EmulatedDeviceSpec &spec = EmulatedDeviceSpec()) {
+        return EmulatedHidraw::instance().plugIn(spec);
+    }
+};
+
+TEST_F(HidrawTest, Enumeration) {
+    EmulatedDeviceSpec acme;
+    acme.vendor = QStringLiteral("ACME");
+    acme.serial = QStringLiteral("A1");
+    EmulatedDeviceSpec lower;
+    lower.vendor = QStringLiteral("kaldor");
+    lower.product = QStringLiteral("kesta-9");
+    EmulatedDeviceSpec nameless;
+    nameless.strings = false;
+    struct Case {
+        const char *name;
+        std::vector<EmulatedDeviceSpec> devices;
+        // Per device, in order: the line `devices` shows for it (%1: its node).
+        QStringList lines;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"the instrument",
+         {EmulatedDeviceSpec()},
+         {"KALDOR\tKESTA-9\t00417\t%1\t<- instrument"},
+         ""},
+        {"another maker's device beside it",
+         {acme, EmulatedDeviceSpec()},
+         {"ACME\tKESTA-9\tA1\t%1\n", "KALDOR\tKESTA-9\t00417\t%1\t<- instrument"},
+         ""},
+        {"vendor and product in small letters",
+         {lower},
+         {"kaldor\tkesta-9\t00417\t%1\t<- instrument"},
+         ""},
+        {"strings that cannot be read",
+         {nameless},
+         {"\t\t00417\t%1\n"},
+         "does not tell its name; install packaging/60-kesta9-uc.rules"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EmulatedDevice *> devices;
+        for (const EmulatedDeviceSpec &spec : c.devices)
+            devices.push_back(plugIn(spec));
+        const CliRun run = runCli({QStringLiteral("devices")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        for (size_t i = 0; i < devices.size(); ++i) {
+            const QString line = c.lines[static_cast<qsizetype>(i)].arg(devices[i]->node());
+            EXPECT_TRUE(run.out.contains(line.toUtf8())) << run.out.constData();
+        }
+        EXPECT_TRUE(run.out.contains(c.note)) << run.out.constData();
+        EmulatedHidraw::instance().clear();
+    }
+}
+
+// What the report descriptor says decides the reports on the wire: their length, the report ID in
+// byte 0, and the ID byte taken off input reports.
+TEST_F(HidrawTest, ReportDescriptors) {
+    struct Case {
+        const char *name;
+        QByteArray descriptor;
+        bool readable;
+        uint8_t inputId;
+        uint8_t outputId;
+        qsizetype wireLength; // 0: the device is refused
+    };
+    const Case cases[] = {
+        {"64-byte output report without report ID", InstrumentDescriptor(), true, 0, 0, 65},
+        {"numbered reports: input 1, output 2 of 63 bytes",
+         QByteArray::fromHex("0600ff0901a101150026ff00"
+                             "85017508954009018102"
+                             "85027508953f09029102"
+                             "c0"),
+         true, 1, 2, 64},
+        {"no output report: too short to carry text",
+         QByteArray::fromHex("0600ff0901a101150026ff007508954009018102c0"), true, 0, 0, 0},
+        {"a descriptor that cannot be read: 65 bytes", InstrumentDescriptor(), false, 0, 0, 65},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatedDeviceSpec spec;
+        spec.descriptor = c.descriptor;
+        spec.descriptorReadable = c.readable;
+        spec.inputReportId = c.inputId;
+        spec.sim.outputReportId = c.outputId;
+        spec.sim.latencyMs = 0;
+        EmulatedDevice *device = plugIn(spec);
+        {
+            UsbTransfers usb(1);
+            if (c.wireLength == 0) {
+                EXPECT_FALSE(usb.attached(1000));
+                EXPECT_TRUE(device->writes().empty());
+            } else {
+                ASSERT_TRUE(usb.attached());
+                const Measurand_list cells = someCells(1);
+                EXPECT_TRUE(usb.write(cells).done);
+                const std::vector<QByteArray> writes = device->writes();
+                ASSERT_GE(writes.size(), 7u + 1u); // seven fields (the first in two), the store
+                for (const QByteArray &report : writes) {
+                    EXPECT_EQ(report.size(), c.wireLength);
+                    EXPECT_EQ(static_cast<uint8_t>(report[0]), c.outputId);
+                }
+                const TransferResult read = usb.read();
+                EXPECT_TRUE(read.done);
+                EXPECT_EQ(read.cells, cells);
+            }
+        }
+        EmulatedHidraw::instance().clear();
+    }
+}
+
+TEST_F(HidrawTest, FullReadAndWriteOfFiveCells) {
+    EmulatedDevice *device = plugIn();
+    device->endpoint().instrument().Load(someCells(5));
+    UsbTransfers usb(5);
+    ASSERT_TRUE(usb.attached());
+    const TransferResult read = usb.read();
+    EXPECT_TRUE(read.done);
+    EXPECT_EQ(read.cells, someCells(5));
+
+    const Measurand_list cells = someCells(5, QStringLiteral("new"));
+    const qsizetype before = device->endpoint().received.size();
+    EXPECT_TRUE(usb.write(cells).done);
+    EXPECT_EQ(device->endpoint().instrument().StoredCells(), cells);
+
+    // The lines the device received are the lines `kesta9-uc-cli lines` shows for the same cells.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(file, cells, cp1251)));
+    const CliRun lines = runCli({QStringLiteral("lines"), file, QStringLiteral("--max=5")});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.constData();
+    QByteArray received;
+    for (const QByteArray &line : device->endpoint().received.mid(before))
+        received += line + "\r\n";
+    EXPECT_EQ(received, lines.out);
+}
+
+// Unplugged in the middle of a transfer: the job ends, the reader thread ends with it, and the
+// instrument plugged in again (on another node) is read as before.
+TEST_F(HidrawTest, UnplugDuringATransfer) {
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "write" : "read");
+        EmulatedDeviceSpec spec;
+        spec.sim.latencyMs = 10;
+        EmulatedDevice *device = plugIn(spec);
+        device->endpoint().instrument().Load(someCells(5));
+        UsbTransfers usb(5);
+        ASSERT_TRUE(usb.attached());
+        ASSERT_TRUE(writing ? usb.transfers.StartWrite(someCells(5, QStringLiteral("new")))
+                            : usb.transfers.StartRead());
+        ASSERT_TRUE(spin([&] { return device->endpoint().received.size() >= 8; }));
+        device->unplug();
+        ASSERT_TRUE(spin([&] { return !usb.results.empty(); }));
+        EXPECT_TRUE(usb.results.back().interrupted);
+        EXPECT_FALSE(usb.results.back().done);
+        EXPECT_EQ(usb.removals, 1);
+        EXPECT_EQ(usb.transfers.device(), nullptr);
+        EXPECT_EQ(device->endpoint().instrument().storeCount(), 0);
+
+        // A reader left spinning after the hang-up would use the second up.
+        const double cpuBefore = processSeconds();
+        idle(1000);
+        EXPECT_LT(processSeconds() - cpuBefore, 0.3);
+
+        EmulatedDevice *again = plugIn(spec);
+        again->endpoint().instrument().Load(someCells(5));
+        ASSERT_TRUE(usb.attached());
+        EXPECT_EQ(usb.transfers.device()->Path(), again->node());
+        EXPECT_EQ(usb.read().cells, someCells(5));
+        usb.transfers.Stop();
+        EmulatedHidraw::instance().clear();
+    }
+}
+
+TEST_F(HidrawTest, ReadErrorCountsAsRemoval) {
+    EmulatedDevice *device = plugIn();
+    device->endpoint().instrument().Load(someCells(2));
+    UsbTransfers usb(5);
+    ASSERT_TRUE(usb.attached());
+    device->failNextRead();
+    // Taken as the device's removal; still attached, it arrives anew and works.
+    ASSERT_TRUE(spin([&] { return usb.removals == 1 && usb.arrivals == 2; }));
+    ASSERT_NE(usb.transfers.device(), nullptr);
+    EXPECT_EQ(usb.read().cells, someCells(2));
+}
+
+TEST_F(HidrawTest, WindowTakesTheInstrumentUp) {
+    plugIn();
+    QTemporaryDir appDir;
+    TMainFrm window(appDir.path() + u'/');
+    window.show();
+    EXPECT_EQ(window.statusText(0), QStringLiteral("No device"));
+    ASSERT_TRUE(spin([&] { return window.statusText(0) != QLatin1String("No device"); }));
+    EXPECT_EQ(window.statusText(0), QStringLiteral("KESTA-9. Serial num: 00417"));
+    EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("ReadBtn"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("WriteBtn"))->isEnabled());
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    // The testbed comes before any thread does.
+    if (EmulatedHidraw::available())
+        EmulatedHidraw::instance();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the window test needs no display
+    QApplication app(argc, argv);
+    SetMessages(EnglishTexts().messages);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

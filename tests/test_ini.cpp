@@ -198,10 +198,13 @@ TEST(LanguageTextsTest, ShippedFilesHoldEveryKey) {
     for (const char *name : {"kesta9_en.lng", "kesta9_ru.lng"}) {
         const IniFile file =
             IniFile::load(QStringLiteral(KESTA_LANG_DIR "/") + QString::fromLatin1(name), cp1251);
-        for (const auto &control : english.controls) {
-            EXPECT_NE(file.ReadString(QStringLiteral("lang"), control.key, QStringLiteral("\x01")),
-                      QStringLiteral("\x01"))
-                << name << ' ' << control.key.toStdString();
+        for (const auto *table : {&english.controls, &english.menus}) {
+            for (const auto &control : *table) {
+                EXPECT_NE(
+                    file.ReadString(QStringLiteral("lang"), control.key, QStringLiteral("\x01")),
+                    QStringLiteral("\x01"))
+                    << name << ' ' << control.key.toStdString();
+            }
         }
         const LanguageTexts loaded = LoadLanguageTexts(file);
         EXPECT_FALSE(loaded.messages.rsUserMenuCap.isEmpty()) << name;

@@ -1,3 +1,4 @@
+#include "model/curve.h"
 #include "model/message_texts.h"
 #include "model/mlist.h"
 #include "support.h"
@@ -193,5 +194,30 @@ TEST(MeasurandListTest, ListOperations) {
     EXPECT_EQ(empty.count(), 7u);
     empty.clear();
     EXPECT_EQ(empty.count(), 0u);
+}
+} // namespace
+
+namespace {
+TEST(CurveTest, SamplesEvenlyAndLeavesOutWhatIsNotFinite) {
+    Measurand cell;
+    cell.setCoef(1, 2.0f);
+    cell.setCoef(4, 3e38f);
+    // From 0 to 1e80 the value overflows a double beyond about 1e67.
+    const std::vector<CurvePoint> points = SampleCurve(cell, 0.0, 1e80, 11);
+    ASSERT_EQ(points.size(), 11u);
+    EXPECT_EQ(points.front().density, 0.0);
+    EXPECT_EQ(points.back().density, 1e80);
+    const double coefficients[5] = {0.0, 2.0, 0.0, 0.0, static_cast<double>(3e38f)};
+    int finite = 0;
+    for (const CurvePoint &point : points) {
+        const double value = EvalPolynomial(coefficients, 5, point.density);
+        EXPECT_EQ(point.value.has_value(), std::isfinite(value)) << point.density;
+        if (point.value) {
+            EXPECT_EQ(*point.value, value);
+            ++finite;
+        }
+    }
+    EXPECT_EQ(finite, 1);                                 // only density 0
+    EXPECT_EQ(SampleCurve(cell, 0.5, 1.5, 1).size(), 2u); // at least both ends
 }
 } // namespace

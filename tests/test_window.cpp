@@ -29,7 +29,10 @@ private slots:
     void startUpWithoutAnyFile() {
         Program program;
         TMainFrm &window = *program.window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("KESTA-9 UC"));
+        // The title names the list's file; the platform adds the application's name.
+        QCOMPARE(window.windowTitle(), QStringLiteral("untitled[*]"));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KESTA-9 UC"));
         QCOMPARE(program.text("OpenBtn"), QStringLiteral("Open"));
         QCOMPARE(program.text("SaveBtn"), QStringLiteral("Save"));
         QCOMPARE(program.text("ReadBtn"), QStringLiteral("Read"));

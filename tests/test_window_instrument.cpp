@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -433,7 +434,9 @@ private slots:
 
     void windowStandsInTheMiddleOfTheScreen() {
         Program program;
-        QCOMPARE(program.window->size(), QSize(614, 456));
+        // The designed window and, above it, the menu bar.
+        QCOMPARE(program.window->size(),
+                 QSize(614, 456 + program.window->menuBar()->sizeHint().height()));
         // Within the frame the platform draws around it once shown.
         const QPoint offset = program.window->geometry().center() -
                               program.window->screen()->availableGeometry().center();

@@ -35,6 +35,13 @@ public:
             whileAsking();
         return confirmAnswer;
     }
+    Answer askSave(QWidget *, const QString &text) override {
+        saveQuestions << text;
+        return saveChangesAnswer;
+    }
+    void information(QWidget *, const QString &title, const QString &text) override {
+        informed << title + u'\n' + text;
+    }
 
     QString openAnswer;
     QString saveAnswer;
@@ -43,6 +50,10 @@ public:
     QStringList errors;
     bool confirmAnswer = true;
     QStringList questions;
+    // Whether to save a changed list, and the questions asked.
+    Answer saveChangesAnswer = Answer::Discard;
+    QStringList saveQuestions;
+    QStringList informed;
     // Happens while the question is open (the box runs the event loop meanwhile).
     std::function<void()> whileAsking;
 };

@@ -2,10 +2,13 @@
 // cells of a .ucd file is attached, its cells are read and one of them is selected, as an
 // operator would.
 //
-//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL]
+//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL [PLOT.png]]
+//
+// With PLOT.png, the plot of f(ρ) of the selected cell is rendered there too.
 
 #include "app/cell_button.h"
 #include "app/main.h"
+#include "app/plot_view.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -50,5 +53,14 @@ int main(int argc, char **argv) {
     if (cell >= 1 && static_cast<size_t>(cell) <= window.cells.count())
         window.cellButtons[static_cast<size_t>(cell - 1)]->click();
     QApplication::processEvents();
-    return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    if (argc > 4) {
+        window.ShowPlot();
+        window.plotView()->resize(560, 340);
+        QApplication::processEvents();
+        if (!window.plotView()->grab().save(QString::fromLocal8Bit(argv[4])))
+            return 1;
+    }
+    return 0;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 struct Settings;
+class PlotView;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -31,6 +32,7 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 // The main window: the cell bar, the cell editor, the display preview, the file commands, and
 // the instrument with its Read and Write commands.
@@ -42,8 +44,9 @@ class QToolButton;
 // window stops and joins the worker.
 //
 // The handlers live in files by concern: start-up (mainfrm_startup.cpp), the controls
-// (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands and the
-// transfers (mainfrm_transfers.cpp).
+// (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands, the
+// transfers (mainfrm_transfers.cpp), the menu bar and plot (mainfrm_menus.cpp) and the list's
+// history: undo, redo and the modified mark (mainfrm_history.cpp).
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 
@@ -57,9 +60,11 @@ public:
     // Start-up.
     void FormCreate();
 
-    // File commands.
+    // File commands. SaveBtnClick asks for the file (Save As); SaveActClick saves to the current
+    // file without asking when there is one.
     void OpenBtnClick();
     void SaveBtnClick();
+    void SaveActClick();
     // True when the file was read and installed as the working list.
     bool LoadUcdFile(const QString &fileName);
 
@@ -101,6 +106,22 @@ public:
 
     QString statusText(int panel) const;
 
+    // The working list as undo and redo restore it: its cells, the selected cell (-1: none) and
+    // the file it belongs to.
+    struct ListState {
+        Measurand_list cells;
+        int selected = -1;
+        QString file;
+    };
+    ListState captureState() const;
+    void restoreState(const ListState &state);
+    // True while the list differs from the last one opened, saved, read or written.
+    bool isListModified() const;
+
+    // The plot of the selected cell (View > Plot).
+    void ShowPlot();
+    PlotView *plotView() const { return plot; }
+
     // The window's state: its settings, the working list and its controls' groups.
     QString appDir;
     QString vendorName;
@@ -119,6 +140,7 @@ protected:
 
 private:
     void buildControls();
+    void buildMenuBar();
     void buildToolBar();
     void buildCellBar();
     void buildEditor(QWidget *panel);
@@ -133,6 +155,21 @@ private:
     void transferEnds();
     // The cell of the first cell button that is down; none when no button is down.
     Measurand *selectedCell();
+    int selectedIndex() const;
+
+    // History: a change of the list from `before` to the list as it stands, undoable as `what`.
+    void recordChange(const ListState &before, const QString &what);
+    // The list as it stands is the one a file, the instrument or a save holds now.
+    void markUnmodified();
+    void updateTitle();
+    // Asks before a changed list is set aside: true when the caller may go on (nothing to ask,
+    // Discard, or Save and the save succeeded).
+    bool maySetListAside();
+    // Saves to `name`; true on success, an error box otherwise.
+    bool saveTo(const QString &name);
+    // The plot follows the selected cell and the preview's density.
+    void updatePlot();
+    void setTransfersEnabled(bool enabled);
 
     std::unique_ptr<WindowDialogs> dialogs;
     CodePage codePage = CodePage::defaultPage();
@@ -142,6 +179,19 @@ private:
 
     // From the hand-over of a job to its completion: a second job is not handed over meanwhile.
     bool transferRunning = false;
+    // The history index when the running write was handed over.
+    int writeStartedAt = -1;
+
+    QUndoStack *history = nullptr;
+    QString currentFile;
+    PlotView *plot = nullptr;
+    double plotFrom = 0.6;
+    double plotTo = 2.0;
+    QString plotFromText;
+    QString plotToText;
+    std::vector<std::pair<QAction *, QString>> menuTexts; // action or menu and its text key
+    QAction *ReadAct = nullptr;
+    QAction *WriteAct = nullptr;
 
     // Controls.
     QToolButton *OpenBtn = nullptr;

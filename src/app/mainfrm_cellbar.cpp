@@ -65,22 +65,26 @@ void TMainFrm::CellButtonClick(CellButton *sender) {
 void TMainFrm::AddBtnClick() {
     if (cells.count() >= maxCells)
         return;
+    const ListState before = captureState();
     cells.appendDefault();
     UpdateCellBar(cells);
     DelBtn->setEnabled(false);
     if (cells.count() == maxCells)
         AddBtn->setEnabled(false);
+    recordChange(before, AddBtn->toolTip());
 }
 
 void TMainFrm::DelBtnClick() {
     for (size_t i = 0; i < cellButtons.size(); ++i) {
         if (!cellButtons[i]->isChecked())
             continue;
+        const ListState before = captureState();
         cells.removeAt(i);
         UpdateCellBar(cells);
         AddBtn->setEnabled(true);
         DelBtn->setEnabled(false);
         ClearEditor();
+        recordChange(before, DelBtn->toolTip());
         return;
     }
 }

@@ -67,6 +67,7 @@ void TMainFrm::buildControls() {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("KESTA-9 UC"));
     setFont(windowFont());
+    buildMenuBar();
     buildToolBar();
 
     auto *client = new QWidget(this);
@@ -263,6 +264,7 @@ void TMainFrm::buildPreview(QWidget *panel) {
     label(GroupBox5, "Label4", 234, 76);
     edDensity = place<QLineEdit>(GroupBox5, "edDensity", 420, 24, 61, 24);
     edDensity->setText(QStringLiteral("0.86670"));
+    connect(edDensity, &QLineEdit::textChanged, this, [this] { updatePlot(); });
     QLabel *rho = place<QLabel>(GroupBox5, "edDensityLabel", 396, 28, 22, 16);
     rho->setText(QStringLiteral("\u03C1="));
     rho->setBuddy(edDensity);

@@ -67,15 +67,18 @@ void TMainFrm::ClearEditor() {
     ValueLbl->setText(QString(10, u'-'));
     UnitLbl->setText(QString(7, u'-'));
     MenuLbl->setText(QString(13, u'-'));
+    updatePlot();
 }
 
 void TMainFrm::ApplyBtnClick() {
     Measurand *cell = selectedCell();
     if (!cell)
         return;
+    const ListState before = captureState();
     EditsToCell(*cell);
     CellToEdits(*cell);
     ShowDisplayView(*cell);
+    recordChange(before, ApplyBtn->text());
 }
 
 void TMainFrm::Pow3BtnClick() {

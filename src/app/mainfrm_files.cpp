@@ -8,6 +8,8 @@
 #include <QToolButton>
 
 void TMainFrm::OpenBtnClick() {
+    if (!maySetListAside())
+        return;
     const QString folder = QFileInfo(openFolder).isDir() ? openFolder : QString();
     const QString name = dialogs->openFileName(this, folder, openFilter);
     if (name.isEmpty() || !QFileInfo::exists(name))
@@ -23,22 +25,41 @@ bool TMainFrm::LoadUcdFile(const QString &fileName) {
         dialogs->error(this, loaded.error());
         return false;
     }
+    const ListState before = captureState();
     cells.swap(loaded.value());
     UpdateCellBar(cells);
     AddBtn->setEnabled(cells.count() < maxCells);
     DelBtn->setEnabled(false);
     ClearEditor();
+    currentFile = fileName;
+    recordChange(before, OpenBtn->text());
+    markUnmodified();
+    updatePlot();
     return true;
 }
 
 void TMainFrm::SaveBtnClick() {
     const QString name = dialogs->saveFileName(this, saveFilter);
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        saveTo(name);
+}
+
+void TMainFrm::SaveActClick() {
+    if (currentFile.isEmpty())
+        SaveBtnClick();
+    else
+        saveTo(currentFile);
+}
+
+bool TMainFrm::saveTo(const QString &name) {
     if (const Result<void> saved = SaveUcdFile(name, cells, codePage); !saved) {
         // The file is written whole or not at all; an existing one stays as it was.
         dialogs->error(this, saved.error());
-        return;
+        return false;
     }
     setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
+    currentFile = name;
+    markUnmodified();
+    updateTitle();
+    return true;
 }

@@ -38,4 +38,5 @@ void TMainFrm::ShowDisplayView(const Measurand &cell) {
     const int width = QFontMetrics(valueFont).horizontalAdvance(shown.value);
     ValueLbl->setAlignment((width > ValueLbl->width() ? Qt::AlignLeft : Qt::AlignRight) |
                            Qt::AlignTop);
+    updatePlot();
 }

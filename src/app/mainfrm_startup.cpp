@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace {
 QString executableFolder() {
@@ -39,9 +40,17 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
 
 TMainFrm::~TMainFrm() {
     stopWorker();
+    // The history goes with the other children after this body; what it signals then must not
+    // reach a window that is no longer one.
+    history->disconnect(this);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
+    // A changed list is not dropped without asking; Cancel keeps the window open.
+    if (!maySetListAside()) {
+        event->ignore();
+        return;
+    }
     // A running job is abandoned between two commands; the worker is joined before the window
     // goes, so the process ends cleanly.
     stopWorker();
@@ -71,6 +80,8 @@ void TMainFrm::FormCreate() {
     productName = settings.productName;
     maxCells = settings.maxCells;
     codePage = *CodePage::byName(settings.codePage);
+    plotFrom = settings.plotMin;
+    plotTo = settings.plotMax;
 
     const IniFile languageFile = IniFile::load(appDir + LanguageFileName(settings.lang), codePage);
     applyLanguage(LoadLanguageTexts(languageFile));
@@ -81,6 +92,7 @@ void TMainFrm::FormCreate() {
     ClearEditor();
 
     startTransfers(settings);
+    updateTitle();
 }
 
 void TMainFrm::startTransfers(const Settings &settings) {
@@ -109,8 +121,7 @@ void TMainFrm::startTransfers(const Settings &settings) {
         else
             UserDataWriteDone(result);
     });
-    ReadBtn->setEnabled(false);
-    WriteBtn->setEnabled(false);
+    setTransfersEnabled(false);
 }
 
 void TMainFrm::applyLanguage(const LanguageTexts &texts) {
@@ -141,6 +152,10 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
         findChild<QLabel *>(QString::fromLatin1(name))->setText(text(name));
     edDensity->setToolTip(text("edDensity"));
     Label6->setText(text("Label6") + superscript3);
+    for (const auto &[item, key] : menuTexts)
+        item->setText(texts.control(key));
+    plotFromText = text("PlotFrom");
+    plotToText = text("PlotTo");
     for (QLabel *fitted : {PrecLbl, Label6, findChild<QLabel *>(QStringLiteral("Label1")),
                            findChild<QLabel *>(QStringLiteral("Label3")),
                            findChild<QLabel *>(QStringLiteral("Label4")),

@@ -7,17 +7,16 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 void TMainFrm::HidControllerArrival(HidDevice *HidDev) {
     statusPanels[0]->setToolTip(QString());
     setStatus(0, HidDev->ProductName() + Messages().rsSerialNum + HidDev->SerialNumber());
-    ReadBtn->setEnabled(true);
-    WriteBtn->setEnabled(true);
+    setTransfersEnabled(true);
 }
 
 void TMainFrm::HidControllerRemoval(HidDevice * /*HidDev*/) {
-    ReadBtn->setEnabled(false);
-    WriteBtn->setEnabled(false);
+    setTransfersEnabled(false);
     setStatus(0, Messages().rsNoDevice);
 }
 
@@ -30,8 +29,9 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
 }
 
 void TMainFrm::ReadBtnClick() {
-    // One transfer at a time: a click while one runs is ignored.
-    if (transferRunning || !transfers->StartRead())
+    // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
+    // changed list is not dropped without asking.
+    if (transferRunning || !maySetListAside() || !transfers->StartRead())
         return;
     transferBegins();
 }
@@ -47,6 +47,7 @@ void TMainFrm::WriteBtnClick() {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
+    writeStartedAt = history->index();
     transferBegins();
 }
 
@@ -75,6 +76,7 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
         setStatus(1, Messages().rsUserDataReadNo);
         return;
     }
+    const ListState before = captureState();
     Measurand_list read = result.cells;
     cells.swap(read);
     UpdateCellBar(cells);
@@ -82,9 +84,18 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
     DelBtn->setEnabled(false);
     ClearEditor();
     setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
+    // The list is the instrument's now, no file's.
+    currentFile.clear();
+    recordChange(before, ReadBtn->text());
+    markUnmodified();
+    updatePlot();
 }
 
 void TMainFrm::UserDataWriteDone(const TransferResult &result) {
     transferEnds();
     setStatus(1, result.done ? Messages().rsUserDataWriteYes : Messages().rsUserDataWriteNo);
+    // The instrument holds the list as it stood when the write was handed over; unless it was
+    // changed since, that is the list as it stands.
+    if (result.done && history->index() == writeStartedAt)
+        markUnmodified();
 }

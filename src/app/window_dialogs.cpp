@@ -35,6 +35,28 @@ bool WindowDialogs::confirm(QWidget *parent, const QString &text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+WindowDialogs::Answer WindowDialogs::askSave(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("KESTA-9 UC"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return Answer::Save;
+    case QMessageBox::Discard:
+        return Answer::Discard;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void WindowDialogs::information(QWidget *parent, const QString &title, const QString &text) {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // a command can be copied
+    box.exec();
+}
+
 QString DialogFilter(const QString &filter) {
     const QStringList parts = filter.split(u'|');
     QStringList entries;

@@ -20,6 +20,11 @@ public:
     virtual void error(QWidget *parent, const QString &text);
     // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.
     virtual bool confirm(QWidget *parent, const QString &text);
+    // Whether to save a changed list before it is set aside.
+    enum class Answer { Save, Discard, Cancel };
+    virtual Answer askSave(QWidget *parent, const QString &text);
+    // A box that tells something (Help).
+    virtual void information(QWidget *parent, const QString &title, const QString &text);
 };
 
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in

@@ -39,6 +39,28 @@ constexpr Default kControlDefaults[] = {
     {"Label6", u"g/cm"},
 };
 
+// The texts of the menu bar and the plot view, after the control texts.
+constexpr Default kMenuDefaults[] = {
+    {"FileMenu", u"&File"},
+    {"OpenAct", u"&Open..."},
+    {"SaveAct", u"&Save"},
+    {"SaveAsAct", u"Save &As..."},
+    {"QuitAct", u"&Quit"},
+    {"EditMenu", u"&Edit"},
+    {"UndoAct", u"&Undo"},
+    {"RedoAct", u"&Redo"},
+    {"InstrumentMenu", u"&Instrument"},
+    {"ReadAct", u"&Read"},
+    {"WriteAct", u"&Write..."},
+    {"ViewMenu", u"&View"},
+    {"PlotAct", u"&Plot of f(\u03C1)"},
+    {"HelpMenu", u"&Help"},
+    {"AboutAct", u"&About"},
+    {"UsbAccessAct", u"Linux &USB access"},
+    {"PlotFrom", u"From"},
+    {"PlotTo", u"To"},
+};
+
 struct MessageDefault {
     const char *key;
     const char16_t *english;
@@ -61,15 +83,26 @@ const MessageDefault kMessageDefaults[] = {
     {"rsUserUnit", u"[no]", &MessageTexts::rsUserUnit},
     {"rsUserDataReadNo", u"Reading is not done", &MessageTexts::rsUserDataReadNo},
     {"rsNoAccess", u"No access: install 60-kesta9-uc.rules", &MessageTexts::rsNoAccess},
+    {"rsSaveChanges", u"The cell list has been changed. Save the changes?",
+     &MessageTexts::rsSaveChanges},
+    {"rsUntitled", u"untitled", &MessageTexts::rsUntitled},
+    {"rsNoCellSelected", u"Select a cell to see its curve.", &MessageTexts::rsNoCellSelected},
+    {"rsAbout", u"Configures the user cells of the KESTA-9 density meter.", &MessageTexts::rsAbout},
+    {"rsUsbAccess",
+     u"To use the instrument without root, install the udev rule once and plug the instrument "
+     u"in again:",
+     &MessageTexts::rsUsbAccess},
 };
 
 const QString kSection = QStringLiteral("lang");
 } // namespace
 
 QString LanguageTexts::control(const QString &key) const {
-    for (const ControlText &entry : controls) {
-        if (entry.key == key)
-            return entry.text;
+    for (const std::vector<ControlText> *table : {&controls, &menus}) {
+        for (const ControlText &entry : *table) {
+            if (entry.key == key)
+                return entry.text;
+        }
     }
     return QString();
 }
@@ -81,11 +114,15 @@ QString LanguageFileName(const QString &langSetting) {
 
 LanguageTexts LoadLanguageTexts(const IniFile &file) {
     LanguageTexts texts;
-    for (const Default &entry : kControlDefaults) {
-        const QString key = QString::fromLatin1(entry.key);
-        texts.controls.push_back(
-            {key, file.ReadString(kSection, key, QString::fromUtf16(entry.english))});
-    }
+    auto load = [&file](const auto &defaults, std::vector<LanguageTexts::ControlText> &into) {
+        for (const Default &entry : defaults) {
+            const QString key = QString::fromLatin1(entry.key);
+            into.push_back(
+                {key, file.ReadString(kSection, key, QString::fromUtf16(entry.english))});
+        }
+    };
+    load(kControlDefaults, texts.controls);
+    load(kMenuDefaults, texts.menus);
     for (const MessageDefault &entry : kMessageDefaults) {
         texts.messages.*entry.text = file.ReadString(kSection, QString::fromLatin1(entry.key),
                                                      QString::fromUtf16(entry.english));

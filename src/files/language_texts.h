@@ -16,9 +16,11 @@ struct LanguageTexts {
         QString text;
     };
     std::vector<ControlText> controls;
+    // The texts of the menu bar and the plot view.
+    std::vector<ControlText> menus;
     MessageTexts messages;
 
-    // The text of a control key; the empty text for an unknown key.
+    // The text of a control or menu key; the empty text for an unknown key.
     QString control(const QString &key) const;
 };
 

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "base/number_text.h"
 #include "base/text_rules.h"
 
 Settings ReadSettings(const IniFile &file) {
@@ -22,6 +23,14 @@ Settings ReadSettings(const IniFile &file) {
         file.ReadInteger(QStringLiteral("Simulator"), QStringLiteral("Enabled"), 0) != 0;
     settings.simulatorFile =
         file.ReadString(QStringLiteral("Simulator"), QStringLiteral("File"), QString());
+    const std::optional<double> plotMin =
+        ParseDouble(file.ReadString(QStringLiteral("Plot"), QStringLiteral("Min"), QString()));
+    const std::optional<double> plotMax =
+        ParseDouble(file.ReadString(QStringLiteral("Plot"), QStringLiteral("Max"), QString()));
+    if (plotMin && plotMax && *plotMin < *plotMax) {
+        settings.plotMin = *plotMin;
+        settings.plotMax = *plotMax;
+    }
     return settings;
 }
 

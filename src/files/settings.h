@@ -23,9 +23,13 @@ struct Settings {
     // The simulated instrument in place of USB, and the .ucd file that holds its memory.
     bool simulatorEnabled = false;
     QString simulatorFile;
+    // The density range the plot of f(rho) shows at first, in g/cm3 ([Plot] Min, Max); a range
+    // that does not read as two numbers, the first below the second, gives 0.6 to 2.0.
+    double plotMin = 0.6;
+    double plotMax = 2.0;
 };
 
-// Reads the settings in the order vendor, product, max, language, code page, simulator. A max
+// Reads the settings in the order vendor, product, max, language, code page, simulator, plot. A max
 // below 0 or above 255 gives 5. An unknown code page name gives the default code page.
 Settings ReadSettings(const IniFile &file);
 

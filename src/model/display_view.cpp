@@ -19,12 +19,9 @@ DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityTex
     texts.caption = cell.getCaption();
     texts.menuCap = cell.getMenuCap();
     texts.unit = DisplayUnit(cell.getUnit());
-    double coefficients[Measurand::kCoefCount];
-    for (int i = 0; i < Measurand::kCoefCount; ++i)
-        coefficients[i] = static_cast<double>(cell.getCoef(i));
     const double density = ParseDouble(densityText).value_or(kDefaultDensity);
     texts.densityText = FormatDensity(density);
-    const double value = EvalPolynomial(coefficients, Measurand::kCoefCount, density);
+    const double value = cell.valueAt(density);
     texts.value =
         std::isfinite(value) ? FormatValue(value, cell.getPrec()) : QStringLiteral("overflow");
     texts.large = cell.getLarge() != 0;

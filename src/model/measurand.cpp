@@ -59,6 +59,13 @@ void Measurand::setPrec(uint32_t digits) {
     prec = digits > kMaxPrec ? kMaxPrec : digits;
 }
 
+double Measurand::valueAt(double density) const {
+    double coefficients[kCoefCount];
+    for (int i = 0; i < kCoefCount; ++i)
+        coefficients[i] = static_cast<double>(coef[static_cast<size_t>(i)]);
+    return EvalPolynomial(coefficients, kCoefCount, density);
+}
+
 bool operator==(const Measurand &a, const Measurand &b) {
     for (size_t i = 0; i < a.coef.size(); ++i) {
         if (!SameBits(a.coef[i], b.coef[i]))

@@ -43,6 +43,10 @@ public:
     uint32_t getPrec() const { return prec; }
     void setPrec(uint32_t digits);
 
+    // The cell's quantity at a density: its polynomial by EvalPolynomial; not finite where the
+    // polynomial overflows.
+    double valueAt(double density) const;
+
     friend bool operator==(const Measurand &a, const Measurand &b);
     friend bool operator!=(const Measurand &a, const Measurand &b) { return !(a == b); }
 

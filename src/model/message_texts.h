@@ -24,6 +24,15 @@ struct MessageTexts {
     QString rsUserDataReadNo;
     // Shown while a HID device is seen but cannot be used for want of access rights.
     QString rsNoAccess;
+    // The question before a changed list is set aside (closing, Open, Read).
+    QString rsSaveChanges;
+    // The window's title while the list has no file.
+    QString rsUntitled;
+    // The plot's text while no cell is selected.
+    QString rsNoCellSelected;
+    // Help: what the program is for; how to use the instrument without root.
+    QString rsAbout;
+    QString rsUsbAccess;
 };
 
 const MessageTexts &Messages();

@@ -1,0 +1,112 @@
+// The menu bar with its shortcuts, the Help boxes and the plot of f(ρ).
+
+#include "base/number_text.h"
+#include "main.h"
+#include "model/display_view.h"
+#include "plot_view.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+// The udev rule of packaging/60-kesta9-uc.rules and the commands that install it.
+const char *const kUdevRule =
+    "KERNEL==\"hidraw*\", SUBSYSTEM==\"hidraw\", ATTRS{manufacturer}==\"KALDOR\", "
+    "ATTRS{product}==\"KESTA-9\", TAG+=\"uaccess\"";
+} // namespace
+
+void TMainFrm::buildMenuBar() {
+    history = new QUndoStack(this);
+    connect(history, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
+
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    auto menu = [&](const char *key) {
+        QMenu *added = bar->addMenu(QString());
+        added->setObjectName(QString::fromLatin1(key));
+        menuTexts.emplace_back(added->menuAction(), QString::fromLatin1(key));
+        return added;
+    };
+    auto action = [&](QMenu *into, const char *key, QList<QKeySequence> keys, auto handler) {
+        QAction *added = into->addAction(QString());
+        added->setObjectName(QString::fromLatin1(key));
+        added->setShortcuts(keys);
+        connect(added, &QAction::triggered, this, handler);
+        menuTexts.emplace_back(added, QString::fromLatin1(key));
+        return added;
+    };
+
+    QMenu *file = menu("FileMenu");
+    action(file, "OpenAct", {QKeySequence::Open}, [this] { OpenBtnClick(); });
+    action(file, "SaveAct", {QKeySequence::Save}, [this] { SaveActClick(); });
+    action(file, "SaveAsAct", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+           [this] { SaveBtnClick(); });
+    file->addSeparator();
+    action(file, "QuitAct", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+
+    QMenu *edit = menu("EditMenu");
+    QAction *undo = action(edit, "UndoAct", {QKeySequence::Undo}, [this] { history->undo(); });
+    QAction *redo =
+        action(edit, "RedoAct",
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+               [this] { history->redo(); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+
+    QMenu *instrument = menu("InstrumentMenu");
+    ReadAct = action(instrument, "ReadAct", {QKeySequence(Qt::Key_F5)}, [this] { ReadBtnClick(); });
+    WriteAct = action(instrument, "WriteAct", {}, [this] { WriteBtnClick(); });
+
+    QMenu *view = menu("ViewMenu");
+    action(view, "PlotAct", {}, [this] { ShowPlot(); });
+
+    QMenu *help = menu("HelpMenu");
+    action(help, "AboutAct", {}, [this] {
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"),
+                             QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n") +
+                                 Messages().rsAbout);
+    });
+    action(help, "UsbAccessAct", {}, [this] {
+        dialogs->information(
+            this, QStringLiteral("KESTA-9 UC"),
+            Messages().rsUsbAccess +
+                QStringLiteral("\n\necho '%1' | sudo tee /etc/udev/rules.d/60-kesta9-uc.rules\n"
+                               "sudo udevadm control --reload")
+                    .arg(QLatin1String(kUdevRule)));
+    });
+}
+
+void TMainFrm::setTransfersEnabled(bool enabled) {
+    for (QWidget *button : {static_cast<QWidget *>(ReadBtn), static_cast<QWidget *>(WriteBtn)})
+        button->setEnabled(enabled);
+    ReadAct->setEnabled(enabled);
+    WriteAct->setEnabled(enabled);
+}
+
+void TMainFrm::ShowPlot() {
+    if (!plot) {
+        plot = new PlotView(this, plotFrom, plotTo);
+        plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected);
+    }
+    updatePlot();
+    plot->show();
+    plot->raise();
+}
+
+void TMainFrm::updatePlot() {
+    if (!plot)
+        return;
+    const int selected = selectedIndex();
+    const double density = ParseDouble(edDensity->text()).value_or(kDefaultDensity);
+    plot->showCell(selected >= 0
+                       ? std::optional<Measurand>(cells.item(static_cast<size_t>(selected)))
+                       : std::nullopt,
+                   density);
+}

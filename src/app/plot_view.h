@@ -1,0 +1,49 @@
+#pragma once
+
+// The plot of f(ρ): a window of its own that draws the selected cell's polynomial over a density
+// range, marks the density of the preview and its value, and labels the value axis with the
+// cell's unit and decimals.
+
+#include "model/curve.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QDoubleSpinBox;
+class QLabel;
+
+class PlotView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Number of densities the curve is drawn through.
+    static constexpr int kSamples = 200;
+
+    // A tool window of `parent`, showing densities from `from` to `to` at first.
+    PlotView(QWidget *parent, double from, double to);
+
+    // Draws `cell` (none: asks for a cell to be selected) with `density` marked.
+    void showCell(const std::optional<Measurand> &cell, double density);
+    // The texts the range's captions and the empty plot show.
+    void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
+
+    const std::vector<CurvePoint> &points() const { return curve; }
+    double from() const;
+    double to() const;
+
+private:
+    class Canvas;
+    void resample();
+
+    QDoubleSpinBox *fromBox;
+    QDoubleSpinBox *toBox;
+    QLabel *fromLabel;
+    QLabel *toLabel;
+    Canvas *canvas;
+    std::optional<Measurand> cell;
+    double marked = 0.0;
+    std::vector<CurvePoint> curve;
+};

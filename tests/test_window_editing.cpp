@@ -1,0 +1,322 @@
+// The window's editing comfort, run offscreen: the menu bar and its shortcuts, undo and redo of
+// every change of the list, the modified mark, the question before a changed list is set aside,
+// and the plot of f(ρ).
+
+#include "app/application.h"
+#include "app/plot_view.h"
+#include "files/ucd_file.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
+const CodePage cp1251 = CodePage::defaultPage();
+
+Measurand_list heldCells() {
+    Measurand_list cells;
+    for (int i = 0; i < 2; ++i) {
+        Measurand cell;
+        cell.setCaption(QStringLiteral("held %1").arg(i + 1));
+        cell.setCoef(1, 1000.0f + static_cast<float>(i));
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// A window with the simulated instrument attached, holding heldCells(), and a working list of
+// three cells with cell 2 selected, as it was opened from a file (nothing modified).
+struct Editing : Program {
+    Editing() : Program(kSimulated) {
+        simulator().device()->settings.latencyMs = 0;
+        simulator().instrument().Load(heldCells());
+        QVERIFY(QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }));
+        Measurand_list three;
+        for (int i = 0; i < 3; ++i) {
+            Measurand cell;
+            cell.setCaption(QStringLiteral("cell %1").arg(i + 1));
+            three.append(cell);
+        }
+        QVERIFY(bool(SaveUcdFile(file(), three, cp1251)));
+        dialogs->openAnswer = file();
+        click("OpenBtn");
+        clickCell(2);
+    }
+
+    QString file() const { return dir.filePath(QStringLiteral("three.ucd")); }
+    QAction *action(const char *name) const { return find<QAction>(name); }
+    void trigger(const char *name) const { action(name)->trigger(); }
+    bool transferEnded() const {
+        return QTest::qWaitFor([this] { return !window->transfers->isRunning(); }, 5000);
+    }
+
+    // What undo and redo restore: the list, the captions of the cell bar, the button down.
+    struct Seen {
+        Measurand_list cells;
+        QStringList bar;
+        int down;
+        friend bool operator==(const Seen &a, const Seen &b) {
+            return a.cells == b.cells && a.bar == b.bar && a.down == b.down;
+        }
+    };
+    Seen seen() const { return {window->cells, cellCaptions(), downButton()}; }
+};
+
+char *toString(const Editing::Seen &seen) {
+    QString text = QStringLiteral("%1 cells, bar %2, down %3")
+                       .arg(seen.cells.count())
+                       .arg(seen.bar.join(u','))
+                       .arg(seen.down);
+    return qstrdup(text.toUtf8().constData());
+}
+} // namespace
+
+class WindowEditingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuBarAndShortcuts() {
+        Editing program;
+        const QStringList menus = {"&File", "&Edit", "&Instrument", "&View", "&Help"};
+        QStringList shown;
+        for (QAction *menu : program.window->menuBar()->actions())
+            shown << menu->text();
+        QCOMPARE(shown, menus);
+        const std::pair<const char *, QKeySequence> shortcuts[] = {
+            {"OpenAct", QKeySequence(QKeySequence::Open)},
+            {"SaveAct", QKeySequence(QKeySequence::Save)},
+            {"SaveAsAct", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+            {"QuitAct", QKeySequence(QStringLiteral("Ctrl+Q"))},
+            {"UndoAct", QKeySequence(QKeySequence::Undo)},
+            {"RedoAct", QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+            {"ReadAct", QKeySequence(QStringLiteral("F5"))},
+        };
+        for (const auto &[name, keys] : shortcuts)
+            QVERIFY2(program.action(name)->shortcuts().contains(keys), name);
+        QVERIFY(program.action("RedoAct")->shortcuts().contains(
+            QKeySequence(QStringLiteral("Ctrl+Y"))));
+        QVERIFY(program.action("WriteAct")->shortcuts().isEmpty());
+        QCOMPARE(program.action("UsbAccessAct")->text(), QStringLiteral("Linux &USB access"));
+
+        // F5 reads the instrument.
+        QTest::keyClick(program.window.get(), Qt::Key_F5);
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->cells, heldCells());
+        // Help tells how to install the udev rule.
+        program.trigger("UsbAccessAct");
+        QVERIFY(
+            program.dialogs->informed.last().contains(QStringLiteral("udevadm control --reload")));
+    }
+
+    void menuTextsComeFromTheLanguageFile() {
+        Program program("[UC]\nLang=ru\n", false, true);
+        QCOMPARE(program.find<QAction>("SaveAsAct")->text(),
+                 QStringLiteral("\u0421\u043E\u0445\u0440\u0430\u043D\u0438\u0442\u044C &\u043A"
+                                "\u0430\u043A..."));
+        QCOMPARE(program.window->windowTitle(), QStringLiteral("\u0431\u0435\u0437 \u0438\u043C"
+                                                               "\u0435\u043D\u0438[*]"));
+    }
+
+    void undoAndRedo_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("modifiedAfter");
+        QTest::addRow("Apply") << "Apply" << true;
+        QTest::addRow("Add") << "Add" << true;
+        QTest::addRow("Delete") << "Delete" << true;
+        QTest::addRow("Open") << "Open" << false;
+        QTest::addRow("Read") << "Read" << false;
+    }
+
+    void undoAndRedo() {
+        QFETCH(QString, command);
+        QFETCH(bool, modifiedAfter);
+        Editing program;
+        QVERIFY(!program.window->isListModified());
+        const Editing::Seen before = program.seen();
+        if (command == QLatin1String("Apply")) {
+            program.apply({{"edCaption", QStringLiteral("edited")}});
+        } else if (command == QLatin1String("Add")) {
+            program.click("AddBtn");
+        } else if (command == QLatin1String("Delete")) {
+            program.click("DelBtn");
+        } else if (command == QLatin1String("Open")) {
+            const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
+            QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
+            program.dialogs->openAnswer = two;
+            program.click("OpenBtn");
+        } else {
+            program.click("ReadBtn");
+            QVERIFY(program.transferEnded());
+        }
+        const Editing::Seen after = program.seen();
+        QVERIFY(!(after == before));
+        QCOMPARE(program.window->isListModified(), modifiedAfter);
+        QCOMPARE(program.window->isWindowModified(), modifiedAfter);
+
+        program.trigger("UndoAct");
+        QCOMPARE(program.seen(), before);
+        QVERIFY(program.window->isListModified() != modifiedAfter);
+        program.trigger("RedoAct");
+        QCOMPARE(program.seen(), after);
+        QCOMPARE(program.window->isListModified(), modifiedAfter);
+    }
+
+    void modifiedMarkFollowsSaveOpenReadAndWrite() {
+        Editing program;
+        TMainFrm &window = *program.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
+        QVERIFY(!window.isWindowModified());
+        program.click("AddBtn");
+        QVERIFY(window.isWindowModified());
+
+        // Save writes to the list's file without asking.
+        program.dialogs->saveAnswer.clear();
+        program.trigger("SaveAct");
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(LoadUcdFile(program.file(), cp1251, 5)->count(), 4u);
+        program.trigger("UndoAct");
+        QVERIFY(window.isWindowModified()); // the list differs from the file again
+        program.trigger("RedoAct");
+        QVERIFY(!window.isWindowModified());
+
+        // Write: the instrument holds the list.
+        program.clickCell(1);
+        program.apply({{"edCaption", QStringLiteral("to write")}});
+        QVERIFY(window.isWindowModified());
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(window.statusText(1), QStringLiteral("Writing is done"));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
+
+        // Read: the list is the instrument's, no file's.
+        program.click("AddBtn");
+        program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Discard;
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("untitled[*]"));
+
+        // Save As names the file; Save then uses it.
+        const QString named = program.dir.filePath(QStringLiteral("named.ucd"));
+        program.dialogs->saveAnswer = named;
+        program.click("AddBtn");
+        program.trigger("SaveAsAct");
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("named.ucd[*]"));
+    }
+
+    void questionBeforeAChangedListIsSetAside_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        for (const char *action : {"close", "Open", "Read"}) {
+            QTest::addRow("%s, Save", action) << action << int(WindowDialogs::Answer::Save);
+            QTest::addRow("%s, Discard", action) << action << int(WindowDialogs::Answer::Discard);
+            QTest::addRow("%s, Cancel", action) << action << int(WindowDialogs::Answer::Cancel);
+        }
+    }
+
+    void questionBeforeAChangedListIsSetAside() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        Editing program;
+        program.window->show();
+        program.apply({{"edCaption", QStringLiteral("changed")}});
+        const Measurand_list changed = program.window->cells;
+        const QByteArray fileBefore = readFile(program.file());
+        const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
+        QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
+        program.dialogs->openAnswer = two;
+        program.dialogs->saveChangesAnswer = static_cast<WindowDialogs::Answer>(answer);
+        const qsizetype linesBefore = program.simulator().device()->received.size();
+
+        if (action == QLatin1String("close")) {
+            program.window->close();
+        } else if (action == QLatin1String("Open")) {
+            program.click("OpenBtn");
+        } else {
+            program.click("ReadBtn");
+            program.transferEnded();
+        }
+        QCOMPARE(program.dialogs->saveQuestions,
+                 QStringList{QStringLiteral("The cell list has been changed. Save the changes?")});
+
+        const bool goesOn = answer != int(WindowDialogs::Answer::Cancel);
+        // Save writes the list to its file first; the others leave the file alone.
+        const Result<Measurand_list> saved = LoadUcdFile(program.file(), cp1251, 5);
+        if (answer == int(WindowDialogs::Answer::Save))
+            QCOMPARE(*saved, changed);
+        else
+            QCOMPARE(readFile(program.file()), fileBefore);
+        if (action == QLatin1String("close")) {
+            QCOMPARE(program.window->isVisible(), !goesOn);
+        } else if (action == QLatin1String("Open")) {
+            QCOMPARE(program.window->cells == changed, !goesOn);
+        } else {
+            QCOMPARE(program.simulator().device()->received.size() > linesBefore, goesOn);
+            QCOMPARE(program.window->cells == changed, !goesOn);
+        }
+        if (!goesOn) {
+            QVERIFY(program.window->isWindowModified());
+            QCOMPARE(program.downButton(), 2);
+        }
+    }
+
+    void nothingIsAskedForAnUneditedList() {
+        Editing program;
+        program.click("OpenBtn");
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        program.window->close();
+        QVERIFY(program.dialogs->saveQuestions.isEmpty());
+        QVERIFY(!program.window->isVisible());
+    }
+
+    void plotFollowsTheSelectedCell() {
+        Program program("[Plot]\nMin=0.5\nMax=1.5\n");
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.apply({{"edX0", QStringLiteral("-3.5")},
+                       {"edX1", QStringLiteral("1000")},
+                       {"edX4", QStringLiteral("1.5e-3")},
+                       {"edUnit", QStringLiteral("kg/m^3")}});
+        program.find<QAction>("PlotAct")->trigger();
+        PlotView *plot = program.window->plotView();
+        QVERIFY(plot && plot->isVisible());
+        QCOMPARE(plot->from(), 0.5); // the range of the settings
+        QCOMPARE(plot->to(), 1.5);
+        const std::vector<CurvePoint> &points = plot->points();
+        QCOMPARE(static_cast<int>(points.size()), PlotView::kSamples);
+        QCOMPARE(points.front().density, 0.5);
+        QCOMPARE(points.back().density, 1.5);
+        const Measurand &cell = program.window->cells.item(0);
+        double coefficients[Measurand::kCoefCount];
+        for (int i = 0; i < Measurand::kCoefCount; ++i)
+            coefficients[i] = static_cast<double>(cell.getCoef(i));
+        for (const CurvePoint &point : points) {
+            QVERIFY(point.value);
+            QCOMPARE(*point.value,
+                     EvalPolynomial(coefficients, Measurand::kCoefCount, point.density));
+        }
+
+        // It follows Apply and the selection; with no cell selected it has nothing to draw.
+        program.apply({{"edX4", QStringLiteral("0")}, {"edX0", QStringLiteral("0")}});
+        QVERIFY(plot->points().back().value);
+        QCOMPARE(*plot->points().back().value, 1500.0);
+        program.click("DelBtn");
+        QVERIFY(plot->points().empty());
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowEditingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_editing.moc"

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 struct CliRun {
     int exitCode = -1;
@@ -13,9 +14,19 @@ struct CliRun {
     QByteArray err;
 };
 
+// The state folder the CLI runs of a test program share: their write log lands there, never in
+// the home folder of whoever runs the tests.
+inline QString testStateHome() {
+    static const QTemporaryDir dir;
+    return dir.path();
+}
+
 // Runs the CLI with `arguments`, `input` on its standard input (closed after it).
 inline CliRun cli(const QStringList &arguments, const QByteArray &input = QByteArray()) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KESTA_CLI), arguments);
     process.write(input);
     process.closeWriteChannel();

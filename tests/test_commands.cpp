@@ -1,7 +1,11 @@
+#include "base/number_text.h"
 #include "base/text_rules.h"
+#include "protocol/cell_compare.h"
 #include "protocol/cell_fields.h"
 #include "protocol/commands.h"
 #include "support.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -176,5 +180,77 @@ TEST(DeviceFieldsTest, FullLengthCaptionsSurviveAWriteAndARead) {
     for (size_t i = 0; i < replies.size(); ++i)
         replies[i] = u' ' + written[i];
     EXPECT_EQ(CellFromFieldTexts(replies), cell);
+}
+} // namespace
+
+namespace {
+// Two adjacent single-precision values whose coefficient texts are the same: they differ only
+// beyond the eight digits the instrument receives.
+std::pair<float, float> sameToTheInstrument() {
+    for (float value = 10.0f; value < 16.0f; value = std::nextafter(value, 16.0f)) {
+        const float next = std::nextafter(value, 16.0f);
+        if (FormatCoef(value) == FormatCoef(next))
+            return {value, next};
+    }
+    return {0.0f, 0.0f};
+}
+
+TEST(CompareTest, ListsAreTheSameWhenEveryFieldTextIs) {
+    const auto [close, closest] = sameToTheInstrument();
+    ASSERT_NE(close, closest);
+    auto with = [](auto change) {
+        Measurand cell = SugarCell();
+        change(cell);
+        Measurand_list list;
+        list.append(cell);
+        return list;
+    };
+    Measurand_list one;
+    one.append(SugarCell());
+    Measurand_list two = one;
+    two.append(Measurand());
+    struct Case {
+        const char *name;
+        Measurand_list a;
+        Measurand_list b;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"equal", one, one, {}},
+        {"a coefficient beyond eight digits",
+         with([c = close](Measurand &m) { m.setCoef(2, c); }),
+         with([c = closest](Measurand &m) { m.setCoef(2, c); }),
+         {}},
+        {"a caption",
+         one,
+         with([](Measurand &m) { m.setCaption(QStringLiteral("Sugar")); }),
+         {"cell 1 caption: Sugar content | Sugar"}},
+        {"a unit",
+         one,
+         with([](Measurand &m) { m.setUnit(QStringLiteral("g/l")); }),
+         {"cell 1 unit: % | g/l"}},
+        {"prec and large",
+         one,
+         with([](Measurand &m) {
+             m.setPrec(3);
+             m.setLarge(0);
+         }),
+         {"cell 1 large: 1 | 0", "cell 1 prec: 1 | 3"}},
+        {"a coefficient",
+         one,
+         with([](Measurand &m) { m.setCoef(0, 2.5f); }),
+         {"cell 1 coef0: -2.5E+00 | 2.5E+00"}},
+        {"a cell only in the file", two, one, {"cell 2: only in file.ucd"}},
+        {"a cell only in the instrument", one, two, {"cell 2: only in instrument"}},
+        {"two empty lists", Measurand_list(), Measurand_list(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        for (const CellDifference &difference : CompareCells(c.a, c.b))
+            lines << DifferenceLine(difference, QStringLiteral("file.ucd"),
+                                    QStringLiteral("instrument"));
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 } // namespace

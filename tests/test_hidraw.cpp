@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -325,6 +326,9 @@ int main(int argc, char **argv) {
         EmulatedHidraw::instance();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the window test needs no display
+    // Writes append to the write log: here, not in the home folder.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     SetMessages(EnglishTexts().messages);
     ::testing::InitGoogleTest(&argc, argv);

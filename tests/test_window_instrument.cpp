@@ -6,6 +6,9 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -34,8 +37,9 @@ Measurand_list someCells(int count) {
 // `latencyMs`; `maxCells` cell buttons.
 struct Instrumented : Program {
     explicit Instrumented(const Measurand_list &held = Measurand_list(), int latencyMs = 0,
-                          int maxCells = 5)
-        : Program("[UC]\nmax=" + QByteArray::number(maxCells) + "\n" + kSimulated) {
+                          int maxCells = 5, const QByteArray &moreSettings = QByteArray())
+        : Program("[UC]\nmax=" + QByteArray::number(maxCells) + "\n" + moreSettings + "\n" +
+                  kSimulated) {
         instrument().settings.latencyMs = latencyMs;
         instrument().instrument().Load(held);
     }
@@ -210,7 +214,9 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("status");
         QTest::addRow("Cancel") << false << 0 << QString();
-        QTest::addRow("OK") << true << 7 * 2 + 3 + 1 << QStringLiteral("Writing is done");
+        // Two cells written, the store, then read back (two cells and the empty third).
+        QTest::addRow("OK") << true << 7 * 2 + 3 + 1 + 6 * 2 + 1
+                            << QStringLiteral("Writing is done");
     }
 
     void writeIsConfirmedFirst() {
@@ -319,6 +325,118 @@ private slots:
         }
     }
 
+    void verifiedWrite_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("storeOther"); // the instrument stores cell 1's caption otherwise
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QJsonValue>("equal"); // the log's verification; null: none
+        const int write = 7 * 2 + 3 + 1;
+        const int readBack = 6 * 2 + 1;
+        QTest::addRow("matching") << QByteArray() << false << QStringLiteral("Writing is done")
+                                  << write + readBack << QJsonValue(true);
+        QTest::addRow("stored otherwise")
+            << QByteArray() << true
+            << QStringLiteral("Writing is done, but the instrument holds other cells")
+            << write + readBack << QJsonValue(false);
+        QTest::addRow("verify off")
+            << QByteArray("Verify=0\n") << true << QStringLiteral("Writing is done") << write
+            << QJsonValue(QJsonValue::Null);
+    }
+
+    void verifiedWrite() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, storeOther);
+        QFETCH(QString, status);
+        QFETCH(int, lines);
+        QFETCH(QJsonValue, equal);
+        Instrumented program(Measurand_list(), 0, 5, settings);
+        if (storeOther)
+            program.instrument().settings.fault =
+                FaultsAt({{3, SimReply{SimReply::StoreOther, {}}}});
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.apply({{"edCaption", QStringLiteral("first")}});
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), status);
+        QCOMPARE(program.instrument().received.size(), lines);
+        const bool differs = equal == QJsonValue(false);
+        QCOMPARE(program.dialogs->tables.size(), differs ? 1u : 0u);
+        if (differs) {
+            const auto &[text, table] = program.dialogs->tables.front();
+            QCOMPARE(text, status);
+            QCOMPARE(table.headers, QStringList({"Cell", "Field", "Cell list", "Instrument"}));
+            QCOMPARE(table.rows, QList<QStringList>({{"1", "caption", "first", "firs"}}));
+        }
+        // The list is the instrument's only when the instrument was seen to hold it.
+        QCOMPARE(program.window->isListModified(), differs);
+
+        // One entry in the write log, in the program's state folder.
+        const QList<QByteArray> log = program.logLines();
+        QCOMPARE(log.size(), 1);
+        const QJsonObject entry = QJsonDocument::fromJson(log.front()).object();
+        QCOMPARE(entry[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+        QCOMPARE(entry[QStringLiteral("serial")].toString(), QStringLiteral("SIM00001"));
+        QCOMPARE(entry[QStringLiteral("source")].toString(), QString());
+        QCOMPARE(entry[QStringLiteral("cells")].toArray().size(), 2);
+        QCOMPARE(entry[QStringLiteral("verification")].isNull(), equal.isNull());
+        if (!equal.isNull())
+            QCOMPARE(entry[QStringLiteral("verification")][QStringLiteral("equal")], equal);
+    }
+
+    void compareLeavesTheListAsItIs() {
+        Instrumented program(someCells(2));
+        QVERIFY(program.attached());
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        QAction *compare = program.window->findChild<QAction *>(QStringLiteral("CompareAct"));
+        QCOMPARE(compare->text(), QStringLiteral("&Compare with the instrument"));
+
+        compare->trigger();
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1),
+                 QStringLiteral("The instrument holds the same cells"));
+        QVERIFY(program.dialogs->tables.empty());
+
+        program.clickCell(2);
+        program.apply({{"edUnit", QStringLiteral("g/l")}});
+        program.click("AddBtn");
+        const Measurand_list edited = program.window->cells;
+        const int selected = program.downButton();
+        compare->trigger();
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), QStringLiteral("The instrument holds other cells"));
+        QCOMPARE(program.dialogs->tables.size(), 1u);
+        QCOMPARE(program.dialogs->tables.front().second.rows,
+                 QList<QStringList>({{"2", "unit", "g/l", "[no]"},
+                                     {"3", QStringLiteral("\u2014"), QStringLiteral("\u2713"),
+                                      QStringLiteral("\u2014")}}));
+        // Nothing of the window changed: the list, its selection, its history, the instrument.
+        QCOMPARE(program.window->cells, edited);
+        QCOMPARE(program.downButton(), selected);
+        QVERIFY(program.window->isListModified());
+        QCOMPARE(program.instrument().instrument().storeCount(), 0);
+        QVERIFY(program.logLines().isEmpty());
+    }
+
+    void writeLogThatCannotBeWrittenIsToldNotFatal() {
+        // The log's folder would have to be inside a file.
+        Instrumented program(Measurand_list(), 0, 5, "[Log]\nFile=settings/writes.jsonl\n");
+        writeFile(program.dir.filePath(QStringLiteral("settings")), "a file");
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        QVERIFY2(program.window->statusText(1).startsWith(
+                     QStringLiteral("Writing is done. The write log cannot be written: ")),
+                 qPrintable(program.window->statusText(1)));
+        QVERIFY(!program.window->isListModified());
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+    }
+
     void instrumentGoneWhileTheQuestionIsOpen() {
         Instrumented program;
         QVERIFY(program.attached());
@@ -354,8 +472,10 @@ private slots:
         QVERIFY(program.transferEnded());
         program.waitMs(100);
         QVERIFY(!program.window->transfers->isRunning());
-        // Only the first job's lines: a write of 2 cells, or a read of 3 that ends at cell 4.
-        QCOMPARE(program.instrument().received.size(), firstWrites ? 7 * 2 + 3 + 1 : 6 * 3 + 1);
+        // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
+        // that ends at cell 4.
+        QCOMPARE(program.instrument().received.size(),
+                 firstWrites ? 7 * 2 + 3 + 1 + 6 * 2 + 1 : 6 * 3 + 1);
         QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
         QCOMPARE(program.window->statusText(1), firstWrites ? QStringLiteral("Writing is done")
                                                             : QStringLiteral("Read user cell: 3"));

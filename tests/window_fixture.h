@@ -42,6 +42,9 @@ public:
     void information(QWidget *, const QString &title, const QString &text) override {
         informed << title + u'\n' + text;
     }
+    void table(QWidget *, const QString &text, const Table &shown) override {
+        tables.push_back({text, shown});
+    }
 
     QString openAnswer;
     QString saveAnswer;
@@ -54,6 +57,8 @@ public:
     Answer saveChangesAnswer = Answer::Discard;
     QStringList saveQuestions;
     QStringList informed;
+    // The tables shown (the differences), each with the text above it.
+    std::vector<std::pair<QString, Table>> tables;
     // Happens while the question is open (the box runs the event loop meanwhile).
     std::function<void()> whileAsking;
 };
@@ -81,6 +86,8 @@ struct Program {
         if (russianFile)
             QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
                         dir.filePath(QStringLiteral("kesta9_ru.lng")));
+        // The write log lands in the program's folder, never in the home folder.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TMainFrm>(dir.path() + u'/', std::move(fake));
@@ -126,6 +133,14 @@ struct Program {
         for (const auto &[name, text] : edits)
             edit(name)->setText(text);
         click("ApplyBtn");
+    }
+
+    // The write log's entries, oldest first.
+    QList<QByteArray> logLines() const {
+        QList<QByteArray> lines =
+            readFile(dir.filePath(QStringLiteral("state/kesta9-uc/writes.jsonl"))).split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
     }
 
     QTemporaryDir dir;

@@ -99,6 +99,10 @@ public:
     void TimerTimer();
     void UserDataReadDone(const TransferResult &result);
     void UserDataWriteDone(const TransferResult &result);
+    // Instrument > Compare: reads the instrument's cells into a list of their own and shows how
+    // they differ from the working list, which stays as it is.
+    void CompareActClick();
+    void CompareDone(const TransferResult &result);
 
     // The line transport the worker drives, run on this thread (the instrument link's).
     void SendCommand(const QString &line);
@@ -170,6 +174,10 @@ private:
     // The plot follows the selected cell and the preview's density.
     void updatePlot();
     void setTransfersEnabled(bool enabled);
+    // Appends the ended write to the write log; the reason when that failed, else empty.
+    QString logWrite(const TransferResult &result);
+    // Shows the differences of the working list (or the list written) from the instrument's.
+    void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
 
     std::unique_ptr<WindowDialogs> dialogs;
     CodePage codePage = CodePage::defaultPage();
@@ -181,6 +189,16 @@ private:
     bool transferRunning = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
+    // The running write's cells and the file they came from (the write log's entry).
+    Measurand_list cellsWritten;
+    QString writtenFrom;
+    // A done write is read back and compared ([UC] Verify); where the write log goes (empty: off).
+    bool verifyWrites = true;
+    QString writeLogFile;
+    // The running read is Compare's: its cells are compared with these, not installed.
+    bool comparing = false;
+    Measurand_list compareWith;
+    QStringList differenceHeaders;
 
     QUndoStack *history = nullptr;
     QString currentFile;
@@ -192,6 +210,7 @@ private:
     std::vector<std::pair<QAction *, QString>> menuTexts; // action or menu and its text key
     QAction *ReadAct = nullptr;
     QAction *WriteAct = nullptr;
+    QAction *CompareAct = nullptr;
 
     // Controls.
     QToolButton *OpenBtn = nullptr;

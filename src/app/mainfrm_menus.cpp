@@ -63,6 +63,7 @@ void TMainFrm::buildMenuBar() {
     QMenu *instrument = menu("InstrumentMenu");
     ReadAct = action(instrument, "ReadAct", {QKeySequence(Qt::Key_F5)}, [this] { ReadBtnClick(); });
     WriteAct = action(instrument, "WriteAct", {}, [this] { WriteBtnClick(); });
+    CompareAct = action(instrument, "CompareAct", {}, [this] { CompareActClick(); });
 
     QMenu *view = menu("ViewMenu");
     action(view, "PlotAct", {}, [this] { ShowPlot(); });
@@ -88,6 +89,7 @@ void TMainFrm::setTransfersEnabled(bool enabled) {
         button->setEnabled(enabled);
     ReadAct->setEnabled(enabled);
     WriteAct->setEnabled(enabled);
+    CompareAct->setEnabled(enabled);
 }
 
 void TMainFrm::ShowPlot() {

@@ -2,6 +2,7 @@
 
 #include "device/controller_factory.h"
 #include "files/settings.h"
+#include "files/write_log.h"
 #include "main.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ void TMainFrm::FormCreate() {
     codePage = *CodePage::byName(settings.codePage);
     plotFrom = settings.plotMin;
     plotTo = settings.plotMax;
+    verifyWrites = settings.verify;
+    writeLogFile = WriteLogPath(settings, appDir);
 
     const IniFile languageFile = IniFile::load(appDir + LanguageFileName(settings.lang), codePage);
     applyLanguage(LoadLanguageTexts(languageFile));
@@ -116,7 +119,9 @@ void TMainFrm::startTransfers(const Settings &settings) {
     connect(transfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
     connect(transfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
     connect(transfers, &Transfers::finished, this, [this](const TransferResult &result) {
-        if (result.kind == TransferResult::Kind::Read)
+        if (result.kind == TransferResult::Kind::Read && comparing)
+            CompareDone(result);
+        else if (result.kind == TransferResult::Kind::Read)
             UserDataReadDone(result);
         else
             UserDataWriteDone(result);
@@ -156,6 +161,8 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
         item->setText(texts.control(key));
     plotFromText = text("PlotFrom");
     plotToText = text("PlotTo");
+    differenceHeaders =
+        QStringList{text("DiffCell"), text("DiffField"), text("DiffList"), text("DiffInstrument")};
     for (QLabel *fitted : {PrecLbl, Label6, findChild<QLabel *>(QStringLiteral("Label1")),
                            findChild<QLabel *>(QStringLiteral("Label3")),
                            findChild<QLabel *>(QStringLiteral("Label4")),

@@ -1,6 +1,10 @@
-// The instrument in the window: its arrival and removal, Read and Write with their progress.
+// The instrument in the window: its arrival and removal, Read, Write (verified and logged) and
+// Compare with their progress.
 
+#include "device/write_record.h"
 #include "main.h"
+
+#include <QFileInfo>
 
 #include <QAction>
 #include <QLabel>
@@ -43,11 +47,21 @@ void TMainFrm::WriteBtnClick() {
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
-    if (!transfers->StartWrite(cells)) {
+    if (!transfers->StartWrite(cells, verifyWrites)) {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
     writeStartedAt = history->index();
+    cellsWritten = cells;
+    writtenFrom = currentFile;
+    transferBegins();
+}
+
+void TMainFrm::CompareActClick() {
+    if (transferRunning || !transfers->StartRead())
+        return;
+    comparing = true;
+    compareWith = cells;
     transferBegins();
 }
 
@@ -93,9 +107,71 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
 
 void TMainFrm::UserDataWriteDone(const TransferResult &result) {
     transferEnds();
-    setStatus(1, result.done ? Messages().rsUserDataWriteYes : Messages().rsUserDataWriteNo);
+    // The entry is on disk before the outcome is shown; a log that fails does not undo the write.
+    const QString logProblem = logWrite(result);
+    QString status = result.done ? Messages().rsUserDataWriteYes : Messages().rsUserDataWriteNo;
+    if (result.verification == TransferResult::Verification::Different)
+        status = Messages().rsWriteDiffers;
+    else if (result.verification == TransferResult::Verification::NotRead)
+        status = Messages().rsReadBackNo;
+    if (!logProblem.isEmpty())
+        status += QStringLiteral(". ") + Messages().rsLogNo + logProblem;
+    setStatus(1, status);
     // The instrument holds the list as it stood when the write was handed over; unless it was
-    // changed since, that is the list as it stands.
-    if (result.done && history->index() == writeStartedAt)
+    // changed since, or the instrument was seen to hold other cells, that is the list as it
+    // stands.
+    if (result.done && history->index() == writeStartedAt &&
+        result.verification != TransferResult::Verification::Different)
         markUnmodified();
+    if (result.verification == TransferResult::Verification::Different)
+        showDifferences(Messages().rsWriteDiffers, result.differences);
+}
+
+void TMainFrm::CompareDone(const TransferResult &result) {
+    transferEnds();
+    comparing = false;
+    if (!result.done) {
+        setStatus(1, Messages().rsUserDataReadNo);
+        return;
+    }
+    const std::vector<CellDifference> differences = CompareCells(compareWith, result.cells);
+    if (differences.empty()) {
+        setStatus(1, Messages().rsCompareSame);
+        return;
+    }
+    setStatus(1, Messages().rsCompareDiffers);
+    showDifferences(Messages().rsCompareDiffers, differences);
+}
+
+QString TMainFrm::logWrite(const TransferResult &result) {
+    if (writeLogFile.isEmpty())
+        return QString();
+    const QString source =
+        writtenFrom.isEmpty() ? QString() : QFileInfo(writtenFrom).absoluteFilePath();
+    const Result<void> logged = AppendWriteLog(
+        writeLogFile, WriteRecord(result, cellsWritten, source,
+                                  source.isEmpty() ? QStringLiteral("list") : source));
+    return logged ? QString() : logged.error();
+}
+
+void TMainFrm::showDifferences(const QString &text,
+                               const std::vector<CellDifference> &differences) {
+    WindowDialogs::Table table{differenceHeaders, {}};
+    const QString present = QStringLiteral("\u2713");
+    const QString absent = QStringLiteral("\u2014");
+    for (const CellDifference &difference : differences) {
+        const QString cell = QString::number(difference.cell);
+        switch (difference.kind) {
+        case CellDifference::Kind::Field:
+            table.rows.push_back({cell, difference.field, difference.a, difference.b});
+            break;
+        case CellDifference::Kind::OnlyInA:
+            table.rows.push_back({cell, absent, present, absent});
+            break;
+        case CellDifference::Kind::OnlyInB:
+            table.rows.push_back({cell, absent, absent, present});
+            break;
+        }
+    }
+    dialogs->table(this, text, table);
 }

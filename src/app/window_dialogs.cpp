@@ -1,8 +1,14 @@
 #include "window_dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 QString WindowDialogs::openFileName(QWidget *parent, const QString &folder, const QString &filter) {
     return QFileDialog::getOpenFileName(parent, QString(), folder, DialogFilter(filter));
@@ -55,6 +61,32 @@ void WindowDialogs::information(QWidget *parent, const QString &title, const QSt
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse); // a command can be copied
     box.exec();
+}
+
+void WindowDialogs::table(QWidget *parent, const QString &text, const Table &table) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("KESTA-9 UC"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto *grid = new QTableWidget(static_cast<int>(table.rows.size()),
+                                  static_cast<int>(table.headers.size()), &dialog);
+    grid->setHorizontalHeaderLabels(table.headers);
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int row = 0; row < table.rows.size(); ++row) {
+        for (int column = 0; column < table.rows[row].size(); ++column)
+            grid->setItem(row, column, new QTableWidgetItem(table.rows[row][column]));
+    }
+    grid->resizeColumnsToContents();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grid);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, 320);
+    dialog.exec();
 }
 
 QString DialogFilter(const QString &filter) {

@@ -3,7 +3,9 @@
 // The file dialogs, error boxes and the write question of the window, behind one class so that
 // tests can answer them.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,6 +27,13 @@ public:
     virtual Answer askSave(QWidget *parent, const QString &text);
     // A box that tells something (Help).
     virtual void information(QWidget *parent, const QString &title, const QString &text);
+    // A box with `text` above a table of `rows` under the column `headers` (the differences
+    // between two cell lists).
+    struct Table {
+        QStringList headers;
+        QList<QStringList> rows;
+    };
+    virtual void table(QWidget *parent, const QString &text, const Table &table);
 };
 
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in

@@ -4,13 +4,18 @@
 #include "cell_files.h"
 #include "cli_args.h"
 #include "cli_transfer.h"
+#include "device/write_record.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
 #include "files/settings.h"
+#include "files/write_log.h"
 #include "model/display_view.h"
+#include "protocol/cell_compare.h"
 #include "protocol/commands.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
 
 #include <functional>
 #include <map>
@@ -24,8 +29,14 @@ const char *const kUsage =
     "  eval IN --cell K [--density TEXT]  the display preview of cell K at density TEXT\n"
     "  devices [--sim]                    attached HID devices, the instrument marked\n"
     "  read [-o OUT] [--max N] [--sim[=FILE]]  read the instrument's cells\n"
-    "  write IN [--max N] [--sim[=FILE]] [--allow-empty]  write IN's cells into the instrument\n"
-    "                                     (an empty IN clears them all: needs --allow-empty)\n"
+    "  write IN [--max N] [--sim[=FILE]] [--allow-empty] [--verify]\n"
+    "                                     write IN's cells into the instrument (an empty IN\n"
+    "                                     clears them all: needs --allow-empty); --verify reads\n"
+    "                                     them back and compares\n"
+    "  verify IN [--max N] [--sim[=FILE]] compare the instrument's cells with IN's\n"
+    "  diff A B                           compare the cells of two files\n"
+    "  log [--serial S] [--last N] [--log FILE]  the write log as a table\n"
+    "  read, write and verify also take --serial S (only that instrument) and --log FILE\n"
     "  IN or OUT '-': standard input or output, .ucd unless --format json\n"
     "  --sim: the simulated instrument, FILE its memory; with it --sim-latency MS (reply delay),\n"
     "  --sim-split N (replies in reports of N bytes), --sim-fault KIND@N (repeatable; at command\n"
@@ -157,6 +168,7 @@ TransferRequest transferRequest(const Context &context) {
     request.settings = context.settings;
     request.page = context.page;
     request.maxCells = maxCellsOption(context.args, context.settings.maxCells);
+    request.serial = context.args.value(QStringLiteral("serial")).value_or(QString());
     // --sim, or the settings' simulator (its file relative to the program's folder).
     ControllerChoice &choice = request.controller;
     choice.simulated = context.args.has(QStringLiteral("sim")) || context.settings.simulatorEnabled;
@@ -206,22 +218,155 @@ Result<void> readCommand(const Context &context) {
     return WriteStandardOutput(cellTable(done->cells).toUtf8(), context.out);
 }
 
+// The difference list, one line each: `aName` the file's side, `bName` the other.
+QByteArray differenceLines(const std::vector<CellDifference> &differences, const QString &aName,
+                           const QString &bName) {
+    QByteArray lines;
+    for (const CellDifference &difference : differences)
+        lines += DifferenceLine(difference, aName, bName).toUtf8() + '\n';
+    return lines;
+}
+
 Result<void> writeCommand(const Context &context) {
     expectPositional(context.args, 1);
+    const QString in = context.args.positional[0];
     TransferRequest request = transferRequest(context);
-    Result<Measurand_list> cells = loadCells(context, context.args.positional[0]);
+    Result<Measurand_list> cells = loadCells(context, in);
     if (!cells)
         return Error{cells.error()};
     if (cells->count() == 0 && !context.args.has(QStringLiteral("allow-empty"))) {
         return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
                                     "instrument; add --allow-empty to do that")
-                         .arg(context.args.positional[0])};
+                         .arg(in)};
     }
     request.cellsToWrite = std::move(cells).value();
+    request.verify = context.args.has(QStringLiteral("verify"));
+
+    // Every attempt goes into the write log before its outcome is told; a log that cannot be
+    // written is told too, but does not undo a write that is done.
+    const QString log = context.args.value(QStringLiteral("log"))
+                            .value_or(WriteLogPath(context.settings, context.appDir));
+    const QString source = in == QLatin1String("-") || IsStandardInput(in)
+                               ? QString()
+                               : QFileInfo(in).absoluteFilePath();
+    request.ended = [&](const TransferResult &result) {
+        if (log.isEmpty())
+            return;
+        const Result<void> logged =
+            AppendWriteLog(log, WriteRecord(result, *request.cellsToWrite, source, in));
+        if (!logged) {
+            std::fprintf(context.err, "kesta9-uc-cli: warning: the write log: %s\n",
+                         logged.error().toUtf8().constData());
+        }
+    };
     const Result<TransferDone> done = RunTransfer(request);
     if (!done)
         return Error{done.error()};
+    switch (done->verification) {
+    case TransferResult::Verification::Different:
+        if (const Result<void> shown = WriteStandardOutput(
+                differenceLines(done->differences, in, QStringLiteral("instrument")), context.out);
+            !shown)
+            return shown;
+        return Error{QStringLiteral("writing is done, but the instrument holds other cells than "
+                                    "%1: %2 difference(s)")
+                         .arg(in)
+                         .arg(done->differences.size())};
+    case TransferResult::Verification::NotRead:
+        return Error{QStringLiteral("writing is done, but reading the cells back is not done")};
+    case TransferResult::Verification::Same:
+    case TransferResult::Verification::NotAsked:
+        break;
+    }
     return {};
+}
+
+Result<void> verifyCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    const QString in = context.args.positional[0];
+    const Result<Measurand_list> cells = loadCells(context, in);
+    if (!cells)
+        return Error{cells.error()};
+    const Result<TransferDone> read = RunTransfer(transferRequest(context));
+    if (!read)
+        return Error{read.error()};
+    const std::vector<CellDifference> differences = CompareCells(*cells, read->cells);
+    if (differences.empty())
+        return {};
+    if (const Result<void> shown = WriteStandardOutput(
+            differenceLines(differences, in, QStringLiteral("instrument")), context.out);
+        !shown)
+        return shown;
+    return Error{QStringLiteral("the instrument holds other cells than %1: %2 difference(s)")
+                     .arg(in)
+                     .arg(differences.size())};
+}
+
+Result<void> diffCommand(const Context &context) {
+    expectPositional(context.args, 2);
+    const QString a = context.args.positional[0];
+    const QString b = context.args.positional[1];
+    const Result<Measurand_list> left = loadCells(context, a);
+    if (!left)
+        return Error{left.error()};
+    const Result<Measurand_list> right = loadCells(context, b);
+    if (!right)
+        return Error{right.error()};
+    const std::vector<CellDifference> differences = CompareCells(*left, *right);
+    if (differences.empty())
+        return {};
+    if (const Result<void> shown =
+            WriteStandardOutput(differenceLines(differences, a, b), context.out);
+        !shown)
+        return shown;
+    return Error{
+        QStringLiteral("%1 and %2 differ: %3 difference(s)").arg(a, b).arg(differences.size())};
+}
+
+Result<void> logCommand(const Context &context) {
+    expectPositional(context.args, 0);
+    std::optional<int32_t> last;
+    if (const auto text = context.args.value(QStringLiteral("last"))) {
+        last = ParseInteger(*text);
+        if (!last || *last < 0)
+            throw UsageError("--last takes a number of entries");
+    }
+    const QString path = context.args.value(QStringLiteral("log"))
+                             .value_or(WriteLogPath(context.settings, context.appDir));
+    if (path.isEmpty())
+        return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
+    const Result<std::vector<QJsonObject>> entries = ReadWriteLog(path);
+    if (!entries)
+        return Error{entries.error()};
+    const std::optional<QString> serial = context.args.value(QStringLiteral("serial"));
+    std::vector<QJsonObject> shown;
+    for (const QJsonObject &entry : *entries) {
+        if (!serial || entry.value(QStringLiteral("serial")).toString() == *serial)
+            shown.push_back(entry);
+    }
+    if (last && shown.size() > static_cast<size_t>(*last))
+        shown.erase(shown.begin(), shown.end() - *last);
+    QString table = padded(QStringLiteral("time"), 26) + padded(QStringLiteral("serial"), 12) +
+                    padded(QStringLiteral("outcome"), 13) + padded(QStringLiteral("cells"), 7) +
+                    QStringLiteral("verified\n");
+    for (const QJsonObject &entry : shown) {
+        const QJsonValue verification = entry.value(QStringLiteral("verification"));
+        const QString verified =
+            verification.isObject()
+                ? (verification.toObject().value(QStringLiteral("equal")).toBool()
+                       ? QStringLiteral("same")
+                       : QStringLiteral("different"))
+                : QStringLiteral("-");
+        table += padded(entry.value(QStringLiteral("time")).toString(), 26) +
+                 padded(entry.value(QStringLiteral("serial")).toString(), 12) +
+                 padded(entry.value(QStringLiteral("outcome")).toString(), 13) +
+                 padded(QString::number(entry.value(QStringLiteral("cells")).toArray().size()), 7) +
+                 verified + u'\n';
+    }
+    table += QStringLiteral("%1 entr%2\n")
+                 .arg(shown.size())
+                 .arg(shown.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
+    return WriteStandardOutput(table.toUtf8(), context.out);
 }
 
 Result<void> devicesCommand(const Context &context) {
@@ -248,13 +393,24 @@ const std::map<QString, Command> &commands() {
         {QStringLiteral("read"),
          {readCommand,
           {QStringLiteral("o"), QStringLiteral("max"), QStringLiteral("sim-latency"),
-           QStringLiteral("sim-split"), QStringLiteral("sim-fault")},
+           QStringLiteral("sim-split"), QStringLiteral("sim-fault"), QStringLiteral("log"),
+           QStringLiteral("serial")},
           {QStringLiteral("sim")}}},
         {QStringLiteral("write"),
          {writeCommand,
           {QStringLiteral("max"), QStringLiteral("sim-latency"), QStringLiteral("sim-split"),
-           QStringLiteral("sim-fault")},
-          {QStringLiteral("sim"), QStringLiteral("allow-empty")}}},
+           QStringLiteral("sim-fault"), QStringLiteral("log"), QStringLiteral("serial")},
+          {QStringLiteral("sim"), QStringLiteral("allow-empty"), QStringLiteral("verify")}}},
+        {QStringLiteral("verify"),
+         {verifyCommand,
+          {QStringLiteral("max"), QStringLiteral("sim-latency"), QStringLiteral("sim-split"),
+           QStringLiteral("sim-fault"), QStringLiteral("log"), QStringLiteral("serial")},
+          {QStringLiteral("sim")}}},
+        {QStringLiteral("diff"), {diffCommand, {}, {}}},
+        {QStringLiteral("log"),
+         {logCommand,
+          {QStringLiteral("serial"), QStringLiteral("last"), QStringLiteral("log")},
+          {}}},
     };
     return table;
 }

@@ -68,6 +68,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     auto *simulator = qobject_cast<SimController *>(made->get());
     Transfers transfers(std::move(made).value(), request.settings.vendorName,
                         request.settings.productName, request.page, request.maxCells);
+    transfers.setSerial(request.serial);
 
     QEventLoop loop;
     bool started = false;
@@ -78,7 +79,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     QObject::connect(&transfers, &Transfers::instrumentArrived, [&] {
         if (started)
             return;
-        started = request.cellsToWrite ? transfers.StartWrite(*request.cellsToWrite)
+        started = request.cellsToWrite ? transfers.StartWrite(*request.cellsToWrite, request.verify)
                                        : transfers.StartRead();
     });
     QObject::connect(&transfers, &Transfers::finished, [&](const TransferResult &ended) {
@@ -93,8 +94,13 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     transfers.Stop();
 
     const QString name = instrumentName(request.settings);
+    if (started && request.ended)
+        request.ended(result);
     if (!started) {
-        QString error = QStringLiteral("no instrument %1 found").arg(name);
+        QString error = QStringLiteral("no instrument %1%2 found")
+                            .arg(name, request.serial.isEmpty()
+                                           ? QString()
+                                           : QStringLiteral(" with serial ") + request.serial);
         if (!problems.isEmpty())
             error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
         return Error{error};
@@ -113,6 +119,8 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
                         .arg(name, failureText(result));
     }
     done.cells = std::move(result.cells);
+    done.verification = result.verification;
+    done.differences = std::move(result.differences);
     return done;
 }
 

@@ -2,12 +2,14 @@
 
 #include "base/result.h"
 #include "device/controller_factory.h"
+#include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/settings.h"
 #include "model/mlist.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A read or write of the instrument's cells from the command line, with the same worker, link
@@ -22,12 +24,21 @@ struct TransferRequest {
     int arrivalTimeoutMs = 3000;
     // The cells to write; none for a read.
     std::optional<Measurand_list> cellsToWrite;
+    // Read the cells back after a write that is done, and compare.
+    bool verify = false;
+    // Only the instrument with this serial string (empty: any).
+    QString serial;
+    // Called when the job has ended, before anything is reported (the write log).
+    std::function<void(const TransferResult &)> ended;
 };
 
 // A transfer that is done.
 struct TransferDone {
     Measurand_list cells; // the cells read
     QString note;         // something to tell all the same
+    // A verified write: how the cells read back compare with those written.
+    TransferResult::Verification verification = TransferResult::Verification::NotAsked;
+    std::vector<CellDifference> differences;
 };
 
 Result<TransferDone> RunTransfer(const TransferRequest &request);

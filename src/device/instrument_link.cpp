@@ -37,7 +37,8 @@ void InstrumentLink::HidDeviceData(const QByteArray &data) {
 }
 
 bool InstrumentLink::HidControllerArrival(HidDevice *device) {
-    if (checkedOut || !IsInstrument(*device, vendorName, productName))
+    if (checkedOut || !IsInstrument(*device, vendorName, productName) ||
+        (!wantedSerial.isEmpty() && device->SerialNumber() != wantedSerial))
         return false;
     if (!controller->CheckOut(device))
         return false;

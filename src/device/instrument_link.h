@@ -32,6 +32,8 @@ public:
 
     // The worker to resume, suspend and tell about complete reply lines.
     void setWorker(Hid_thread *worker) { this->worker = worker; }
+    // Only an instrument with this serial string is taken (empty: any).
+    void setSerial(const QString &serial) { wantedSerial = serial; }
     HidDevice *device() const { return checkedOut; }
 
     void SendCommand(const QString &line) override;
@@ -53,6 +55,7 @@ private:
     HidController *controller;
     QString vendorName;
     QString productName;
+    QString wantedSerial;
     CodePage page;
     Hid_thread *worker = nullptr;
     HidDevice *checkedOut = nullptr;

@@ -28,8 +28,17 @@ bool Transfers::StartRead() {
     return start([this] { return cellWorker->StartRead(); });
 }
 
-bool Transfers::StartWrite(const Measurand_list &cells) {
-    return start([&] { return cellWorker->StartWrite(cells); });
+bool Transfers::StartWrite(const Measurand_list &cells, bool verify) {
+    if (!start([&] { return cellWorker->StartWrite(cells); }))
+        return false;
+    toVerify.reset();
+    if (verify)
+        toVerify = cells;
+    return true;
+}
+
+void Transfers::setSerial(const QString &serial) {
+    instrumentLink->setSerial(serial);
 }
 
 bool Transfers::start(const std::function<bool()> &handOver) {
@@ -38,6 +47,9 @@ bool Transfers::start(const std::function<bool()> &handOver) {
     if (running || !device() || !handOver())
         return false;
     running = true;
+    jobVendor = device()->VendorName();
+    jobProduct = device()->ProductName();
+    jobSerial = device()->SerialNumber();
     return true;
 }
 
@@ -57,14 +69,45 @@ bool Transfers::event(QEvent *event) {
     const auto *message = static_cast<const UserDataEvent *>(event);
     TransferResult result;
     static_cast<JobReport &>(result) = message->report;
+    result.vendor = jobVendor;
+    result.product = jobProduct;
+    result.serial = jobSerial;
     if (event->type() == UM_USERDATA_READ) {
         result.kind = TransferResult::Kind::Read;
         if (result.done)
             cellWorker->TakeCells(result.cells);
+        if (writeBeingVerified) {
+            verified(result);
+            return true;
+        }
     } else {
         result.kind = TransferResult::Kind::Write;
+        // A write that is done is read back before it is reported; the worker is idle already.
+        if (toVerify && result.done && device() && cellWorker->StartRead()) {
+            writeBeingVerified = result;
+            return true;
+        }
+        // Done, but the instrument went away before the read-back could begin.
+        if (toVerify && result.done)
+            result.verification = TransferResult::Verification::NotRead;
+        toVerify.reset();
     }
     running = false;
     emit finished(result);
     return true;
+}
+
+void Transfers::verified(const TransferResult &readBack) {
+    TransferResult result = *writeBeingVerified;
+    writeBeingVerified.reset();
+    if (!readBack.done) {
+        result.verification = TransferResult::Verification::NotRead;
+    } else {
+        result.differences = CompareCells(*toVerify, readBack.cells);
+        result.verification = result.differences.empty() ? TransferResult::Verification::Same
+                                                         : TransferResult::Verification::Different;
+    }
+    toVerify.reset();
+    running = false;
+    emit finished(result);
 }

@@ -7,6 +7,7 @@
 #include "hid_access.h"
 #include "instrument_link.h"
 #include "model/mlist.h"
+#include "protocol/cell_compare.h"
 #include "protocol/hid_thread.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // How one read or write of the instrument's cells ended (see JobReport), and the cells read.
 struct TransferResult : JobReport {
@@ -21,6 +23,17 @@ struct TransferResult : JobReport {
     Kind kind = Kind::Read;
     // A read that is done: the cells read, cell 1 first.
     Measurand_list cells;
+
+    // A write handed over with verification: how the cells read back after it compare with
+    // those written. Only a write that is done is read back.
+    enum class Verification { NotAsked, Same, Different, NotRead };
+    Verification verification = Verification::NotAsked;
+    std::vector<CellDifference> differences; // the cells written (a) against those read (b)
+
+    // The instrument the job was handed to: its vendor, product and serial strings.
+    QString vendor;
+    QString product;
+    QString serial;
 };
 
 // The transfers of user cells between the program and the instrument, wired once for everyone
@@ -46,8 +59,13 @@ public:
     // Hands the worker a job. False, and nothing is sent, when no instrument is checked out or a
     // job runs: from the hand-over until `finished` has been emitted for it.
     bool StartRead();
-    bool StartWrite(const Measurand_list &cells);
+    // With `verify`, a write that is done is followed by a read, and `finished` tells how the
+    // cells read compare with those written.
+    bool StartWrite(const Measurand_list &cells, bool verify = false);
     bool isRunning() const { return running; }
+
+    // Only an instrument with this serial string is taken (empty: any).
+    void setSerial(const QString &serial);
 
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
     void Stop();
@@ -76,10 +94,17 @@ private:
     void deviceArrived(HidDevice *device);
     void deviceRemoved(HidDevice *device);
     bool start(const std::function<bool()> &handOver);
+    // The read after a verified write has ended.
+    void verified(const TransferResult &readBack);
 
     // Destroyed in reverse order: the worker first, then the link, then the controller.
     std::unique_ptr<HidController> hidController;
     std::unique_ptr<InstrumentLink> instrumentLink;
     std::unique_ptr<Hid_thread> cellWorker;
     bool running = false;
+    // The job's instrument, taken when it is handed over (it may be gone at its end).
+    QString jobVendor, jobProduct, jobSerial;
+    // A verified write: the cells written, and the write's result while its cells are read back.
+    std::optional<Measurand_list> toVerify;
+    std::optional<TransferResult> writeBeingVerified;
 };

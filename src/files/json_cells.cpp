@@ -64,13 +64,14 @@ Measurand cellOf(const QJsonObject &object) {
 }
 } // namespace
 
-QByteArray CellsToJson(const Measurand_list &cells) {
+QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout) {
+    const bool lines = layout == JsonLayout::CellPerLine;
     QByteArray out = "[";
-    const char *separator = "\n";
+    const char *separator = lines ? "\n  " : "";
     for (const Measurand &cell : cells) {
         out += separator;
-        separator = ",\n";
-        out += "  {\"coef\": [";
+        separator = lines ? ",\n  " : ", ";
+        out += "{\"coef\": [";
         for (int i = 0; i < Measurand::kCoefCount; ++i)
             out += (i ? ", " : "") + ShortestNumber(cell.getCoef(i));
         out += "], \"menuCap\": " + jsonString(cell.getMenuCap());
@@ -81,6 +82,8 @@ QByteArray CellsToJson(const Measurand_list &cells) {
         out += ", \"unit\": " + jsonString(cell.getUnit());
         out += ", \"prec\": " + QByteArray::number(cell.getPrec()) + "}";
     }
+    if (!lines)
+        return out + ']';
     out += cells.count() ? "\n]\n" : "]\n";
     return out;
 }

@@ -52,6 +52,7 @@ constexpr Default kMenuDefaults[] = {
     {"InstrumentMenu", u"&Instrument"},
     {"ReadAct", u"&Read"},
     {"WriteAct", u"&Write..."},
+    {"CompareAct", u"&Compare with the instrument"},
     {"ViewMenu", u"&View"},
     {"PlotAct", u"&Plot of f(\u03C1)"},
     {"HelpMenu", u"&Help"},
@@ -59,6 +60,10 @@ constexpr Default kMenuDefaults[] = {
     {"UsbAccessAct", u"Linux &USB access"},
     {"PlotFrom", u"From"},
     {"PlotTo", u"To"},
+    {"DiffCell", u"Cell"},
+    {"DiffField", u"Field"},
+    {"DiffList", u"Cell list"},
+    {"DiffInstrument", u"Instrument"},
 };
 
 struct MessageDefault {
@@ -92,6 +97,13 @@ const MessageDefault kMessageDefaults[] = {
      u"To use the instrument without root, install the udev rule once and plug the instrument "
      u"in again:",
      &MessageTexts::rsUsbAccess},
+    {"rsWriteDiffers", u"Writing is done, but the instrument holds other cells",
+     &MessageTexts::rsWriteDiffers},
+    {"rsReadBackNo", u"Writing is done, but reading the cells back is not done",
+     &MessageTexts::rsReadBackNo},
+    {"rsCompareSame", u"The instrument holds the same cells", &MessageTexts::rsCompareSame},
+    {"rsCompareDiffers", u"The instrument holds other cells", &MessageTexts::rsCompareDiffers},
+    {"rsLogNo", u"The write log cannot be written: ", &MessageTexts::rsLogNo},
 };
 
 const QString kSection = QStringLiteral("lang");

@@ -31,6 +31,10 @@ Settings ReadSettings(const IniFile &file) {
         settings.plotMin = *plotMin;
         settings.plotMax = *plotMax;
     }
+    settings.verify = file.ReadInteger(QStringLiteral("UC"), QStringLiteral("Verify"), 1) != 0;
+    settings.logEnabled =
+        file.ReadInteger(QStringLiteral("Log"), QStringLiteral("Enabled"), 1) != 0;
+    settings.logFile = file.ReadString(QStringLiteral("Log"), QStringLiteral("File"), QString());
     return settings;
 }
 

@@ -27,10 +27,16 @@ struct Settings {
     // that does not read as two numbers, the first below the second, gives 0.6 to 2.0.
     double plotMin = 0.6;
     double plotMax = 2.0;
+    // Read the cells back after a write that is done and compare them ([UC] Verify, default 1).
+    bool verify = true;
+    // The write log ([Log] Enabled, default 1; [Log] File, default the user's state folder).
+    bool logEnabled = true;
+    QString logFile;
 };
 
-// Reads the settings in the order vendor, product, max, language, code page, simulator, plot. A max
-// below 0 or above 255 gives 5. An unknown code page name gives the default code page.
+// Reads the settings in the order vendor, product, max, language, code page, simulator, plot,
+// verify, log. A max below 0 or above 255 gives 5. An unknown code page name gives the default
+// code page.
 Settings ReadSettings(const IniFile &file);
 
 // The folder of `appDir` joined with `name`; `appDir` ends with a separator.

@@ -33,6 +33,14 @@ struct MessageTexts {
     // Help: what the program is for; how to use the instrument without root.
     QString rsAbout;
     QString rsUsbAccess;
+    // After a verified write: the cells read back differ, or could not be read back.
+    QString rsWriteDiffers;
+    QString rsReadBackNo;
+    // Compare with the instrument: the same cells, or other ones.
+    QString rsCompareSame;
+    QString rsCompareDiffers;
+    // Before the reason the write log could not take an entry.
+    QString rsLogNo;
 };
 
 const MessageTexts &Messages();

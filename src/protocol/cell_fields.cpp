@@ -11,16 +11,32 @@ QString withoutFramingSpace(const QString &text) {
 }
 } // namespace
 
+NamedFieldTexts CellNamedTexts(const Measurand &cell) {
+    return {{{"coef0", FormatCoef(cell.getCoef(0))},
+             {"coef1", FormatCoef(cell.getCoef(1))},
+             {"coef2", FormatCoef(cell.getCoef(2))},
+             {"coef3", FormatCoef(cell.getCoef(3))},
+             {"coef4", FormatCoef(cell.getCoef(4))},
+             {"menuCap", cell.getMenuCap()},
+             {"caption", cell.getCaption()},
+             {"minT", FormatTemp(cell.getMinT())},
+             {"maxT", FormatTemp(cell.getMaxT())},
+             {"large", QString::number(cell.getLarge())},
+             {"unit", cell.getUnit()},
+             {"prec", QString::number(cell.getPrec())}}};
+}
+
 std::array<QString, 7> CellFieldTexts(const Measurand &cell) {
+    const NamedFieldTexts named = CellNamedTexts(cell);
+    auto text = [&named](size_t index) { return named[index].second; };
     std::array<QString, 7> texts;
-    for (int i = 0; i < Measurand::kCoefCount; ++i)
-        texts[0] += FormatCoef(cell.getCoef(i)) + u' ';
-    texts[1] = FormatTemp(cell.getMinT()) + u' ' + FormatTemp(cell.getMaxT());
-    texts[2] = cell.getMenuCap();
-    texts[3] = cell.getCaption();
-    texts[4] = cell.getUnit();
-    texts[5] =
-        QString::number(cell.getLarge()) + QStringLiteral(" 1 ") + QString::number(cell.getPrec());
+    for (size_t i = 0; i < Measurand::kCoefCount; ++i)
+        texts[0] += text(i) + u' ';
+    texts[1] = text(7) + u' ' + text(8);
+    texts[2] = text(5);
+    texts[3] = text(6);
+    texts[4] = text(10);
+    texts[5] = text(9) + QStringLiteral(" 1 ") + text(11);
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 // The texts of fields 1 to 7 of a cell, index 0 holding field 1, built from the stored values:
 // the coefficients in the coefficient form each followed by a space, "minT maxT" in the
@@ -17,3 +18,9 @@ std::array<QString, 7> CellFieldTexts(const Measurand &cell);
 // The cell that the reply texts of fields 1 to 6 describe, index 0 holding field 1. Every value
 // goes through its setter; a word that does not read as a number gives 0, a missing one too.
 Measurand CellFromFieldTexts(const std::array<QString, 6> &texts);
+
+// The values of a cell one by one, each by its name (coef0 ... coef4 for the coefficients of
+// rho^0 ... rho^4, menuCap, caption, minT, maxT, large, unit, prec) with its text as a write
+// sends it: the parts that make up CellFieldTexts.
+using NamedFieldTexts = std::array<std::pair<const char *, QString>, 12>;
+NamedFieldTexts CellNamedTexts(const Measurand &cell);

@@ -14,8 +14,8 @@ struct CliRun {
     QByteArray err;
 };
 
-// The state folder the CLI runs of a test program share: their write log lands there, never in
-// the home folder of whoever runs the tests.
+// The folder the CLI runs of a test program share as their user's state and configuration
+// folders: their write log lands there and no settings of whoever runs the tests are read.
 inline QString testStateHome() {
     static const QTemporaryDir dir;
     return dir.path();
@@ -26,6 +26,7 @@ inline CliRun cli(const QStringList &arguments, const QByteArray &input = QByteA
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KESTA_CLI), arguments);
     process.write(input);

@@ -329,6 +329,7 @@ int main(int argc, char **argv) {
     // Writes append to the write log: here, not in the home folder.
     const QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     SetMessages(EnglishTexts().messages);
     ::testing::InitGoogleTest(&argc, argv);

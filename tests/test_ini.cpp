@@ -1,9 +1,12 @@
 #include "files/file_io.h"
 #include "files/ini_file.h"
 #include "files/language_texts.h"
+#include "files/program_files.h"
 #include "files/settings.h"
+#include "files/write_log.h"
 #include "support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -169,6 +172,106 @@ TEST(SettingsRulesTest, LanguageSelection) {
               QStringLiteral("kesta9_ru.lng"));
     EXPECT_EQ(LanguageFileName(ReadSettings(ini("[UC]\nLang=\"RU\"\n")).lang),
               QStringLiteral("kesta9_ru.lng"));
+}
+
+// An installed tree: <root>/usr/bin with <root>/usr/share/kesta9-uc, and the user's config and
+// state folders under <root>/home.
+class ProgramFilesTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        makeTree();
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        savedState = qgetenv("XDG_STATE_HOME");
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_STATE_HOME", savedState);
+        qputenv("HOME", savedHome);
+    }
+    void makeTree() const {
+        QDir(path(QStringLiteral("usr"))).removeRecursively();
+        QDir(path(QStringLiteral("home"))).removeRecursively();
+        for (const char *folder : {"usr/bin", "usr/share/kesta9-uc", "home/config/kesta9-uc"})
+            ASSERT_TRUE(QDir().mkpath(path(QLatin1String(folder))));
+    }
+    QString bin() const { return path(QStringLiteral("usr/bin/")); }
+    QByteArray savedConfig, savedState, savedHome;
+};
+
+TEST_F(ProgramFilesTest, BesideTheExecutableFirstThenTheUsersOrTheShared) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> files; // made under the root
+        const char *configHome;          // XDG_CONFIG_HOME under the root; "" unset, "rel" relative
+        const char *settings;            // the settings file found, under the root
+        const char *language;            // kesta9_ru.lng found, under the root
+    };
+    const Case cases[] = {
+        {"portable: both beside",
+         {"usr/bin/kesta9_uc.ini", "usr/bin/kesta9_ru.lng", "home/config/kesta9-uc/kesta9_uc.ini",
+          "usr/share/kesta9-uc/kesta9_ru.lng"},
+         "home/config",
+         "usr/bin/kesta9_uc.ini",
+         "usr/bin/kesta9_ru.lng"},
+        {"installed: the user's settings, the shared language file",
+         {"home/config/kesta9-uc/kesta9_uc.ini", "usr/share/kesta9-uc/kesta9_ru.lng"},
+         "home/config",
+         "home/config/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"XDG_CONFIG_HOME unset: ~/.config",
+         {},
+         "",
+         "home/.config/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"XDG_CONFIG_HOME relative: ignored",
+         {},
+         "rel",
+         "home/.config/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"a folder of the name beside is no file",
+         {"usr/bin/kesta9_uc.ini/", "usr/bin/kesta9_ru.lng/"},
+         "home/config",
+         "home/config/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeTree();
+        for (const char *file : c.files) {
+            const QString made = path(QLatin1String(file));
+            if (made.endsWith(u'/'))
+                ASSERT_TRUE(QDir().mkpath(made));
+            else
+                writeAll(made, "[UC]\n");
+        }
+        if (!*c.configHome)
+            qunsetenv("XDG_CONFIG_HOME");
+        else if (QLatin1String(c.configHome) == QLatin1String("rel"))
+            qputenv("XDG_CONFIG_HOME", "config");
+        else
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QLatin1String(c.configHome))));
+        EXPECT_EQ(FindSettingsFile(bin()), path(QLatin1String(c.settings)));
+        EXPECT_EQ(FindLanguageFile(bin(), QStringLiteral("kesta9_ru.lng")),
+                  path(QLatin1String(c.language)));
+    }
+}
+
+TEST_F(ProgramFilesTest, RelativePathsInTheSettingsStartAtTheirFolder) {
+    const QString config = path(QStringLiteral("home/config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path(QStringLiteral("home/state"))));
+    const QString settingsFile = FindSettingsFile(bin());
+    EXPECT_EQ(FolderOf(settingsFile), config + QStringLiteral("/kesta9-uc/"));
+    Settings settings;
+    EXPECT_EQ(WriteLogPath(settings, FolderOf(settingsFile)),
+              path(QStringLiteral("home/state/kesta9-uc/writes.jsonl")));
+    settings.logFile = QStringLiteral("logs/w.jsonl");
+    EXPECT_EQ(WriteLogPath(settings, FolderOf(settingsFile)),
+              config + QStringLiteral("/kesta9-uc/logs/w.jsonl"));
+    settings.logEnabled = false;
+    EXPECT_EQ(WriteLogPath(settings, FolderOf(settingsFile)), QString());
 }
 
 TEST(LanguageTextsTest, MissingKeysTakeTheEnglishDefaults) {

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/main.h"
+#include "app/start_options.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -558,6 +561,100 @@ private slots:
         QCoreApplication::sendEvent(&throwing, &event);
         KestaApplication::errorReporter = nullptr;
         QCOMPARE(shown, QStringList{QStringLiteral("broken handler")});
+    }
+
+    void startOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("file");
+        using Action = StartOptions::Action;
+        QTest::addRow("nothing") << QStringList() << int(Action::Window) << QString();
+        QTest::addRow("a file") << QStringList{"cells.ucd"} << int(Action::Window)
+                                << QStringLiteral("cells.ucd");
+        QTest::addRow("version after a file")
+            << QStringList{"cells.ucd", "--version"} << int(Action::Version) << QString();
+        QTest::addRow("help") << QStringList{"-h"} << int(Action::Help) << QString();
+        QTest::addRow("paths") << QStringList{"--paths"} << int(Action::Paths) << QString();
+        QTest::addRow("unknown option")
+            << QStringList{"--bogus"} << int(Action::BadUsage) << QString();
+        QTest::addRow("two files")
+            << QStringList{"a.ucd", "b.ucd"} << int(Action::BadUsage) << QString();
+        QTest::addRow("a file named like an option, after --")
+            << QStringList{"--", "--version"} << int(Action::Window) << QStringLiteral("--version");
+    }
+
+    void startOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, file);
+        const StartOptions options = ParseStartOptions(arguments);
+        QCOMPARE(int(options.action), action);
+        QCOMPARE(options.file, file);
+        QCOMPARE(options.problem.isEmpty(), action != int(StartOptions::Action::BadUsage));
+    }
+
+    void fileGivenAtStartIsOpened_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // null: no such file
+        QTest::addColumn<int>("cells");        // after opening; -1: as before
+        QTest::addRow("readable") << "sugar.ucd"
+                                  << readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd")) << 1;
+        QTest::addRow("unreadable") << "notes.ucd" << QByteArray("no cell block\r\n") << -1;
+        QTest::addRow("missing") << "missing.ucd" << QByteArray() << -1;
+    }
+
+    void fileGivenAtStartIsOpened() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cells);
+        Program program;
+        const QString file = program.dir.filePath(name);
+        if (!bytes.isNull())
+            writeFile(file, bytes);
+        program.window->OpenFile(file);
+        if (cells < 0) {
+            // The error box names the file; the window goes on as usual, its list untouched.
+            QCOMPARE(program.dialogs->errors.size(), 1);
+            QVERIFY2(program.dialogs->errors.first().contains(name),
+                     qPrintable(program.dialogs->errors.first()));
+            QCOMPARE(program.window->cells.count(), 0u);
+            QCOMPARE(program.window->windowTitle(), QStringLiteral("untitled[*]"));
+        } else {
+            QVERIFY(program.dialogs->errors.isEmpty());
+            QCOMPARE(program.window->cells.count(), static_cast<size_t>(cells));
+            QCOMPARE(program.window->windowTitle(), name + QStringLiteral("[*]"));
+            QCOMPARE(program.window->statusText(1), QStringLiteral("File: ") + file);
+        }
+    }
+
+    void droppedUcdFileIsOpened() {
+        Program program;
+        const QString file = program.dir.filePath(QStringLiteral("dropped.UCD"));
+        writeFile(file, readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd")));
+        const QString other = program.dir.filePath(QStringLiteral("notes.txt"));
+        writeFile(other, readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd")));
+        auto drop = [&](const QString &path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            const QPoint at = program.window->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(program.window.get(), &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(program.window.get(), &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(!drop(other));
+        QVERIFY(drop(file));
+        QVERIFY(QTest::qWaitFor([&] { return program.window->cells.count() == 1; }));
+        QCOMPARE(program.window->windowTitle(), QStringLiteral("dropped.UCD[*]"));
+        // A changed list is not set aside without the question.
+        program.click("AddBtn");
+        program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Cancel;
+        QVERIFY(drop(file));
+        QVERIFY(QTest::qWaitFor([&] { return program.dialogs->saveQuestions.size() == 1; }));
+        QCOMPARE(program.window->cells.count(), 2u);
     }
 
     void settingsAndLanguageFilesAreNeverWritten() {

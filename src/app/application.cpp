@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -9,6 +10,10 @@ std::function<void(const QString &)> KestaApplication::errorReporter;
 KestaApplication::KestaApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kesta9-uc"));
     setApplicationDisplayName(QStringLiteral("KESTA-9 UC"));
+    setApplicationVersion(QStringLiteral(KESTA_VERSION));
+    // The desktop entry and the icon an installed program has.
+    setDesktopFileName(QStringLiteral("kesta9-uc"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("kesta9-uc")));
 }
 
 bool KestaApplication::notify(QObject *receiver, QEvent *event) {

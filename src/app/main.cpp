@@ -1,17 +1,62 @@
-// The program: one window, no arguments read, exit status 0 in every case.
+// The program: one window, with the .ucd file given on the command line opened at start.
+// --version, --help and --paths print and end before a window (or a display) is needed.
 
 #include "main.h"
 #include "application.h"
 #include "files/file_io.h"
+#include "start_options.h"
 
+#include <QCoreApplication>
+
+#include <cstdio>
 #include <exception>
 
+namespace {
+// Prints what an option asks for (an application object exists); the exit status.
+int printOption(const StartOptions &options) {
+    switch (options.action) {
+    case StartOptions::Action::Version:
+        std::fputs(VersionText("kesta9-uc").toUtf8().constData(), stdout);
+        return 0;
+    case StartOptions::Action::Help:
+        std::fputs(StartUsage().toUtf8().constData(), stdout);
+        return 0;
+    case StartOptions::Action::Paths:
+        std::fputs(PathsText(QCoreApplication::applicationDirPath() + u'/').toUtf8().constData(),
+                   stdout);
+        return 0;
+    case StartOptions::Action::BadUsage:
+    case StartOptions::Action::Window:
+        break;
+    }
+    std::fprintf(stderr, "kesta9-uc: %s\n%s", options.problem.toUtf8().constData(),
+                 StartUsage().toUtf8().constData());
+    return 2;
+}
+} // namespace
+
 int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt's own options (-platform and the like) are the application's; the rest are ours.
+    const StartOptions early = ParseStartOptions(arguments);
+    if (early.action == StartOptions::Action::Version ||
+        early.action == StartOptions::Action::Help || early.action == StartOptions::Action::Paths) {
+        const QCoreApplication core(argc, argv); // for the executable's folder
+        return printOption(early);
+    }
+
     KestaApplication app(argc, argv);
+    const StartOptions options = ParseStartOptions(QCoreApplication::arguments().mid(1));
+    if (options.action != StartOptions::Action::Window)
+        return printOption(options);
     InstallSaveCleanup(); // a save cut short by a signal leaves no temporary file
     try {
         TMainFrm window; // placed in the middle of the screen
         window.show();
+        if (!options.file.isEmpty())
+            window.OpenFile(options.file);
         KestaApplication::exec();
     } catch (const std::exception &error) {
         KestaApplication::ShowError(QString::fromLocal8Bit(error.what()));

@@ -51,8 +51,9 @@ class TMainFrm : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `appDir` is the folder of the settings and language files, ending with a separator; empty
-    // for the executable's folder. `dialogs` answers the file dialogs and error boxes.
+    // `appDir` is the executable's folder, ending with a separator (empty: the running
+    // executable's): settings and language files beside it come first. `dialogs` answers the file
+    // dialogs and error boxes.
     explicit TMainFrm(const QString &appDir = QString(),
                       std::unique_ptr<WindowDialogs> dialogs = nullptr);
     ~TMainFrm() override;
@@ -67,6 +68,9 @@ public:
     void SaveActClick();
     // True when the file was read and installed as the working list.
     bool LoadUcdFile(const QString &fileName);
+    // Opens a file named on the command line or dropped on the window, as Open does once the
+    // file is chosen; a file that cannot be read is told in the error box.
+    void OpenFile(const QString &fileName);
 
     // Cell bar.
     CellButton *CreateCellButton();
@@ -128,6 +132,7 @@ public:
 
     // The window's state: its settings, the working list and its controls' groups.
     QString appDir;
+    QString settingsDir; // the settings file's folder, ending with a separator
     QString vendorName;
     QString productName;
     uint32_t maxCells = 0;
@@ -141,6 +146,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A .ucd file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();

@@ -1,11 +1,26 @@
-// Open and Save of .ucd files.
+// Open and Save of .ucd files, also of a file named at start or dropped on the window.
 
 #include "files/ucd_file.h"
 #include "main.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+
+namespace {
+// The one local .ucd file that a drag carries; empty when it carries anything else.
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QString file = data->urls().first().toLocalFile();
+    return file.endsWith(QLatin1String(".ucd"), Qt::CaseInsensitive) ? file : QString();
+}
+} // namespace
 
 void TMainFrm::OpenBtnClick() {
     if (!maySetListAside())
@@ -16,6 +31,29 @@ void TMainFrm::OpenBtnClick() {
         return;
     if (LoadUcdFile(name))
         setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
+}
+
+void TMainFrm::OpenFile(const QString &fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    if (LoadUcdFile(path))
+        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(path));
+}
+
+void TMainFrm::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainFrm::dropEvent(QDropEvent *event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The question about a changed list and the error box wait until the drop has ended.
+    QTimer::singleShot(0, this, [this, file] {
+        if (maySetListAside())
+            OpenFile(file);
+    });
 }
 
 bool TMainFrm::LoadUcdFile(const QString &fileName) {

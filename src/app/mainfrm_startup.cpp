@@ -1,6 +1,7 @@
 // Construction, start-up from the settings and language files, and shutdown.
 
 #include "device/controller_factory.h"
+#include "files/program_files.h"
 #include "files/settings.h"
 #include "files/write_log.h"
 #include "main.h"
@@ -34,6 +35,7 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     // its text would no longer read as a number).
     QLocale::setDefault(QLocale::c());
     setLocale(QLocale::c());
+    setAcceptDrops(true); // a .ucd file dropped on the window is opened
     buildControls();
     FormCreate();
     centreOnScreen();
@@ -75,7 +77,11 @@ void TMainFrm::FormCreate() {
     // The C locale, with '.' as the decimal separator, is in force since construction.
     openFolder = appDir + QStringLiteral("Data");
 
-    const IniFile settingsFile = IniFile::load(SettingsPath(appDir), CodePage::defaultPage());
+    // The settings beside the program, else the user's; relative paths in them start at their
+    // folder.
+    const QString settingsPath = FindSettingsFile(appDir);
+    settingsDir = FolderOf(settingsPath);
+    const IniFile settingsFile = IniFile::load(settingsPath, CodePage::defaultPage());
     const Settings settings = ReadSettings(settingsFile);
     vendorName = settings.vendorName;
     productName = settings.productName;
@@ -84,9 +90,10 @@ void TMainFrm::FormCreate() {
     plotFrom = settings.plotMin;
     plotTo = settings.plotMax;
     verifyWrites = settings.verify;
-    writeLogFile = WriteLogPath(settings, appDir);
+    writeLogFile = WriteLogPath(settings, settingsDir);
 
-    const IniFile languageFile = IniFile::load(appDir + LanguageFileName(settings.lang), codePage);
+    const IniFile languageFile =
+        IniFile::load(FindLanguageFile(appDir, LanguageFileName(settings.lang)), codePage);
     applyLanguage(LoadLanguageTexts(languageFile));
 
     for (uint32_t i = 0; i < maxCells; ++i)
@@ -104,7 +111,7 @@ void TMainFrm::startTransfers(const Settings &settings) {
     ControllerChoice choice;
     choice.simulated = settings.simulatorEnabled;
     if (!settings.simulatorFile.isEmpty())
-        choice.memoryFile = QDir(appDir).filePath(settings.simulatorFile);
+        choice.memoryFile = QDir(settingsDir).filePath(settings.simulatorFile);
     Result<std::unique_ptr<HidController>> made = MakeHidController(choice, codePage);
     if (!made) {
         // A memory file that cannot be read is reported; the simulated instrument starts empty.

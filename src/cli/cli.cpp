@@ -7,6 +7,7 @@
 #include "device/write_record.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
+#include "files/program_files.h"
 #include "files/settings.h"
 #include "files/write_log.h"
 #include "model/display_view.h"
@@ -40,7 +41,8 @@ const char *const kUsage =
     "  IN or OUT '-': standard input or output, .ucd unless --format json\n"
     "  --sim: the simulated instrument, FILE its memory; with it --sim-latency MS (reply delay),\n"
     "  --sim-split N (replies in reports of N bytes), --sim-fault KIND@N (repeatable; at command\n"
-    "  N from 0: silent, refuse, garbage, late:MS, remove, store-other)\n";
+    "  N from 0: silent, refuse, garbage, late:MS, remove, store-other)\n"
+    "  --version: the program's version; --help: this text\n";
 
 struct Context {
     CliArgs args;
@@ -49,6 +51,7 @@ struct Context {
     std::FILE *out;
     std::FILE *err;
     QString appDir;
+    QString settingsDir; // the settings file's folder: relative paths in it start here
     // The format of "-" (standard input or output): JSON, else .ucd.
     bool standardJson = false;
 };
@@ -169,13 +172,13 @@ TransferRequest transferRequest(const Context &context) {
     request.page = context.page;
     request.maxCells = maxCellsOption(context.args, context.settings.maxCells);
     request.serial = context.args.value(QStringLiteral("serial")).value_or(QString());
-    // --sim, or the settings' simulator (its file relative to the program's folder).
+    // --sim, or the settings' simulator (its file relative to the settings' folder).
     ControllerChoice &choice = request.controller;
     choice.simulated = context.args.has(QStringLiteral("sim")) || context.settings.simulatorEnabled;
     if (context.args.has(QStringLiteral("sim")))
         choice.memoryFile = context.args.value(QStringLiteral("sim")).value_or(QString());
     else if (!context.settings.simulatorFile.isEmpty())
-        choice.memoryFile = QDir(context.appDir).filePath(context.settings.simulatorFile);
+        choice.memoryFile = QDir(context.settingsDir).filePath(context.settings.simulatorFile);
     for (const char *option : {"sim-latency", "sim-split", "sim-fault"}) {
         if (!choice.simulated && context.args.has(QString::fromLatin1(option)))
             throw UsageError(std::string("--") + option + " goes with --sim");
@@ -245,7 +248,7 @@ Result<void> writeCommand(const Context &context) {
     // Every attempt goes into the write log before its outcome is told; a log that cannot be
     // written is told too, but does not undo a write that is done.
     const QString log = context.args.value(QStringLiteral("log"))
-                            .value_or(WriteLogPath(context.settings, context.appDir));
+                            .value_or(WriteLogPath(context.settings, context.settingsDir));
     const QString source = in == QLatin1String("-") || IsStandardInput(in)
                                ? QString()
                                : QFileInfo(in).absoluteFilePath();
@@ -332,7 +335,7 @@ Result<void> logCommand(const Context &context) {
             throw UsageError("--last takes a number of entries");
     }
     const QString path = context.args.value(QStringLiteral("log"))
-                             .value_or(WriteLogPath(context.settings, context.appDir));
+                             .value_or(WriteLogPath(context.settings, context.settingsDir));
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
     const Result<std::vector<QJsonObject>> entries = ReadWriteLog(path);
@@ -416,7 +419,8 @@ const std::map<QString, Command> &commands() {
 }
 
 Context makeContext(CliArgs args, const QString &appDir, std::FILE *out, std::FILE *err) {
-    const IniFile ini = IniFile::load(SettingsPath(appDir), CodePage::defaultPage());
+    const QString settingsFile = FindSettingsFile(appDir);
+    const IniFile ini = IniFile::load(settingsFile, CodePage::defaultPage());
     Settings settings = ReadSettings(ini);
     const QString pageName = args.value(QStringLiteral("codepage")).value_or(settings.codePage);
     const std::optional<CodePage> page = CodePage::byName(pageName);
@@ -425,17 +429,23 @@ Context makeContext(CliArgs args, const QString &appDir, std::FILE *out, std::FI
                          CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
     }
     // New cells take their default texts from the language file, as in the window.
-    const IniFile language = IniFile::load(appDir + LanguageFileName(settings.lang), *page);
+    const IniFile language =
+        IniFile::load(FindLanguageFile(appDir, LanguageFileName(settings.lang)), *page);
     SetMessages(LoadLanguageTexts(language).messages);
     const QString format = args.value(QStringLiteral("format")).value_or(QStringLiteral("ucd"));
     if (format != QLatin1String("ucd") && format != QLatin1String("json"))
         throw UsageError("--format takes ucd or json");
     const bool standardJson = format == QLatin1String("json");
-    return Context{std::move(args), std::move(settings), *page, out, err, appDir, standardJson};
+    return Context{std::move(args), std::move(settings),    *page,       out, err,
+                   appDir,          FolderOf(settingsFile), standardJson};
 }
 } // namespace
 
 int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, std::FILE *err) {
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::fputs("kesta9-uc-cli " KESTA_VERSION "\n", out);
+        return 0;
+    }
     if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) ||
         arguments.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, arguments.isEmpty() ? err : out);

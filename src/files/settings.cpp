@@ -37,7 +37,3 @@ Settings ReadSettings(const IniFile &file) {
     settings.logFile = file.ReadString(QStringLiteral("Log"), QStringLiteral("File"), QString());
     return settings;
 }
-
-QString SettingsPath(const QString &appDir) {
-    return appDir + QLatin1String(Settings::kFileName);
-}

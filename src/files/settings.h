@@ -38,6 +38,3 @@ struct Settings {
 // verify, log. A max below 0 or above 255 gives 5. An unknown code page name gives the default
 // code page.
 Settings ReadSettings(const IniFile &file);
-
-// The folder of `appDir` joined with `name`; `appDir` ends with a separator.
-QString SettingsPath(const QString &appDir);

@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "json_cells.h"
+#include "program_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,15 +48,12 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
     return line + ",\"cells\":" + CellsToJson(entry.cells, JsonLayout::OneLine) + '}';
 }
 
-QString WriteLogPath(const Settings &settings, const QString &appDir) {
+QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
     if (!settings.logEnabled)
         return QString();
     if (!settings.logFile.isEmpty())
-        return QDir(appDir).filePath(settings.logFile);
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/kesta9-uc/writes.jsonl");
+        return QDir(settingsDir).filePath(settings.logFile);
+    return XdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/kesta9-uc/writes.jsonl");
 }
 
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry) {
@@ -92,8 +90,10 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry) {
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (error != 0 && end >= 0 && left < static_cast<size_t>(line.size()))
-        (void)::ftruncate(fd, end);
+    if (error != 0 && end >= 0 && left < static_cast<size_t>(line.size()) &&
+        ::ftruncate(fd, end) != 0) {
+        // The part stays; the failure is reported all the same, and readers pass over it.
+    }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     ::close(fd); // releases the lock

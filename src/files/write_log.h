@@ -34,10 +34,10 @@ struct WriteLogEntry {
 // CLI's convert writes them).
 QByteArray WriteLogLine(const WriteLogEntry &entry);
 
-// Where the log goes: the settings' [Log] File (relative to `appDir`), else
-// $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set); empty when the
-// settings turn the log off ([Log] Enabled=0).
-QString WriteLogPath(const Settings &settings, const QString &appDir);
+// Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
+// folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
+// empty when the settings turn the log off ([Log] Enabled=0).
+QString WriteLogPath(const Settings &settings, const QString &settingsDir);
 
 // Appends the entry's line to the log at `path`, making its folders, under an exclusive lock of
 // the file so that programs appending at once never mix their lines, and flushes it to disk.

@@ -1,0 +1,51 @@
+# bash completion for kesta9-uc-cli
+_kesta9_uc_cli() {
+    local cur prev command
+    _init_completion || return
+
+    local commands="convert show lines eval devices read write verify diff log"
+    command=""
+    local i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -*) ;;
+            *) command=${words[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --codepage)
+            COMPREPLY=($(compgen -W "windows-1251 windows-1252 koi8-r ibm866 iso-8859-1 iso-8859-5" -- "$cur"))
+            return ;;
+        --format)
+            COMPREPLY=($(compgen -W "ucd json" -- "$cur"))
+            return ;;
+        -o|--log)
+            _filedir
+            return ;;
+        --max|--cell|--density|--serial|--last|--sim-latency|--sim-split|--sim-fault)
+            return ;;
+    esac
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    local options="--codepage --format"
+    case $command in
+        lines) options+=" --max" ;;
+        eval) options+=" --cell --density" ;;
+        devices) options+=" --sim" ;;
+        read) options+=" -o --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
+        write) options+=" --max --sim --sim-latency --sim-split --sim-fault --allow-empty --verify --serial --log" ;;
+        verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
+        log) options+=" --serial --last --log" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    _filedir '@(ucd|json|UCD|JSON)'
+}
+complete -F _kesta9_uc_cli kesta9-uc-cli

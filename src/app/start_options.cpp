@@ -1,0 +1,56 @@
+#include "start_options.h"
+
+#include "files/ini_file.h"
+#include "files/language_texts.h"
+#include "files/program_files.h"
+#include "files/settings.h"
+#include "files/write_log.h"
+
+#include <QFileInfo>
+
+StartOptions ParseStartOptions(const QStringList &arguments) {
+    // "--" ends the options: every argument after it is a file.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? arguments : arguments.mid(0, end);
+    // An option that prints something wins wherever it stands.
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h")))
+        return {StartOptions::Action::Help, {}, {}};
+    if (options.contains(QStringLiteral("--version")))
+        return {StartOptions::Action::Version, {}, {}};
+    if (options.contains(QStringLiteral("--paths")))
+        return {StartOptions::Action::Paths, {}, {}};
+    QStringList files = end < 0 ? QStringList() : arguments.mid(end + 1);
+    for (const QString &option : options) {
+        if (option.startsWith(u'-') && option != QLatin1String("-"))
+            return {StartOptions::Action::BadUsage, {}, QStringLiteral("unknown option ") + option};
+        files << option;
+    }
+    if (files.size() > 1)
+        return {StartOptions::Action::BadUsage, {}, QStringLiteral("one file at a time")};
+    return {StartOptions::Action::Window, files.value(0), {}};
+}
+
+QString StartUsage() {
+    return QStringLiteral("usage: kesta9-uc [FILE.ucd]\n"
+                          "  FILE.ucd   the cell list to open at start\n"
+                          "  --paths    where the settings, language files and write log are\n"
+                          "  --version  the program's version\n"
+                          "  --help     this text\n");
+}
+
+QString VersionText(const char *program) {
+    return QStringLiteral("%1 %2\n").arg(QLatin1String(program), QStringLiteral(KESTA_VERSION));
+}
+
+QString PathsText(const QString &exeDir) {
+    auto marked = [](const QString &path) {
+        return path + (QFileInfo(path).isFile() ? QString() : QStringLiteral(" (not there)"));
+    };
+    const QString settingsFile = FindSettingsFile(exeDir);
+    const Settings settings = ReadSettings(IniFile::load(settingsFile, CodePage::defaultPage()));
+    const QString log = WriteLogPath(settings, FolderOf(settingsFile));
+    return QStringLiteral("settings: %1\nlanguage: %2\nwrite log: %3\n")
+        .arg(marked(settingsFile),
+             marked(FindLanguageFile(exeDir, LanguageFileName(settings.lang))),
+             log.isEmpty() ? QStringLiteral("off") : log);
+}

@@ -1,7 +1,9 @@
 // kesta9-uc-cli run as a separate process, as scripts and production lines run it.
 
 #include "cli_runner.h"
+#include "files/ucd_file.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -192,5 +194,104 @@ TEST_F(CliTest, ErrorsAndExitStatus) {
         EXPECT_TRUE(run.err.contains(c.message)) << c.name << ": " << run.err.constData();
         EXPECT_FALSE(QFile::exists(out)) << c.name;
     }
+}
+TEST_F(CliTest, FitPrintsTheHeldCoefficientsAndTheirResiduals) {
+    // Three points on 0.5 + 2ρ − ρ²: degree 2 passes through them with coefficients a single
+    // holds exactly.
+    const QString table = path(QStringLiteral("table.txt"));
+    writeAll(table, "# rho; value\n1.0; 1.5\n1.5\t1.25\n2,0;0,5\n");
+    const CliRun run =
+        cli({QStringLiteral("fit"), table, QStringLiteral("--degree"), QStringLiteral("2")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, QByteArray("coef0 5E-01\n"
+                                  "coef1 2E+00\n"
+                                  "coef2 -1E+00\n"
+                                  "coef3 0E+00\n"
+                                  "coef4 0E+00\n"
+                                  "1\t1.5\t1.5\t0\n"
+                                  "1.5\t1.25\t1.25\t0\n"
+                                  "2\t0.5\t0.5\t0\n"
+                                  "max |residual| 0\n"));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+
+    // A straight line through them: the residuals of the held coefficients.
+    const CliRun line =
+        cli({QStringLiteral("fit"), table, QStringLiteral("--degree"), QStringLiteral("1")});
+    ASSERT_EQ(line.exitCode, 0) << line.err.constData();
+    EXPECT_TRUE(line.out.startsWith("coef0 2.5833333E+00\ncoef1 -1E+00\n")) << line.out.constData();
+    EXPECT_TRUE(line.out.endsWith("max |residual| 0.16666674613952637\n")) << line.out.constData();
+}
+
+TEST_F(CliTest, FitNarrowRangeWarnsAndNamesABetterDegree) {
+    QByteArray table;
+    for (int i = 0; i <= 20; ++i) {
+        const double x = 0.995 + 0.0005 * i;
+        const double u = x - 1;
+        table += QByteArray::number(x, 'g', 17) + ' ' +
+                 QByteArray::number(11.87 + 352.3 * u + 4012.7 * u * u + 9.13e4 * u * u * u +
+                                        2.07e6 * u * u * u * u,
+                                    'g', 17) +
+                 '\n';
+    }
+    const CliRun run = cli({QStringLiteral("fit"), QStringLiteral("-")}, table);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("warning: rounded to what the instrument holds"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("degree 3 fits best once rounded")) << run.err.constData();
+}
+
+TEST_F(CliTest, FitIntoChangesOnlyThatCellsCoefficients) {
+    const QString table = path(QStringLiteral("table.txt"));
+    writeAll(table, "1.0 1.5\n1.5 1.25\n2.0 0.5\n");
+    const QString cells = path(QStringLiteral("cells.ucd"));
+    writeAll(cells, readAll(data("two_cells.ucd")));
+    const Measurand_list before = *LoadUcdFile(cells, CodePage::defaultPage(), 0);
+    const CliRun run =
+        cli({QStringLiteral("fit"), table, QStringLiteral("--degree"), QStringLiteral("2"),
+             QStringLiteral("--into"), cells, QStringLiteral("--cell"), QStringLiteral("2")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    Measurand_list expected = before;
+    for (int k = 0; k < 5; ++k)
+        expected.item(1).setCoef(k, std::array<float, 5>{0.5f, 2.0f, -1.0f, 0, 0}[k]);
+    EXPECT_EQ(*LoadUcdFile(cells, CodePage::defaultPage(), 0), expected);
+
+    // Failures leave the file as it is.
+    const QByteArray kept = readAll(cells);
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        const char *message;
+    };
+    writeAll(path(QStringLiteral("bad.txt")), "1.0 1.5\n1.5 oops\n");
+    writeAll(path(QStringLiteral("twice.txt")), "1.0 1.5\n1.0 2\n2.0 3\n");
+    const Case cases[] = {
+        {"no such cell",
+         {table, "--degree", "2", "--into", cells, "--cell", "3"},
+         1,
+         "there is no cell 3"},
+        {"bad line",
+         {path(QStringLiteral("bad.txt")), "--into", cells, "--cell", "1"},
+         1,
+         "line 2"},
+        {"duplicate density",
+         {path(QStringLiteral("twice.txt")), "--degree", "1", "--into", cells, "--cell", "1"},
+         1,
+         "same density"},
+        {"too few points",
+         {table, "--into", cells, "--cell", "1"},
+         1,
+         "degree 4 needs at least 5 points"},
+        {"cell without --into", {table, "--cell", "1"}, 2, "go together"},
+        {"degree out of range", {table, "--degree", "5"}, 2, "--degree"},
+    };
+    for (const Case &c : cases) {
+        const CliRun failed = cli(QStringList{QStringLiteral("fit")} + c.arguments);
+        EXPECT_EQ(failed.exitCode, c.exitCode) << c.name;
+        EXPECT_TRUE(failed.err.contains(c.message)) << c.name << ": " << failed.err.constData();
+        EXPECT_TRUE(failed.out.isEmpty()) << c.name;
+        EXPECT_EQ(readAll(cells), kept) << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // no temporary file left
 }
 } // namespace

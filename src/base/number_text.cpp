@@ -335,6 +335,12 @@ QByteArray ShortestNumber(float value) {
     return QByteArray(text, result.ptr - text);
 }
 
+QByteArray ShortestNumber(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return QByteArray(text, result.ptr - text);
+}
+
 std::optional<float> SingleOf(double value) {
     return narrowed<float>(value);
 }

@@ -7,10 +7,12 @@
 #include "device/write_record.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
+#include "files/measurement_table.h"
 #include "files/program_files.h"
 #include "files/settings.h"
 #include "files/write_log.h"
 #include "model/display_view.h"
+#include "model/polynomial_fit.h"
 #include "protocol/cell_compare.h"
 #include "protocol/commands.h"
 
@@ -37,6 +39,9 @@ const char *const kUsage =
     "  verify IN [--max N] [--sim[=FILE]] compare the instrument's cells with IN's\n"
     "  diff A B                           compare the cells of two files\n"
     "  log [--serial S] [--last N] [--log FILE]  the write log as a table\n"
+    "  fit TABLE [--degree N] [--into FILE --cell K]\n"
+    "                                     fit f(rho) of degree N (0-4, default 4) to the lines\n"
+    "                                     'RHO VALUE' of TABLE; with --into, into cell K of FILE\n"
     "  read, write and verify also take --serial S (only that instrument) and --log FILE\n"
     "  IN or OUT '-': standard input or output, .ucd unless --format json\n"
     "  --sim: the simulated instrument, FILE its memory; with it --sim-latency MS (reply delay),\n"
@@ -372,6 +377,95 @@ Result<void> logCommand(const Context &context) {
     return WriteStandardOutput(table.toUtf8(), context.out);
 }
 
+// A number the user reads back: the shortest text of the same double.
+QString shortest(double value) {
+    return QString::fromLatin1(ShortestNumber(value));
+}
+
+Result<void> fitCommand(const Context &context) {
+    expectPositional(context.args, 1);
+    int degree = PolynomialFit::kMaxDegree;
+    if (const auto text = context.args.value(QStringLiteral("degree"))) {
+        const std::optional<int32_t> value = ParseInteger(*text);
+        if (!value || *value < 0 || *value > PolynomialFit::kMaxDegree)
+            throw UsageError("--degree takes a whole number from 0 to 4");
+        degree = *value;
+    }
+    const std::optional<QString> into = context.args.value(QStringLiteral("into"));
+    const std::optional<QString> cellText = context.args.value(QStringLiteral("cell"));
+    if (into.has_value() != cellText.has_value())
+        throw UsageError("--into FILE and --cell K go together");
+    std::optional<int32_t> cellNumber;
+    if (cellText) {
+        cellNumber = ParseInteger(*cellText);
+        if (!cellNumber || *cellNumber < 1)
+            throw UsageError("--cell takes a cell number from 1");
+    }
+
+    const QString table = context.args.positional[0];
+    const Result<QByteArray> bytes = table == QLatin1String("-") || IsStandardInput(table)
+                                         ? ReadStandardInput()
+                                         : ReadRegularFile(table);
+    if (!bytes)
+        return Error{bytes.error()};
+    const Result<std::vector<FitPoint>> points = ParseMeasurements(QString::fromUtf8(*bytes));
+    if (!points)
+        return Error{table + QStringLiteral(": ") + points.error()};
+    const Result<PolynomialFit> fit = FitPolynomial(*points, degree);
+    if (!fit)
+        return Error{table + QStringLiteral(": ") + fit.error()};
+
+    // The cell is changed before anything is told, so that a failure leaves no half report.
+    if (into) {
+        Result<Measurand_list> loaded = loadCells(context, *into);
+        if (!loaded)
+            return Error{loaded.error()};
+        Measurand_list cells = std::move(loaded).value();
+        if (static_cast<size_t>(*cellNumber) > cells.count()) {
+            return Error{QStringLiteral("%1 holds %2 cells; there is no cell %3")
+                             .arg(*into)
+                             .arg(cells.count())
+                             .arg(*cellNumber)};
+        }
+        Measurand &cell = cells.item(static_cast<size_t>(*cellNumber - 1));
+        for (int k = 0; k < Measurand::kCoefCount; ++k)
+            cell.setCoef(k, fit->coefficients[static_cast<size_t>(k)]);
+        if (const Result<void> saved = SaveCellFile(*into, cells, context.page); !saved)
+            return saved;
+    }
+
+    QString report;
+    for (int k = 0; k < Measurand::kCoefCount; ++k)
+        report += QStringLiteral("coef%1 %2\n")
+                      .arg(k)
+                      .arg(FormatCoef(fit->coefficients[static_cast<size_t>(k)]));
+    for (size_t i = 0; i < points->size(); ++i) {
+        report += shortest((*points)[i].density) + u'\t' + shortest((*points)[i].value) + u'\t' +
+                  shortest(fit->fitted[i]) + u'\t' + shortest(fit->residuals[i]) + u'\n';
+    }
+    report += QStringLiteral("max |residual| %1\n").arg(shortest(fit->maxResidual));
+    if (fit->roundingHurts) {
+        const Result<FitsByDegree> all = FitEveryDegree(*points);
+        QString best;
+        if (all && all->bestDegree == degree) {
+            best = QStringLiteral("; no other degree fits better once rounded");
+        } else if (all) {
+            const PolynomialFit &bestFit = *all->fits[static_cast<size_t>(all->bestDegree)];
+            best = QStringLiteral("; degree %1 fits best once rounded (max |residual| %2)")
+                       .arg(all->bestDegree)
+                       .arg(shortest(bestFit.maxResidual));
+        }
+        std::fprintf(context.err,
+                     "kesta9-uc-cli: warning: rounded to what the instrument holds, the "
+                     "coefficients of degree %d fit much worse (max |residual| %s) than the exact "
+                     "fit (%s)%s\n",
+                     degree, shortest(fit->maxResidual).toUtf8().constData(),
+                     shortest(fit->exactMaxResidual).toUtf8().constData(),
+                     best.toUtf8().constData());
+    }
+    return WriteStandardOutput(report.toUtf8(), context.out);
+}
+
 Result<void> devicesCommand(const Context &context) {
     expectPositional(context.args, 0);
     return WriteStandardOutput(
@@ -410,6 +504,10 @@ const std::map<QString, Command> &commands() {
            QStringLiteral("sim-fault"), QStringLiteral("log"), QStringLiteral("serial")},
           {QStringLiteral("sim")}}},
         {QStringLiteral("diff"), {diffCommand, {}, {}}},
+        {QStringLiteral("fit"),
+         {fitCommand,
+          {QStringLiteral("degree"), QStringLiteral("into"), QStringLiteral("cell")},
+          {}}},
         {QStringLiteral("log"),
          {logCommand,
           {QStringLiteral("serial"), QStringLiteral("last"), QStringLiteral("log")},

@@ -3,13 +3,20 @@
 // and the plot of f(ρ).
 
 #include "app/application.h"
+#include "app/fit_dialog.h"
 #include "app/plot_view.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace {
@@ -275,6 +282,63 @@ private slots:
         program.window->close();
         QVERIFY(program.dialogs->saveQuestions.isEmpty());
         QVERIFY(!program.window->isVisible());
+    }
+
+    void fitFromMeasurements() {
+        Editing program;
+        const Measurand_list opened = program.window->cells;
+        program.trigger("FitAct");
+        FitDialog *fit = program.window->fitView();
+        QVERIFY(fit && fit->isVisible());
+        auto child = [&](const char *name) {
+            return fit->findChild<QWidget *>(QString::fromLatin1(name));
+        };
+        QVERIFY(!child("FitUseBtn")->isEnabled());
+
+        // Cells copied from a spreadsheet with decimal commas: four points on 0.5 + 2ρ − ρ².
+        QGuiApplication::clipboard()->setText(QStringLiteral("1,0\t1,5\n1,5\t1,25\n2,0\t0,5\n"
+                                                             "2,5\t-0,75\n"));
+        QTest::mouseClick(child("FitPasteBtn"), Qt::LeftButton);
+        auto *table = fit->findChild<QTableWidget *>(QStringLiteral("FitTable"));
+        QCOMPARE(table->rowCount(), 5); // the points and an empty row for the next
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("1.5"));
+        // Each degree tells its largest residual with the coefficients the instrument holds.
+        auto *first = fit->findChild<QRadioButton *>(QStringLiteral("FitDegree1"));
+        auto *second = fit->findChild<QRadioButton *>(QStringLiteral("FitDegree2"));
+        QVERIFY2(first->text().startsWith(QStringLiteral("Degree 1: max |residual| 0.")),
+                 qPrintable(first->text()));
+        QCOMPARE(second->text(), QStringLiteral("Degree 2: max |residual| 0"));
+        // A click on the button's mark, as a person's would land.
+        QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(8, second->height() / 2));
+        QCOMPARE(fit->degree(), 2);
+        QCOMPARE(table->item(3, 2)->text(), QStringLiteral("-0.75"));
+        QCOMPARE(table->item(3, 3)->text(), QStringLiteral("0"));
+        QCOMPARE(fit->currentFit()->coefficients, (std::array<float, 5>{0.5f, 2, -1, 0, 0}));
+
+        // A point typed anew: the fit follows.
+        table->item(3, 1)->setText(QStringLiteral("-0.5"));
+        QVERIFY(second->text() != QStringLiteral("Degree 2: max |residual| 0"));
+        QVERIFY(table->item(3, 3)->text() != QStringLiteral("0"));
+        table->item(3, 1)->setText(QStringLiteral("-0.75"));
+        QCOMPARE(second->text(), QStringLiteral("Degree 2: max |residual| 0"));
+
+        // Use: the selected cell takes the coefficients, as one step that Undo takes back.
+        QTest::mouseClick(child("FitUseBtn"), Qt::LeftButton);
+        Measurand expected = opened.item(1);
+        for (int k = 0; k < 5; ++k)
+            expected.setCoef(k, std::array<float, 5>{0.5f, 2, -1, 0, 0}[static_cast<size_t>(k)]);
+        QCOMPARE(program.window->cells.item(1), expected);
+        QCOMPARE(program.edit("edX1")->text(), QStringLiteral("2E+00"));
+        QVERIFY(program.window->isListModified());
+        program.trigger("UndoAct");
+        QCOMPARE(program.window->cells, opened);
+        QVERIFY(!program.window->isListModified());
+
+        // A row that does not hold two numbers is named, and nothing can be used.
+        table->item(1, 1)->setText(QStringLiteral("x"));
+        QCOMPARE(fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text(),
+                 QStringLiteral("Row 2: a density and a value are needed."));
+        QVERIFY(!child("FitUseBtn")->isEnabled());
     }
 
     void plotFollowsTheSelectedCell() {

@@ -2,11 +2,13 @@
 // cells of a .ucd file is attached, its cells are read and one of them is selected, as an
 // operator would.
 //
-//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL [PLOT.png]]
+//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL [PLOT.png [FIT.png TABLE]]]
 //
-// With PLOT.png, the plot of f(ρ) of the selected cell is rendered there too.
+// With PLOT.png, the plot of f(ρ) of the selected cell is rendered there too; with FIT.png, the
+// fit dialog with the measurements of TABLE pasted and degree 3 chosen.
 
 #include "app/cell_button.h"
+#include "app/fit_dialog.h"
 #include "app/main.h"
 #include "app/plot_view.h"
 
@@ -60,6 +62,18 @@ int main(int argc, char **argv) {
         window.plotView()->resize(560, 340);
         QApplication::processEvents();
         if (!window.plotView()->grab().save(QString::fromLocal8Bit(argv[4])))
+            return 1;
+    }
+    if (argc > 6) {
+        QFile table(QString::fromLocal8Bit(argv[6]));
+        if (!table.open(QIODevice::ReadOnly))
+            return 1;
+        window.ShowFit();
+        if (!window.fitView()->pasteText(QString::fromUtf8(table.readAll())))
+            return 1;
+        window.fitView()->setDegree(3);
+        QApplication::processEvents();
+        if (!window.fitView()->grab().save(QString::fromLocal8Bit(argv[5])))
             return 1;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 struct Settings;
+class FitDialog;
 class PlotView;
 class QAction;
 class QButtonGroup;
@@ -130,6 +131,12 @@ public:
     void ShowPlot();
     PlotView *plotView() const { return plot; }
 
+    // Edit > Fit from measurements; Use puts the coefficients into the selected cell as one
+    // step of the history.
+    void ShowFit();
+    FitDialog *fitView() const { return fit; }
+    void UseFit(const std::array<float, 5> &coefficients);
+
     // The window's state: its settings, the working list and its controls' groups.
     QString appDir;
     QString settingsDir; // the settings file's folder, ending with a separator
@@ -211,6 +218,8 @@ private:
     QUndoStack *history = nullptr;
     QString currentFile;
     PlotView *plot = nullptr;
+    FitDialog *fit = nullptr;
+    LanguageTexts languageTexts; // the texts the fit dialog takes when it is made
     double plotFrom = 0.6;
     double plotTo = 2.0;
     QString plotFromText;

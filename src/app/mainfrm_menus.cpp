@@ -1,6 +1,7 @@
 // The menu bar with its shortcuts, the Help boxes and the plot of f(ρ).
 
 #include "base/number_text.h"
+#include "fit_dialog.h"
 #include "main.h"
 #include "model/display_view.h"
 #include "plot_view.h"
@@ -59,6 +60,8 @@ void TMainFrm::buildMenuBar() {
     redo->setEnabled(false);
     connect(history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    edit->addSeparator();
+    action(edit, "FitAct", {}, [this] { ShowFit(); });
 
     QMenu *instrument = menu("InstrumentMenu");
     ReadAct = action(instrument, "ReadAct", {QKeySequence(Qt::Key_F5)}, [this] { ReadBtnClick(); });
@@ -100,6 +103,30 @@ void TMainFrm::ShowPlot() {
     updatePlot();
     plot->show();
     plot->raise();
+}
+
+void TMainFrm::ShowFit() {
+    if (!fit) {
+        fit = new FitDialog(this, languageTexts, *dialogs,
+                            [this](const std::array<float, 5> &c) { UseFit(c); });
+    }
+    fit->show();
+    fit->raise();
+}
+
+void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {
+    Measurand *cell = selectedCell();
+    if (!cell) {
+        dialogs->error(fit, Messages().rsFitNoCell);
+        return;
+    }
+    const ListState before = captureState();
+    for (int k = 0; k < Measurand::kCoefCount; ++k)
+        cell->setCoef(k, coefficients[static_cast<size_t>(k)]);
+    CellToEdits(*cell);
+    ShowDisplayView(*cell);
+    recordChange(before, languageTexts.control(QStringLiteral("FitUse")).remove(u'&'));
+    updatePlot();
 }
 
 void TMainFrm::updatePlot() {

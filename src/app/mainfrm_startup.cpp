@@ -138,6 +138,7 @@ void TMainFrm::startTransfers(const Settings &settings) {
 
 void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     SetMessages(texts.messages);
+    languageTexts = texts;
     auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
     OpenBtn->setText(text("OpenBtn"));
     SaveBtn->setText(text("SaveBtn"));

@@ -19,9 +19,14 @@ constexpr int kTicks = 5;
 // The value range the curve spans, with the marked value, and a margin; a flat curve gets a
 // range of its own.
 std::pair<double, double> valueRange(const std::vector<CurvePoint> &points,
-                                     std::optional<double> marked) {
+                                     std::optional<double> marked,
+                                     const std::vector<FitPoint> &measured) {
     double low = INFINITY;
     double high = -INFINITY;
+    for (const FitPoint &point : measured) {
+        low = std::min(low, point.value);
+        high = std::max(high, point.value);
+    }
     for (const CurvePoint &point : points) {
         if (point.value) {
             low = std::min(low, *point.value);
@@ -71,9 +76,11 @@ protected:
         const double to = view->to();
         const bool markedInRange = view->marked >= from && view->marked <= to;
         const double markedValue = cell.valueAt(view->marked);
-        const auto [low, high] = valueRange(view->curve, markedInRange && std::isfinite(markedValue)
-                                                             ? std::optional<double>(markedValue)
-                                                             : std::nullopt);
+        const auto [low, high] = valueRange(view->curve,
+                                            markedInRange && std::isfinite(markedValue)
+                                                ? std::optional<double>(markedValue)
+                                                : std::nullopt,
+                                            view->measuredPoints);
         auto x = [&](double density) {
             return area.left() + (density - from) / (to - from) * area.width();
         };
@@ -120,6 +127,12 @@ protected:
         painter.setClipRect(area);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(path);
+
+        // The measured points, as rings over the curve.
+        painter.setPen(QPen(palette().color(QPalette::Text), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        for (const FitPoint &point : view->measuredPoints)
+            painter.drawEllipse(QPointF(x(point.density), y(point.value)), 4, 4);
 
         // The density of the preview and its value.
         if (markedInRange) {
@@ -176,6 +189,16 @@ void PlotView::setTexts(const QString &fromText, const QString &toText, const QS
     toLabel->setText(toText);
     canvas->noCellText = noCell;
     canvas->update();
+}
+
+void PlotView::setPoints(const std::vector<FitPoint> &measured) {
+    measuredPoints = measured;
+    canvas->update();
+}
+
+void PlotView::setRange(double from, double to) {
+    fromBox->setValue(from);
+    toBox->setValue(to);
 }
 
 double PlotView::from() const {

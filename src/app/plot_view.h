@@ -5,6 +5,7 @@
 // cell's unit and decimals.
 
 #include "model/curve.h"
+#include "model/polynomial_fit.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,9 @@ public:
 
     // Draws `cell` (none: asks for a cell to be selected) with `density` marked.
     void showCell(const std::optional<Measurand> &cell, double density);
+    // Measured points drawn over the curve (the fit dialog's), and the density range shown.
+    void setPoints(const std::vector<FitPoint> &measured);
+    void setRange(double from, double to);
     // The texts the range's captions and the empty plot show.
     void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
 
@@ -46,4 +50,5 @@ private:
     std::optional<Measurand> cell;
     double marked = 0.0;
     std::vector<CurvePoint> curve;
+    std::vector<FitPoint> measuredPoints;
 };

@@ -64,6 +64,24 @@ constexpr Default kMenuDefaults[] = {
     {"DiffField", u"Field"},
     {"DiffList", u"Cell list"},
     {"DiffInstrument", u"Instrument"},
+    {"FitAct", u"&Fit from measurements..."},
+    {"FitTitle", u"Fit from measurements"},
+    {"FitPaste", u"&Paste"},
+    {"FitOpen", u"&Open table..."},
+    {"FitClear", u"C&lear"},
+    {"FitDensity", u"\u03C1, g/cm\u00B3"},
+    {"FitValue", u"Value"},
+    {"FitFitted", u"Fitted"},
+    {"FitResidual", u"Residual"},
+    {"FitDegreeBox", u"Degree of the polynomial"},
+    {"FitDegree", u"Degree %1"},
+    {"FitMaxResidual", u"max |residual|"},
+    {"FitUse", u"&Use"},
+    {"FitClose", u"Close"},
+    {"FitOpenDlg", u"Tables (*.csv;*.txt)|*.csv;*.txt|All files (*.*)|*.*"},
+    {"FitBadRow", u"Row %1: a density and a value are needed."},
+    {"FitRoundingHurts", u"With the coefficients the instrument holds, this degree fits much worse "
+                         u"than the exact fit; degree %1 fits best."},
 };
 
 struct MessageDefault {
@@ -104,6 +122,7 @@ const MessageDefault kMessageDefaults[] = {
     {"rsCompareSame", u"The instrument holds the same cells", &MessageTexts::rsCompareSame},
     {"rsCompareDiffers", u"The instrument holds other cells", &MessageTexts::rsCompareDiffers},
     {"rsLogNo", u"The write log cannot be written: ", &MessageTexts::rsLogNo},
+    {"rsFitNoCell", u"Select the cell that takes the coefficients.", &MessageTexts::rsFitNoCell},
 };
 
 const QString kSection = QStringLiteral("lang");

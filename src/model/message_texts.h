@@ -41,6 +41,8 @@ struct MessageTexts {
     QString rsCompareDiffers;
     // Before the reason the write log could not take an entry.
     QString rsLogNo;
+    // Fit > Use while no cell is selected.
+    QString rsFitNoCell;
 };
 
 const MessageTexts &Messages();

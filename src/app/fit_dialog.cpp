@@ -1,0 +1,299 @@
+#include "fit_dialog.h"
+
+#include "base/number_text.h"
+#include "files/file_io.h"
+#include "files/measurement_table.h"
+#include "plot_view.h"
+#include "window_dialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+enum Column { kDensity, kValue, kFitted, kResidual };
+
+// A measurement as it was read: every digit that tells it apart.
+QString numberText(double value) {
+    return QString::fromLatin1(ShortestNumber(value));
+}
+
+// A computed value or residual: six significant digits, as much as a reader compares.
+QString computedText(double value) {
+    return QString::number(value, 'g', 6);
+}
+} // namespace
+
+FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
+                     std::function<void(const std::array<float, 5> &)> use)
+    : QDialog(parent), texts(texts), dialogs(dialogs), use(std::move(use)),
+      table(new QTableWidget(1, 4, this)), message(new QLabel(this)),
+      useButton(new QPushButton(texts.control(QStringLiteral("FitUse")), this)),
+      plot(new PlotView(this, 0.6, 2.0)) {
+    auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
+    setObjectName(QStringLiteral("FitDialog"));
+    setWindowTitle(text("FitTitle"));
+
+    auto *paste = new QPushButton(text("FitPaste"), this);
+    auto *open = new QPushButton(text("FitOpen"), this);
+    auto *clear = new QPushButton(text("FitClear"), this);
+    paste->setObjectName(QStringLiteral("FitPasteBtn"));
+    open->setObjectName(QStringLiteral("FitOpenBtn"));
+    clear->setObjectName(QStringLiteral("FitClearBtn"));
+    connect(paste, &QPushButton::clicked, this,
+            [this] { pasteText(QApplication::clipboard()->text()); });
+    connect(open, &QPushButton::clicked, this, [this] { openTable(); });
+    connect(clear, &QPushButton::clicked, this, [this] { setPoints({}); });
+
+    table->setObjectName(QStringLiteral("FitTable"));
+    table->setHorizontalHeaderLabels(
+        {text("FitDensity"), text("FitValue"), text("FitFitted"), text("FitResidual")});
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(table, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (filling || column > kValue)
+            return;
+        // One empty row stays at the end for the next point.
+        if (row == table->rowCount() - 1)
+            table->insertRow(table->rowCount());
+        refit();
+    });
+
+    auto *degreeBox = new QGroupBox(text("FitDegreeBox"), this);
+    auto *degreeLayout = new QVBoxLayout(degreeBox);
+    auto *group = new QButtonGroup(this);
+    for (int degree = 1; degree <= 4; ++degree) {
+        auto *button = new QRadioButton(degreeBox);
+        button->setObjectName(QStringLiteral("FitDegree%1").arg(degree));
+        degreeButtons[static_cast<size_t>(degree - 1)] = button;
+        group->addButton(button, degree);
+        degreeLayout->addWidget(button);
+    }
+    degreeButtons[3]->setChecked(true);
+    connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            showFit();
+    });
+
+    message->setObjectName(QStringLiteral("FitMessage"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    plot->setWindowFlags(Qt::Widget);
+    plot->setTexts(text("PlotFrom"), text("PlotTo"), QString());
+
+    useButton->setObjectName(QStringLiteral("FitUseBtn"));
+    useButton->setEnabled(false);
+    connect(useButton, &QPushButton::clicked, this, [this] {
+        if (chosen)
+            this->use(chosen->coefficients);
+    });
+    auto *close = new QPushButton(text("FitClose"), this);
+    close->setObjectName(QStringLiteral("FitCloseBtn"));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(paste);
+    tools->addWidget(open);
+    tools->addWidget(clear);
+    tools->addStretch();
+    auto *left = new QVBoxLayout;
+    left->addLayout(tools);
+    left->addWidget(table, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(degreeBox);
+    right->addWidget(message);
+    right->addWidget(plot, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(useButton);
+    buttons->addWidget(close);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+    resize(980, 520);
+    refit();
+}
+
+bool FitDialog::pasteText(const QString &text) {
+    const Result<std::vector<FitPoint>> pasted = ParseMeasurements(text);
+    if (!pasted) {
+        message->setText(pasted.error());
+        return false;
+    }
+    setPoints(*pasted);
+    return true;
+}
+
+int FitDialog::degree() const {
+    for (int degree = 1; degree <= 4; ++degree) {
+        if (degreeButtons[static_cast<size_t>(degree - 1)]->isChecked())
+            return degree;
+    }
+    return 4;
+}
+
+void FitDialog::setDegree(int degree) {
+    degreeButtons[static_cast<size_t>(std::clamp(degree, 1, 4) - 1)]->setChecked(true);
+}
+
+const std::optional<PolynomialFit> &FitDialog::currentFit() const {
+    return chosen;
+}
+
+void FitDialog::keyPressEvent(QKeyEvent *event) {
+    // Ctrl+V pastes a spreadsheet's cells into the table, not into one of its cells.
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText(QApplication::clipboard()->text());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FitDialog::openTable() {
+    const QString name =
+        dialogs.openFileName(this, QString(), texts.control(QStringLiteral("FitOpenDlg")));
+    if (name.isEmpty())
+        return;
+    const Result<QByteArray> bytes = ReadRegularFile(name);
+    if (!bytes) {
+        dialogs.error(this, bytes.error());
+        return;
+    }
+    const Result<std::vector<FitPoint>> read = ParseMeasurements(QString::fromUtf8(*bytes));
+    if (!read) {
+        dialogs.error(this, name + QStringLiteral(": ") + read.error());
+        return;
+    }
+    setPoints(*read);
+}
+
+void FitDialog::setPoints(const std::vector<FitPoint> &shown) {
+    filling = true;
+    table->setRowCount(static_cast<int>(shown.size()) + 1);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const bool point = row < static_cast<int>(shown.size());
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(
+                point && column == kDensity ? numberText(shown[static_cast<size_t>(row)].density)
+                : point && column == kValue ? numberText(shown[static_cast<size_t>(row)].value)
+                                            : QString());
+            if (column > kValue)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, column, item);
+        }
+    }
+    filling = false;
+    refit();
+}
+
+void FitDialog::refit() {
+    // The points of the rows that hold something; a row with a missing or bad number stops the
+    // fit and is named.
+    points.clear();
+    fits.reset();
+    QString problem;
+    for (int row = 0; row < table->rowCount() && problem.isEmpty(); ++row) {
+        const QTableWidgetItem *density = table->item(row, kDensity);
+        const QTableWidgetItem *value = table->item(row, kValue);
+        const QString densityText = density ? density->text().trimmed() : QString();
+        const QString valueText = value ? value->text().trimmed() : QString();
+        if (densityText.isEmpty() && valueText.isEmpty())
+            continue;
+        const std::optional<double> d = ParseMeasurement(densityText);
+        const std::optional<double> v = ParseMeasurement(valueText);
+        if (!d || !v) {
+            problem = texts.control(QStringLiteral("FitBadRow")).arg(row + 1);
+            break;
+        }
+        points.push_back({*d, *v});
+    }
+    if (problem.isEmpty() && !points.empty()) {
+        Result<FitsByDegree> all = FitEveryDegree(points);
+        if (all)
+            fits = std::move(all).value();
+        else
+            problem = all.error();
+    }
+    for (int degree = 1; degree <= 4; ++degree) {
+        QRadioButton *button = degreeButtons[static_cast<size_t>(degree - 1)];
+        const auto &fit = fits ? fits->fits[static_cast<size_t>(degree)] : std::nullopt;
+        QString label = texts.control(QStringLiteral("FitDegree")).arg(degree);
+        if (fit) {
+            label += QStringLiteral(": ") + texts.control(QStringLiteral("FitMaxResidual")) + u' ' +
+                     computedText(fit->maxResidual);
+        }
+        button->setText(label);
+    }
+    message->setText(problem);
+    showFit();
+}
+
+void FitDialog::showFit() {
+    const int shown = degree();
+    chosen.reset();
+    if (fits && fits->fits[static_cast<size_t>(shown)])
+        chosen = fits->fits[static_cast<size_t>(shown)];
+    useButton->setEnabled(chosen.has_value());
+
+    filling = true;
+    size_t next = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *density = table->item(row, kDensity);
+        const QTableWidgetItem *value = table->item(row, kValue);
+        const bool point = (density && !density->text().trimmed().isEmpty()) ||
+                           (value && !value->text().trimmed().isEmpty());
+        for (int column : {kFitted, kResidual}) {
+            QString text;
+            if (chosen && point && next < chosen->fitted.size())
+                text = computedText(column == kFitted ? chosen->fitted[next]
+                                                      : chosen->residuals[next]);
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, column, item);
+        }
+        if (point)
+            ++next;
+    }
+    filling = false;
+
+    if (chosen && chosen->roundingHurts && fits) {
+        message->setText(texts.control(QStringLiteral("FitRoundingHurts")).arg(fits->bestDegree));
+    } else if (chosen) {
+        message->setText(QString());
+    }
+
+    // The curve of the held coefficients over the points, a little beyond them.
+    plot->setPoints(points);
+    if (!points.empty()) {
+        const auto [low, high] = std::minmax_element(
+            points.begin(), points.end(),
+            [](const FitPoint &a, const FitPoint &b) { return a.density < b.density; });
+        const double margin = std::max((high->density - low->density) * 0.05, 1e-4);
+        plot->setRange(low->density - margin, high->density + margin);
+    }
+    std::optional<Measurand> curve;
+    if (chosen) {
+        Measurand cell;
+        for (int k = 0; k < Measurand::kCoefCount; ++k)
+            cell.setCoef(k, chosen->coefficients[static_cast<size_t>(k)]);
+        cell.setUnit(texts.control(QStringLiteral("FitValue")));
+        cell.setPrec(2);
+        curve = cell;
+    }
+    plot->showCell(curve, std::nan(""));
+}

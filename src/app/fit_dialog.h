@@ -1,0 +1,63 @@
+#pragma once
+
+// Edit > Fit from measurements: a table of densities and values, typed, pasted from a
+// spreadsheet or read from a file; the fit of each degree 1 to 4 with its largest residual once
+// the coefficients are those the instrument holds; the residual of each point and the curve over
+// the points for the chosen degree; Use hands the coefficients to the window.
+
+#include "files/language_texts.h"
+#include "model/polynomial_fit.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class PlotView;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class WindowDialogs;
+
+class FitDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `dialogs` asks for the table file and shows its errors; `use` takes the chosen
+    // coefficients of ρ⁰…ρ⁴.
+    FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
+              std::function<void(const std::array<float, 5> &)> use);
+
+    // Puts the points of a table's text in place of the table's rows; false, and the table as
+    // it was, when the text holds none (the reason is shown).
+    bool pasteText(const QString &text);
+    // The degree chosen, 1 to 4.
+    int degree() const;
+    void setDegree(int degree);
+    // The fit of the chosen degree, when the table allows one.
+    const std::optional<PolynomialFit> &currentFit() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openTable();
+    void refit();
+    void showFit();
+    void setPoints(const std::vector<FitPoint> &points);
+
+    const LanguageTexts &texts;
+    WindowDialogs &dialogs;
+    std::function<void(const std::array<float, 5> &)> use;
+    QTableWidget *table;
+    std::array<QRadioButton *, 4> degreeButtons{};
+    QLabel *message;
+    QPushButton *useButton;
+    PlotView *plot;
+    std::vector<FitPoint> points;
+    std::optional<FitsByDegree> fits;
+    std::optional<PolynomialFit> chosen;
+    bool filling = false; // the table is being filled: no refit per cell
+};

@@ -327,33 +327,40 @@ private slots:
 
     void verifiedWrite_data() {
         QTest::addColumn<QByteArray>("settings");
-        QTest::addColumn<bool>("storeOther"); // the instrument stores cell 1's caption otherwise
+        QTest::addColumn<int>("fault"); // 1: cell 1's caption stored otherwise; 2: read-back
+                                        // unanswered
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QJsonValue>("equal"); // the log's verification; null: none
         const int write = 7 * 2 + 3 + 1;
         const int readBack = 6 * 2 + 1;
-        QTest::addRow("matching") << QByteArray() << false << QStringLiteral("Writing is done")
+        QTest::addRow("matching") << QByteArray() << 0 << QStringLiteral("Writing is done")
                                   << write + readBack << QJsonValue(true);
+        QTest::addRow("read-back unanswered")
+            << QByteArray() << 2
+            << QStringLiteral("Writing is done, but reading the cells back is not done")
+            << write + 2 << QJsonValue(QJsonValue::Null);
         QTest::addRow("stored otherwise")
-            << QByteArray() << true
+            << QByteArray() << 1
             << QStringLiteral("Writing is done, but the instrument holds other cells")
             << write + readBack << QJsonValue(false);
         QTest::addRow("verify off")
-            << QByteArray("Verify=0\n") << true << QStringLiteral("Writing is done") << write
+            << QByteArray("Verify=0\n") << 1 << QStringLiteral("Writing is done") << write
             << QJsonValue(QJsonValue::Null);
     }
 
     void verifiedWrite() {
         QFETCH(QByteArray, settings);
-        QFETCH(bool, storeOther);
+        QFETCH(int, fault);
         QFETCH(QString, status);
         QFETCH(int, lines);
         QFETCH(QJsonValue, equal);
         Instrumented program(Measurand_list(), 0, 5, settings);
-        if (storeOther)
+        if (fault == 1)
             program.instrument().settings.fault =
                 FaultsAt({{3, SimReply{SimReply::StoreOther, {}}}});
+        if (fault == 2)
+            program.instrument().settings.fault = FaultsAt({{19, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");

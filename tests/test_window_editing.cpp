@@ -303,11 +303,14 @@ private slots:
         QCOMPARE(table->rowCount(), 5); // the points and an empty row for the next
         QCOMPARE(table->item(1, 0)->text(), QStringLiteral("1.5"));
         // Each degree tells its largest residual with the coefficients the instrument holds.
-        auto *first = fit->findChild<QRadioButton *>(QStringLiteral("FitDegree1"));
         auto *second = fit->findChild<QRadioButton *>(QStringLiteral("FitDegree2"));
-        QVERIFY2(first->text().startsWith(QStringLiteral("Degree 1: max |residual| 0.")),
-                 qPrintable(first->text()));
-        QCOMPARE(second->text(), QStringLiteral("Degree 2: max |residual| 0"));
+        QCOMPARE(second->text(), QStringLiteral("Degree 2"));
+        auto residual = [&](int degree) {
+            return fit->findChild<QLabel *>(QStringLiteral("FitResidual%1").arg(degree))->text();
+        };
+        QVERIFY2(residual(1).startsWith(QStringLiteral("max |residual| 0.")),
+                 qPrintable(residual(1)));
+        QCOMPARE(residual(2), QStringLiteral("max |residual| 0"));
         // A click on the button's mark, as a person's would land.
         QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(8, second->height() / 2));
         QCOMPARE(fit->degree(), 2);
@@ -317,10 +320,10 @@ private slots:
 
         // A point typed anew: the fit follows.
         table->item(3, 1)->setText(QStringLiteral("-0.5"));
-        QVERIFY(second->text() != QStringLiteral("Degree 2: max |residual| 0"));
+        QVERIFY(residual(2) != QStringLiteral("max |residual| 0"));
         QVERIFY(table->item(3, 3)->text() != QStringLiteral("0"));
         table->item(3, 1)->setText(QStringLiteral("-0.75"));
-        QCOMPARE(second->text(), QStringLiteral("Degree 2: max |residual| 0"));
+        QCOMPARE(residual(2), QStringLiteral("max |residual| 0"));
 
         // Use: the selected cell takes the coefficients, as one step that Undo takes back.
         QTest::mouseClick(child("FitUseBtn"), Qt::LeftButton);

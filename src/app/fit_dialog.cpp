@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,15 +73,22 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     });
 
     auto *degreeBox = new QGroupBox(text("FitDegreeBox"), this);
-    auto *degreeLayout = new QVBoxLayout(degreeBox);
+    auto *degreeLayout = new QGridLayout(degreeBox);
     auto *group = new QButtonGroup(this);
     for (int degree = 1; degree <= 4; ++degree) {
-        auto *button = new QRadioButton(degreeBox);
+        // The button names the degree; the label beside it tells how well it fits.
+        auto *button = new QRadioButton(text("FitDegree").arg(degree), degreeBox);
         button->setObjectName(QStringLiteral("FitDegree%1").arg(degree));
+        auto *fitness = new QLabel(degreeBox);
+        fitness->setObjectName(QStringLiteral("FitResidual%1").arg(degree));
+        fitness->setTextFormat(Qt::PlainText);
         degreeButtons[static_cast<size_t>(degree - 1)] = button;
+        degreeResiduals[static_cast<size_t>(degree - 1)] = fitness;
         group->addButton(button, degree);
-        degreeLayout->addWidget(button);
+        degreeLayout->addWidget(button, degree - 1, 0);
+        degreeLayout->addWidget(fitness, degree - 1, 1);
     }
+    degreeLayout->setColumnStretch(1, 1);
     degreeButtons[3]->setChecked(true);
     connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)
@@ -230,14 +238,11 @@ void FitDialog::refit() {
             problem = all.error();
     }
     for (int degree = 1; degree <= 4; ++degree) {
-        QRadioButton *button = degreeButtons[static_cast<size_t>(degree - 1)];
         const auto &fit = fits ? fits->fits[static_cast<size_t>(degree)] : std::nullopt;
-        QString label = texts.control(QStringLiteral("FitDegree")).arg(degree);
-        if (fit) {
-            label += QStringLiteral(": ") + texts.control(QStringLiteral("FitMaxResidual")) + u' ' +
-                     computedText(fit->maxResidual);
-        }
-        button->setText(label);
+        degreeResiduals[static_cast<size_t>(degree - 1)]->setText(
+            fit ? texts.control(QStringLiteral("FitMaxResidual")) + u' ' +
+                      computedText(fit->maxResidual)
+                : QString());
     }
     message->setText(problem);
     showFit();

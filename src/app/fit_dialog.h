@@ -53,6 +53,7 @@ private:
     std::function<void(const std::array<float, 5> &)> use;
     QTableWidget *table;
     std::array<QRadioButton *, 4> degreeButtons{};
+    std::array<QLabel *, 4> degreeResiduals{};
     QLabel *message;
     QPushButton *useButton;
     PlotView *plot;

@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify diff log"
+    local commands="convert show lines eval devices read write verify diff log fit"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -20,10 +20,10 @@ _kesta9_uc_cli() {
         --format)
             COMPREPLY=($(compgen -W "ucd json" -- "$cur"))
             return ;;
-        -o|--log)
+        -o|--log|--into)
             _filedir
             return ;;
-        --max|--cell|--density|--serial|--last|--sim-latency|--sim-split|--sim-fault)
+        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault)
             return ;;
     esac
 
@@ -41,11 +41,16 @@ _kesta9_uc_cli() {
         write) options+=" --max --sim --sim-latency --sim-split --sim-fault --allow-empty --verify --serial --log" ;;
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         log) options+=" --serial --last --log" ;;
+        fit) options+=" --degree --into --cell" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
-    _filedir '@(ucd|json|UCD|JSON)'
+    if [[ $command == fit ]]; then
+        _filedir
+    else
+        _filedir '@(ucd|json|UCD|JSON)'
+    fi
 }
 complete -F _kesta9_uc_cli kesta9-uc-cli

@@ -213,9 +213,10 @@ void FitDialog::refit() {
     // The points of the rows that hold something; a row with a missing or bad number stops the
     // fit and is named.
     points.clear();
+    pointRows.clear();
     fits.reset();
     QString problem;
-    for (int row = 0; row < table->rowCount() && problem.isEmpty(); ++row) {
+    for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem *density = table->item(row, kDensity);
         const QTableWidgetItem *value = table->item(row, kValue);
         const QString densityText = density ? density->text().trimmed() : QString();
@@ -229,6 +230,7 @@ void FitDialog::refit() {
             break;
         }
         points.push_back({*d, *v});
+        pointRows.push_back(row);
     }
     if (problem.isEmpty() && !points.empty()) {
         Result<FitsByDegree> all = FitEveryDegree(points);
@@ -255,24 +257,20 @@ void FitDialog::showFit() {
         chosen = fits->fits[static_cast<size_t>(shown)];
     useButton->setEnabled(chosen.has_value());
 
+    // The fitted value and residual beside each point; nothing beside the other rows.
     filling = true;
-    size_t next = 0;
+    std::vector<std::array<QString, 2>> shownTexts(static_cast<size_t>(table->rowCount()));
+    for (size_t i = 0; chosen && i < pointRows.size(); ++i) {
+        shownTexts[static_cast<size_t>(pointRows[i])] = {computedText(chosen->fitted[i]),
+                                                         computedText(chosen->residuals[i])};
+    }
     for (int row = 0; row < table->rowCount(); ++row) {
-        const QTableWidgetItem *density = table->item(row, kDensity);
-        const QTableWidgetItem *value = table->item(row, kValue);
-        const bool point = (density && !density->text().trimmed().isEmpty()) ||
-                           (value && !value->text().trimmed().isEmpty());
         for (int column : {kFitted, kResidual}) {
-            QString text;
-            if (chosen && point && next < chosen->fitted.size())
-                text = computedText(column == kFitted ? chosen->fitted[next]
-                                                      : chosen->residuals[next]);
-            auto *item = new QTableWidgetItem(text);
+            auto *item = new QTableWidgetItem(
+                shownTexts[static_cast<size_t>(row)][static_cast<size_t>(column - kFitted)]);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             table->setItem(row, column, item);
         }
-        if (point)
-            ++next;
     }
     filling = false;
 

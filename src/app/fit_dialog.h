@@ -58,6 +58,7 @@ private:
     QPushButton *useButton;
     PlotView *plot;
     std::vector<FitPoint> points;
+    std::vector<int> pointRows; // the table row of each point
     std::optional<FitsByDegree> fits;
     std::optional<PolynomialFit> chosen;
     bool filling = false; // the table is being filled: no refit per cell

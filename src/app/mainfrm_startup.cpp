@@ -2,8 +2,6 @@
 
 #include "device/controller_factory.h"
 #include "files/program_files.h"
-#include "files/settings.h"
-#include "files/write_log.h"
 #include "main.h"
 
 #include <QApplication>
@@ -79,10 +77,9 @@ void TMainFrm::FormCreate() {
 
     // The settings beside the program, else the user's; relative paths in them start at their
     // folder.
-    const QString settingsPath = FindSettingsFile(appDir);
-    settingsDir = FolderOf(settingsPath);
-    const IniFile settingsFile = IniFile::load(settingsPath, CodePage::defaultPage());
-    const Settings settings = ReadSettings(settingsFile);
+    const ProgramFiles files = LocateProgramFiles(appDir);
+    settingsDir = files.settingsDir;
+    const Settings &settings = files.settings;
     vendorName = settings.vendorName;
     productName = settings.productName;
     maxCells = settings.maxCells;
@@ -90,11 +87,9 @@ void TMainFrm::FormCreate() {
     plotFrom = settings.plotMin;
     plotTo = settings.plotMax;
     verifyWrites = settings.verify;
-    writeLogFile = WriteLogPath(settings, settingsDir);
+    writeLogFile = files.writeLog;
 
-    const IniFile languageFile =
-        IniFile::load(FindLanguageFile(appDir, LanguageFileName(settings.lang)), codePage);
-    applyLanguage(LoadLanguageTexts(languageFile));
+    applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
 
     for (uint32_t i = 0; i < maxCells; ++i)
         cellButtons.push_back(CreateCellButton());

@@ -1,10 +1,6 @@
 #include "start_options.h"
 
-#include "files/ini_file.h"
-#include "files/language_texts.h"
 #include "files/program_files.h"
-#include "files/settings.h"
-#include "files/write_log.h"
 
 #include <QFileInfo>
 
@@ -46,11 +42,8 @@ QString PathsText(const QString &exeDir) {
     auto marked = [](const QString &path) {
         return path + (QFileInfo(path).isFile() ? QString() : QStringLiteral(" (not there)"));
     };
-    const QString settingsFile = FindSettingsFile(exeDir);
-    const Settings settings = ReadSettings(IniFile::load(settingsFile, CodePage::defaultPage()));
-    const QString log = WriteLogPath(settings, FolderOf(settingsFile));
+    const ProgramFiles files = LocateProgramFiles(exeDir);
     return QStringLiteral("settings: %1\nlanguage: %2\nwrite log: %3\n")
-        .arg(marked(settingsFile),
-             marked(FindLanguageFile(exeDir, LanguageFileName(settings.lang))),
-             log.isEmpty() ? QStringLiteral("off") : log);
+        .arg(marked(files.settingsFile), marked(files.languageFile),
+             files.writeLog.isEmpty() ? QStringLiteral("off") : files.writeLog);
 }

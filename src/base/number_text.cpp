@@ -329,16 +329,20 @@ QByteArray FormatUcdNumber(float value) {
     return verifiedNotation(value);
 }
 
-QByteArray ShortestNumber(float value) {
+namespace {
+template <typename Number> QByteArray shortestText(Number value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return QByteArray(text, result.ptr - text);
 }
+} // namespace
+
+QByteArray ShortestNumber(float value) {
+    return shortestText(value);
+}
 
 QByteArray ShortestNumber(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return QByteArray(text, result.ptr - text);
+    return shortestText(value);
 }
 
 std::optional<float> SingleOf(double value) {

@@ -12,9 +12,17 @@ bool IsJsonName(const QString &path) {
     return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
 }
 
+bool IsStandardInputName(const QString &path) {
+    return path == kStandard || IsStandardInput(path);
+}
+
+Result<QByteArray> ReadInputFile(const QString &path) {
+    return IsStandardInputName(path) ? ReadStandardInput() : ReadRegularFile(path);
+}
+
 Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, bool standardJson) {
-    const bool standard = path == kStandard || IsStandardInput(path);
-    const Result<QByteArray> file = standard ? ReadStandardInput() : ReadRegularFile(path);
+    const bool standard = IsStandardInputName(path);
+    const Result<QByteArray> file = ReadInputFile(path);
     if (!file)
         return Error{file.error()};
     const QString name = standard ? QStringLiteral("standard input") : path;

@@ -10,6 +10,10 @@
 // "-" (or a name of the process's own standard input or output, such as /dev/stdout) stands for
 // standard input or output, in the format `standardJson` chooses.
 bool IsJsonName(const QString &path);
+// True when `path` stands for standard input: "-", or a name of it such as /dev/stdin.
+bool IsStandardInputName(const QString &path);
+// The bytes of an input file: standard input when `path` stands for it, else a regular file.
+Result<QByteArray> ReadInputFile(const QString &path);
 Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page,
                                     bool standardJson = false);
 // All or nothing: an error leaves no partial file and an existing file untouched.

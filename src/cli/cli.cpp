@@ -57,6 +57,7 @@ struct Context {
     std::FILE *err;
     QString appDir;
     QString settingsDir; // the settings file's folder: relative paths in it start here
+    QString writeLog;    // the settings' write log; empty when they turn it off
     // The format of "-" (standard input or output): JSON, else .ucd.
     bool standardJson = false;
 };
@@ -252,11 +253,8 @@ Result<void> writeCommand(const Context &context) {
 
     // Every attempt goes into the write log before its outcome is told; a log that cannot be
     // written is told too, but does not undo a write that is done.
-    const QString log = context.args.value(QStringLiteral("log"))
-                            .value_or(WriteLogPath(context.settings, context.settingsDir));
-    const QString source = in == QLatin1String("-") || IsStandardInput(in)
-                               ? QString()
-                               : QFileInfo(in).absoluteFilePath();
+    const QString log = context.args.value(QStringLiteral("log")).value_or(context.writeLog);
+    const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     request.ended = [&](const TransferResult &result) {
         if (log.isEmpty())
             return;
@@ -339,8 +337,7 @@ Result<void> logCommand(const Context &context) {
         if (!last || *last < 0)
             throw UsageError("--last takes a number of entries");
     }
-    const QString path = context.args.value(QStringLiteral("log"))
-                             .value_or(WriteLogPath(context.settings, context.settingsDir));
+    const QString path = context.args.value(QStringLiteral("log")).value_or(context.writeLog);
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
     const Result<std::vector<QJsonObject>> entries = ReadWriteLog(path);
@@ -403,9 +400,7 @@ Result<void> fitCommand(const Context &context) {
     }
 
     const QString table = context.args.positional[0];
-    const Result<QByteArray> bytes = table == QLatin1String("-") || IsStandardInput(table)
-                                         ? ReadStandardInput()
-                                         : ReadRegularFile(table);
+    const Result<QByteArray> bytes = ReadInputFile(table);
     if (!bytes)
         return Error{bytes.error()};
     const Result<std::vector<FitPoint>> points = ParseMeasurements(QString::fromUtf8(*bytes));
@@ -517,25 +512,22 @@ const std::map<QString, Command> &commands() {
 }
 
 Context makeContext(CliArgs args, const QString &appDir, std::FILE *out, std::FILE *err) {
-    const QString settingsFile = FindSettingsFile(appDir);
-    const IniFile ini = IniFile::load(settingsFile, CodePage::defaultPage());
-    Settings settings = ReadSettings(ini);
-    const QString pageName = args.value(QStringLiteral("codepage")).value_or(settings.codePage);
+    ProgramFiles files = LocateProgramFiles(appDir);
+    const QString pageName =
+        args.value(QStringLiteral("codepage")).value_or(files.settings.codePage);
     const std::optional<CodePage> page = CodePage::byName(pageName);
     if (!page) {
         throw UsageError("unknown code page '" + pageName.toStdString() + "' (known: " +
                          CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
     }
     // New cells take their default texts from the language file, as in the window.
-    const IniFile language =
-        IniFile::load(FindLanguageFile(appDir, LanguageFileName(settings.lang)), *page);
-    SetMessages(LoadLanguageTexts(language).messages);
+    SetMessages(LoadLanguageTexts(IniFile::load(files.languageFile, *page)).messages);
     const QString format = args.value(QStringLiteral("format")).value_or(QStringLiteral("ucd"));
     if (format != QLatin1String("ucd") && format != QLatin1String("json"))
         throw UsageError("--format takes ucd or json");
     const bool standardJson = format == QLatin1String("json");
-    return Context{std::move(args), std::move(settings),    *page,       out, err,
-                   appDir,          FolderOf(settingsFile), standardJson};
+    return Context{std::move(args), std::move(files.settings), *page,          out,         err,
+                   appDir,          files.settingsDir,         files.writeLog, standardJson};
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "program_files.h"
 
-#include "settings.h"
+#include "ini_file.h"
+#include "language_texts.h"
+#include "write_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,4 +31,14 @@ QString FindLanguageFile(const QString &exeDir, const QString &name) {
     if (QFileInfo(beside).isFile())
         return beside;
     return QDir::cleanPath(exeDir + QStringLiteral("../share/kesta9-uc/") + name);
+}
+
+ProgramFiles LocateProgramFiles(const QString &exeDir) {
+    ProgramFiles files;
+    files.settingsFile = FindSettingsFile(exeDir);
+    files.settingsDir = FolderOf(files.settingsFile);
+    files.settings = ReadSettings(IniFile::load(files.settingsFile, CodePage::defaultPage()));
+    files.languageFile = FindLanguageFile(exeDir, LanguageFileName(files.settings.lang));
+    files.writeLog = WriteLogPath(files.settings, files.settingsDir);
+    return files;
 }

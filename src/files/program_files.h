@@ -6,6 +6,8 @@
 // files lie in <prefix>/share/kesta9-uc/. Nothing is ever written beside the executable: the
 // write log goes to the user's state folder.
 
+#include "settings.h"
+
 #include <QString>
 
 // The user's folder named by the XDG variable `variable` (such as XDG_CONFIG_HOME), else
@@ -24,3 +26,15 @@ QString FolderOf(const QString &file);
 // The language file `name`: beside the executable when it is a file there, else in
 // <prefix>/share/kesta9-uc/ for an executable in <prefix>/bin (which need not exist).
 QString FindLanguageFile(const QString &exeDir, const QString &name);
+
+// The files a program started from `exeDir` uses, found as above: its settings file (which need
+// not exist) and folder, the settings read from it, its language file and its write log (empty
+// when the settings turn the log off).
+struct ProgramFiles {
+    QString settingsFile;
+    QString settingsDir; // ending with a separator: relative paths in the settings start here
+    Settings settings;
+    QString languageFile;
+    QString writeLog;
+};
+ProgramFiles LocateProgramFiles(const QString &exeDir);

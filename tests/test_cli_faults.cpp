@@ -158,7 +158,7 @@ TEST_F(CliFaultTest, TransfersUnderFaults) {
         {"write, a garbage reply",
          write + QStringList{"--sim-fault", "garbage@2"},
          1,
-         {"did not accept ':00000000 USERDATA.1.3 WR new 1'", "nothing was stored"},
+         {"did not answer ':00000000 USERDATA.1.3 WR new 1'", "nothing was stored"},
          nullptr,
          nullptr},
         {"write, reply lost at a clear",
@@ -273,9 +273,10 @@ TEST_F(CliFaultTest, SimulatedMemoryKeepsEachCellsNumber) {
     EXPECT_TRUE(readAll(memory()).contains("cell 6\r\n--->\r\n"));
 }
 
-// Texts holding line breaks go through every path as the setters leave them: each CR and each LF
-// a space, every other character as it was. No field is ever shifted or cut short.
-TEST_F(CliFaultTest, LineBreaksInTextsBecomeSpaces) {
+// Texts holding control characters go through every path as the setters leave them: each CR, LF,
+// tab, NUL, ESC or DEL a space, every other character as it was. No field is ever shifted or cut
+// short, no command line ends early.
+TEST_F(CliFaultTest, ControlCharactersInTextsBecomeSpaces) {
     struct Case {
         const char *name;
         const char *typed;  // JSON string contents
@@ -285,10 +286,11 @@ TEST_F(CliFaultTest, LineBreaksInTextsBecomeSpaces) {
         {"LF", "a\\nb", "a b"},
         {"CR", "a\\rb", "a b"},
         {"CR LF", "a\\r\\nb", "a  b"},
-        {"tab", "a\\tb", "a\tb"},
-        {"control", "a\\u0001b",
-         "a\x01"
-         "b"},
+        {"tab", "a\\tb", "a b"},
+        {"control", "a\\u0001b", "a b"},
+        {"NUL", "a\\u0000b", "a b"},
+        {"escape sequence", "a\\u001b[2Jb", "a [2Jb"},
+        {"DEL", "a\\u007fb", "a b"},
     };
     for (const Case &c : cases) {
         for (const char *field : {"menuCap", "caption", "unit"}) {

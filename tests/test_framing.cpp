@@ -43,8 +43,9 @@ TEST(OutputReportsTest, LinesAreCutIntoReportsOfTheDeviceLength) {
 struct ReplyCase {
     const char *name;
     std::vector<QByteArray> reports;
-    bool complete;
+    bool answered; // the last report completed a reply line (a refusal included)
     QByteArray slot;
+    bool refused = false;
 };
 
 TEST(ReplyAssemblerTest, ReplyLinesAndTheirStatus) {
@@ -56,35 +57,42 @@ TEST(ReplyAssemblerTest, ReplyLinesAndTheirStatus) {
          " -2.5E+00 1.25E+00 3.0000001E-01 0E+00 0E+00"},
         {"two words", {"xx 0 15 37.5\r"}, true, " 15 37.5"},
         {"no value", {"xx 0\r\n"}, true, " "},
-        {"error status", {"xx 5 1\r\n"}, true, ""},
+        {"error status", {"xx 5 1\r\n"}, true, "", true},
         {"hexadecimal zero", {"xx 0x0 Brix\r"}, true, " Brix"},
-        {"blank line", {"\r\n"}, true, " "},
-        {"one word", {"OK\r"}, true, " "},
         {"status 00", {"xx 00 a\r"}, true, " a"},
         {"status -0", {"xx -0 a\r"}, true, " a"},
-        {"status 1", {"xx 1 a\r"}, true, ""},
-        {"status -1", {"xx -1 a\r"}, true, ""},
-        {"status 0x1", {"xx 0x1 a\r"}, true, ""},
-        {"status not a number", {"xx ok a\r"}, true, " a"},
+        {"status 1", {"xx 1 a\r"}, true, "", true},
+        {"status -1", {"xx -1 a\r"}, true, "", true},
+        {"status +1", {"xx +1 a\r"}, true, "", true},
+        {"status 0x1", {"xx 0x1 a\r"}, true, "", true},
         {"status 08 reads as octal 0", {"xx 08 a\r"}, true, " a"},
-        {"inner line end kept", {"xx 0 1\rxx 0 2\r"}, true, " 1\rxx 0 2"},
         {"text up to the first zero byte", {QByteArray("xx 0 ab\r\0zz\r", 12)}, true, " ab"},
         {"zero bytes end a report's text", {QByteArray("xx 0 a\0\r", 8), "b\r"}, true, " ab"},
         {"no line end yet", {"xx 0 1"}, false, ""},
         {"CR LF split over two reports is one line end", {"xx 0 1\r", "\n"}, false, " 1"},
-        {"a CR LF of its own after a line is a blank line", {"xx 0 2\r", "\r\n"}, true, " "},
-        {"only one LF joins the CR before it", {"xx 0 1\r", "\n", "\n"}, true, " "},
+        {"only one LF joins the CR before it", {"xx 0 1\r", "\n", "\n"}, false, " 1"},
         {"spaces inside the text stay", {"  xx   0 a  b  \r\n"}, true, " a  b"},
         {"extra spaces before the status", {"xx  0 1\r"}, true, " 1"},
+        // Lines that are no reply lines are no answer at all: neither a reply nor a refusal.
+        {"blank line", {"\r\n"}, false, ""},
+        {"one word", {"OK\r"}, false, ""},
+        {"status not a number", {"xx ok a\r"}, false, ""},
+        {"status a sign alone", {"xx - a\r"}, false, ""},
+        {"a second line end inside", {"xx 0 1\rxx 0 2\r"}, false, ""},
+        {"a tab inside", {"xx 0 a\tb\r"}, false, ""},
+        {"noise", {QByteArray("\x01\x7F~garbage\r\n")}, false, ""},
+        {"a blank line after a reply leaves it in the slot", {"xx 0 2\r", "\r\n"}, false, " 2"},
+        {"noise after a refusal leaves the refusal", {"xx 1\r\n", "xx ?\r\n"}, false, "", true},
     };
     for (const ReplyCase &c : cases) {
         ReplyAssembler assembler;
-        bool complete = false;
+        bool answered = false;
         for (const QByteArray &report : c.reports)
-            complete = assembler.HidDeviceData(report);
-        EXPECT_EQ(complete, c.complete) << c.name;
+            answered = assembler.HidDeviceData(report);
+        EXPECT_EQ(answered, c.answered) << c.name;
         EXPECT_EQ(assembler.TakeReply(), c.slot) << c.name;
         EXPECT_EQ(assembler.TakeReply(), QByteArray()) << c.name << ": the slot is emptied";
+        EXPECT_EQ(assembler.TakeRefusal(), c.refused) << c.name;
     }
 }
 
@@ -115,6 +123,11 @@ TEST(ReplyStatusTest, ReadsLikeStrtoulBaseZero) {
     };
     for (const auto &[word, status] : cases)
         EXPECT_EQ(ReplyStatus(QByteArray(word)), status) << word;
+    // Only a word that begins with a number is a status at all.
+    for (const char *word : {"0", "-0", "+1", " 7", "0x", "12ab"})
+        EXPECT_TRUE(IsStatusWord(word)) << word;
+    for (const char *word : {"", "abc", "-", "+x", "x0", ".5"})
+        EXPECT_FALSE(IsStatusWord(word)) << word;
 }
 
 TEST(OutputReportLengthTest, FromTheReportDescriptor) {

@@ -121,6 +121,7 @@ TEST(TransferTest, WriteFailures) {
          JobReport::Failure::NotAccepted,
          ":00000000 USERDATA.2.4 WR Display caption nr.1",
          false},
+        // A line that is no reply line is no answer: the write ends as on silence.
         {"garbage reply to a write",
          5,
          1,
@@ -130,7 +131,7 @@ TEST(TransferTest, WriteFailures) {
          {":00000000 USERDATA.1.3 WR Menu caption0", ":00000000 USERDATA.2.8 WR",
           ":00000000 USERDATA.3.8 WR", ":00000000 USERDATA.4.8 WR", ":00000000 USERDATA.5.8 WR"},
          3 + 4,
-         JobReport::Failure::NotAccepted,
+         JobReport::Failure::Silent,
          ":00000000 USERDATA.1.3 WR Menu caption0",
          false},
         {"no reply to a clear",
@@ -193,7 +194,7 @@ TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     harness.read();
     EXPECT_EQ(harness.cellsRead(), someCells(2));
 
-    // Two reply lines in one report: the line ends inside it, so the write is not accepted.
+    // Two reply lines in one report: a line end inside it makes it no reply line at all.
     SimSettings doubled = fast();
     doubled.fault = [](int index, const QByteArray &) {
         return index == 0 ? SimReply{SimReply::Text, "UD 0 1\rUD 0 2\r\n"} : SimReply{};

@@ -211,12 +211,13 @@ TEST(UcdReaderTest, MalformedLinesTakeTheirFallbacks) {
         {"seven blocks are all loaded", sugar.repeated(7), 7, nullptr},
         {"last line without a line end is read whole", sugar.left(sugar.size() - 3) + "4", 1,
          [](const Measurand_list &cells) { EXPECT_EQ(cells.item(0).getPrec(), 4u); }},
-        {"NUL bytes are characters like any other",
+        {"a NUL byte neither ends nor shifts the line: it becomes a space",
          block({"0", "0", "0", "0", "0", "aXb", "c", "20", "20", "0", "u", "2"})
              .replace("aXb", QByteArray("a\0b", 3)),
          1,
          [](const Measurand_list &cells) {
-             EXPECT_EQ(cells.item(0).getMenuCap(), QString::fromLatin1("a\0b", 3));
+             EXPECT_EQ(cells.item(0).getMenuCap(), QStringLiteral("a b"));
+             EXPECT_EQ(cells.item(0).getCaption(), QStringLiteral("c"));
          }},
     };
     for (const ReaderCase &c : cases) {
@@ -372,7 +373,7 @@ TEST_F(UcdFileTest, SignalDuringASaveLeavesNoTemporaryFile) {
     writeAll(file, "old\r\n");
     EXPECT_EXIT(
         {
-            InstallSaveCleanup();
+            InstallFileSignalHandling();
             PendingSave save(file);
             if (!QFile::exists(save.temporaryPath()) || !save.write("partial"))
                 std::_Exit(3);

@@ -240,7 +240,8 @@ private slots:
         row("caption LF", "edCaption", QStringLiteral("a\nb"), QStringLiteral("a b"));
         row("menu CR LF", "edMenuCap", QStringLiteral("a\r\nb"), QStringLiteral("a  b"));
         row("unit inner CR", "edUnit", QStringLiteral("kg\rm"), QStringLiteral("kg m"));
-        row("caption tab kept", "edCaption", QStringLiteral("a\tb"), QStringLiteral("a\tb"));
+        row("caption tab becomes a space", "edCaption", QStringLiteral("a\tb"),
+            QStringLiteral("a b"));
     }
 
     void applyNormalises() {

@@ -1,5 +1,7 @@
 #include "text_rules.h"
 
+#include <algorithm>
+
 namespace {
 unsigned codeOf(QChar c) {
     return c.unicode();
@@ -45,15 +47,33 @@ QByteArray TrimBlanks(const QByteArray &bytes) {
     return trimBlanks(bytes);
 }
 
-QString WithoutLineBreaks(const QString &text) {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+QString WithoutControls(const QString &text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return IsControl(c.unicode()); }))
         return text;
     QString result = text;
     for (QChar &c : result) {
-        if (c == u'\r' || c == u'\n')
+        if (IsControl(c.unicode()))
             c = u' ';
     }
     return result;
+}
+
+QString EscapeControls(const QString &text) {
+    auto escaped = [](QChar c) {
+        return IsControl(c.unicode()) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+    };
+    if (std::none_of(text.begin(), text.end(), escaped))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (escaped(c))
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 QString UpperAscii(const QString &text) {

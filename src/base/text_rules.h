@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The small text rules every layer shares: trimming, words, line breaks and ASCII upper-casing.
+// The small text rules every layer shares: trimming, words, control characters and ASCII
+// upper-casing.
 // They work alike on texts (UTF-16 code units) and on single-byte texts.
 
 // Removes every leading and trailing code unit up to U+0020 (spaces and control characters);
@@ -11,9 +12,20 @@
 QString TrimBlanks(const QString &text);
 QByteArray TrimBlanks(const QByteArray &bytes);
 
-// Each CR and each LF becomes a space, so that a text can never split a line of a file or a
-// command; every other character stays as it is.
-QString WithoutLineBreaks(const QString &text);
+// True for the C0 control characters (U+0000 to U+001F) and DEL (U+007F).
+inline bool IsControl(char16_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// Each control character (CR, LF and tab among them) becomes a space, so that a text can never
+// split a line of a file or a command, end a report early (NUL) or make a reply line that is no
+// reply; every other character stays as it is.
+QString WithoutControls(const QString &text);
+
+// The text as a terminal may show it: each control character (C0, DEL, and the C1 range U+0080
+// to U+009F, which some terminals obey as well) written as \xHH, so that a text from a file, the
+// log or the instrument can never move the cursor, clear the screen or retitle the terminal.
+QString EscapeControls(const QString &text);
 
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
 QString UpperAscii(const QString &text);

@@ -3,6 +3,7 @@
 #include "base/text_rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -57,8 +58,15 @@ bool ReplyAssembler::HidDeviceData(QByteArrayView data) {
     }
     QByteArray line = TrimBlanks(rxBuffer);
     rxBuffer.clear();
+    // A control character inside the line (a second line end, a tab, noise) or a status word that
+    // is no number: whatever the line is, it is not the instrument's answer to the command.
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return IsControl(static_cast<unsigned char>(c)); }))
+        return false;
     NextWord(line); // the first word is not used
     const QByteArray status = NextWord(line);
+    if (!IsStatusWord(status))
+        return false;
     refused = ReplyStatus(status) != 0;
     rxLine = refused ? QByteArray() : ' ' + line;
     return true;
@@ -72,6 +80,15 @@ QByteArray ReplyAssembler::TakeReply() {
 
 bool ReplyAssembler::TakeRefusal() {
     return std::exchange(refused, false);
+}
+
+bool IsStatusWord(const QByteArray &word) {
+    qsizetype i = 0;
+    while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i])))
+        ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+        ++i;
+    return i < word.size() && word[i] >= '0' && word[i] <= '9';
 }
 
 unsigned long ReplyStatus(const QByteArray &word) {

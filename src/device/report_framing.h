@@ -24,7 +24,9 @@ std::vector<QByteArray> OutputReports(const QByteArray &line, uint16_t reportLen
 inline constexpr int kMinOutputReportLength = 2;
 
 // The reply side: rxBuffer gathers the text of input reports until a line is complete; the line's
-// status word is judged and the reply text left in rxLine, the one-line reply slot.
+// status word is judged and the reply text left in rxLine, the one-line reply slot. A line that is
+// no reply line (its status word does not begin with a number, or it holds a control character
+// other than its line end) is no answer at all: it changes neither the slot nor the refusal.
 //
 // Threads: used only on the thread that owns the device (the window's).
 class ReplyAssembler {
@@ -33,7 +35,8 @@ public:
     // that never ends its line cannot fill memory.
     static constexpr qsizetype kMaxLineBytes = qsizetype{64} * 1024;
 
-    // Appends the text of one input report; true when it completed a line.
+    // Appends the text of one input report; true when it completed a reply line (a refusal
+    // included; a line that is no reply line does not count).
     bool HidDeviceData(QByteArrayView data);
     // Returns the reply slot and empties it; the empty text means no reply.
     QByteArray TakeReply();
@@ -58,6 +61,9 @@ private:
     // next report belongs to that line end, not to a blank line of its own.
     bool endedOnCR = false;
 };
+
+// True when a status word begins with a number: optional white space and sign, then a digit.
+bool IsStatusWord(const QByteArray &word);
 
 // The status word of a reply, read like C's strtoul with base 0: leading white space, an
 // optional sign, decimal digits, octal after a leading 0, hexadecimal after 0x; a word that

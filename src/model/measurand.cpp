@@ -6,7 +6,8 @@
 
 namespace {
 // An empty text becomes the default; then the text is cut to its limit in UTF-16 code units.
-// Line breaks were turned into spaces before (a text may stand on a line of its own in a file).
+// Control characters were turned into spaces before (a text stands on a line of its own in a file
+// and in a command line).
 QString limitText(const QString &text, const QString &defaultText, int limit) {
     const QString &chosen = text.isEmpty() ? defaultText : text;
     return chosen.size() > limit ? chosen.left(limit) : chosen;
@@ -36,11 +37,11 @@ void Measurand::setCoef(int index, float value) {
 }
 
 void Measurand::setMenuCap(const QString &text) {
-    menuCap = limitText(WithoutLineBreaks(text), Messages().rsUserMenuCap, kMenuCapLimit);
+    menuCap = limitText(WithoutControls(text), Messages().rsUserMenuCap, kMenuCapLimit);
 }
 
 void Measurand::setCaption(const QString &text) {
-    caption = limitText(WithoutLineBreaks(text), Messages().rsUserCap, kCaptionLimit);
+    caption = limitText(WithoutControls(text), Messages().rsUserCap, kCaptionLimit);
 }
 
 void Measurand::setMinT(float value) {
@@ -52,7 +53,7 @@ void Measurand::setMaxT(float value) {
 }
 
 void Measurand::setUnit(const QString &text) {
-    unit = limitText(TrimBlanks(WithoutLineBreaks(text)), Messages().rsUserUnit, kUnitLimit);
+    unit = limitText(TrimBlanks(WithoutControls(text)), Messages().rsUserUnit, kUnitLimit);
 }
 
 void Measurand::setPrec(uint32_t digits) {

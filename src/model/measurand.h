@@ -10,7 +10,8 @@
 // instrument shows it.
 //
 // A plain value. Every setter keeps its field within its limits: it corrects a value (clamps,
-// cuts or substitutes the default text) and never rejects it. The default texts are the message
+// cuts or substitutes the default text, turns control characters into spaces) and never rejects
+// it. The default texts are the message
 // texts rsUserMenuCap, rsUserCap and rsUserUnit as loaded at start-up.
 class Measurand {
 public:

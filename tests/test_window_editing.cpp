@@ -57,7 +57,7 @@ struct Editing : Program {
     QAction *action(const char *name) const { return find<QAction>(name); }
     void trigger(const char *name) const { action(name)->trigger(); }
     bool transferEnded() const {
-        return QTest::qWaitFor([this] { return !window->transfers->isRunning(); }, 5000);
+        return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, 5000);
     }
 
     // What undo and redo restore: the list, the captions of the cell bar, the button down.

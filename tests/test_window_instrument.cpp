@@ -49,7 +49,7 @@ struct Instrumented : Program {
         return QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }, 2000);
     }
     bool transferEnded(int ms = 10000) const {
-        return QTest::qWaitFor([this] { return !window->transfers->isRunning(); }, ms);
+        return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, ms);
     }
     // The toolbar shows and hides the bar when it lays itself out again.
     bool progressShown() const {
@@ -511,12 +511,12 @@ private slots:
         Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
         QVERIFY(QTest::qWaitFor([&] { return program.window->transfers->device() != nullptr; }));
         program.click("ReadBtn");
-        QVERIFY(QTest::qWaitFor([&] { return !program.window->transfers->isRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: 2"));
         program.clickCell(2);
         program.apply({{"edCaption", QStringLiteral("written back")}});
         program.click("WriteBtn");
-        QVERIFY(QTest::qWaitFor([&] { return !program.window->transfers->isRunning(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
         QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->cells);
 

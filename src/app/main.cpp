@@ -51,7 +51,7 @@ int main(int argc, char *argv[]) {
     const StartOptions options = ParseStartOptions(QCoreApplication::arguments().mid(1));
     if (options.action != StartOptions::Action::Window)
         return printOption(options);
-    InstallSaveCleanup(); // a save cut short by a signal leaves no temporary file
+    InstallFileSignalHandling(); // no temporary file left by a signal, no end by a size limit
     try {
         TMainFrm window; // placed in the middle of the screen
         window.show();

@@ -7,6 +7,7 @@
 #include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
+#include "files/write_log_appender.h"
 #include "model/mlist.h"
 #include "protocol/hid_thread.h"
 #include "window_dialogs.h"
@@ -114,6 +115,8 @@ public:
     QString TakeReply();
 
     QString statusText(int panel) const;
+    // From the hand-over of a job until its outcome is shown (a write's after its log entry).
+    bool isTransferRunning() const { return transferRunning; }
 
     // The working list as undo and redo restore it: its cells, the selected cell (-1: none) and
     // the file it belongs to.
@@ -189,8 +192,10 @@ private:
     // The plot follows the selected cell and the preview's density.
     void updatePlot();
     void setTransfersEnabled(bool enabled);
-    // Appends the ended write to the write log; the reason when that failed, else empty.
-    QString logWrite(const TransferResult &result);
+    // The write log's entry of the running write as it ended.
+    WriteLogEntry writeLogEntry(const TransferResult &result) const;
+    // Shows how the write ended, once its log entry is on disk (`logProblem`: why it is not).
+    void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
 
@@ -210,6 +215,7 @@ private:
     // A done write is read back and compared ([UC] Verify); where the write log goes (empty: off).
     bool verifyWrites = true;
     QString writeLogFile;
+    WriteLogAppender *logAppender = nullptr;
     // The running read is Compare's: its cells are compared with these, not installed.
     bool comparing = false;
     Measurand_list compareWith;

@@ -58,11 +58,6 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
 }
 
-void TMainFrm::stopWorker() {
-    if (transfers)
-        transfers->Stop();
-}
-
 void TMainFrm::centreOnScreen() {
     // The fixed-size layout gives the window its real size only when it is activated.
     adjustSize();
@@ -88,6 +83,7 @@ void TMainFrm::FormCreate() {
     plotTo = settings.plotMax;
     verifyWrites = settings.verify;
     writeLogFile = files.writeLog;
+    logAppender = new WriteLogAppender(this);
 
     applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
 

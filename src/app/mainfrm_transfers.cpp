@@ -106,9 +106,21 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
 }
 
 void TMainFrm::UserDataWriteDone(const TransferResult &result) {
+    // The entry is on disk before the outcome is shown; it is appended on a thread of its own, so
+    // that a log held up elsewhere never holds up the window. The transfer counts as running until
+    // then. A log that fails does not undo the write.
+    if (writeLogFile.isEmpty()) {
+        showWriteOutcome(result, QString());
+        return;
+    }
+    logAppender->append(writeLogFile, writeLogEntry(result),
+                        [this, result](const Result<void> &logged) {
+                            showWriteOutcome(result, logged ? QString() : logged.error());
+                        });
+}
+
+void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &logProblem) {
     transferEnds();
-    // The entry is on disk before the outcome is shown; a log that fails does not undo the write.
-    const QString logProblem = logWrite(result);
     QString status = result.done ? Messages().rsUserDataWriteYes : Messages().rsUserDataWriteNo;
     if (result.verification == TransferResult::Verification::Different)
         status = Messages().rsWriteDiffers;
@@ -130,28 +142,39 @@ void TMainFrm::UserDataWriteDone(const TransferResult &result) {
 void TMainFrm::CompareDone(const TransferResult &result) {
     transferEnds();
     comparing = false;
-    if (!result.done) {
-        setStatus(1, Messages().rsUserDataReadNo);
-        return;
-    }
-    const std::vector<CellDifference> differences = CompareCells(compareWith, result.cells);
-    if (differences.empty()) {
+    // A list that ended in silence may go on in the instrument: nothing is said to be the same.
+    const VerifiedCells verified =
+        VerifyCells(compareWith, result.cells, result.done && !result.endedInSilence);
+    switch (verified.verification) {
+    case Verification::Same:
         setStatus(1, Messages().rsCompareSame);
         return;
+    case Verification::Different:
+        setStatus(1, Messages().rsCompareDiffers);
+        showDifferences(Messages().rsCompareDiffers, verified.differences);
+        return;
+    case Verification::NotRead:
+    case Verification::NotAsked:
+        break;
     }
-    setStatus(1, Messages().rsCompareDiffers);
-    showDifferences(Messages().rsCompareDiffers, differences);
+    setStatus(1, Messages().rsUserDataReadNo);
 }
 
-QString TMainFrm::logWrite(const TransferResult &result) {
-    if (writeLogFile.isEmpty())
-        return QString();
+WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
     const QString source =
         writtenFrom.isEmpty() ? QString() : QFileInfo(writtenFrom).absoluteFilePath();
-    const Result<void> logged = AppendWriteLog(
-        writeLogFile, WriteRecord(result, cellsWritten, source,
-                                  source.isEmpty() ? QStringLiteral("list") : source));
-    return logged ? QString() : logged.error();
+    return WriteRecord(result, cellsWritten, source,
+                       source.isEmpty() ? QStringLiteral("list") : source);
+}
+
+void TMainFrm::stopWorker() {
+    if (!transfers)
+        return;
+    // A write abandoned here may have left the instrument half written: the log says so. The
+    // append finishes before the program ends (the appender waits for it).
+    const std::optional<TransferResult> abandoned = transfers->Stop();
+    if (abandoned && abandoned->kind == TransferResult::Kind::Write && !writeLogFile.isEmpty())
+        logAppender->append(writeLogFile, writeLogEntry(*abandoned));
 }
 
 void TMainFrm::showDifferences(const QString &text,

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "base/number_text.h"
+#include "base/text_rules.h"
 #include "cell_files.h"
 #include "cli_args.h"
 #include "cli_transfer.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -269,7 +271,7 @@ Result<void> writeCommand(const Context &context) {
     if (!done)
         return Error{done.error()};
     switch (done->verification) {
-    case TransferResult::Verification::Different:
+    case Verification::Different:
         if (const Result<void> shown = WriteStandardOutput(
                 differenceLines(done->differences, in, QStringLiteral("instrument")), context.out);
             !shown)
@@ -278,10 +280,11 @@ Result<void> writeCommand(const Context &context) {
                                     "%1: %2 difference(s)")
                          .arg(in)
                          .arg(done->differences.size())};
-    case TransferResult::Verification::NotRead:
-        return Error{QStringLiteral("writing is done, but reading the cells back is not done")};
-    case TransferResult::Verification::Same:
-    case TransferResult::Verification::NotAsked:
+    case Verification::NotRead:
+        return Error{QStringLiteral("writing is done, but reading the cells back is not done: %1")
+                         .arg(done->notRead)};
+    case Verification::Same:
+    case Verification::NotAsked:
         break;
     }
     return {};
@@ -296,7 +299,14 @@ Result<void> verifyCommand(const Context &context) {
     const Result<TransferDone> read = RunTransfer(transferRequest(context));
     if (!read)
         return Error{read.error()};
-    const std::vector<CellDifference> differences = CompareCells(*cells, read->cells);
+    // A list that ended in silence may go on: nothing can be said to be the same.
+    const VerifiedCells verified = VerifyCells(*cells, read->cells, read->complete);
+    if (verified.verification == Verification::NotRead) {
+        return Error{QStringLiteral("verifying is not done: %1, so the instrument may hold "
+                                    "further cells")
+                         .arg(read->note)};
+    }
+    const std::vector<CellDifference> &differences = verified.differences;
     if (differences.empty())
         return {};
     if (const Result<void> shown = WriteStandardOutput(
@@ -329,6 +339,22 @@ Result<void> diffCommand(const Context &context) {
         QStringLiteral("%1 and %2 differ: %3 difference(s)").arg(a, b).arg(differences.size())};
 }
 
+// One row of the log's table; every text from the log shown with its control characters escaped.
+QString logRow(const QJsonObject &entry) {
+    auto field = [&entry](const char *key, int width) {
+        return padded(EscapeControls(entry.value(QLatin1String(key)).toString()), width);
+    };
+    const QJsonValue verification = entry.value(QStringLiteral("verification"));
+    const QString verified = verification.isObject()
+                                 ? (verification.toObject().value(QStringLiteral("equal")).toBool()
+                                        ? QStringLiteral("same")
+                                        : QStringLiteral("different"))
+                                 : QStringLiteral("-");
+    return field("time", 26) + field("serial", 12) + field("outcome", 13) +
+           padded(QString::number(entry.value(QStringLiteral("cells")).toArray().size()), 7) +
+           verified + u'\n';
+}
+
 Result<void> logCommand(const Context &context) {
     expectPositional(context.args, 0);
     std::optional<int32_t> last;
@@ -340,38 +366,55 @@ Result<void> logCommand(const Context &context) {
     const QString path = context.args.value(QStringLiteral("log")).value_or(context.writeLog);
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
-    const Result<std::vector<QJsonObject>> entries = ReadWriteLog(path);
-    if (!entries)
-        return Error{entries.error()};
     const std::optional<QString> serial = context.args.value(QStringLiteral("serial"));
-    std::vector<QJsonObject> shown;
-    for (const QJsonObject &entry : *entries) {
-        if (!serial || entry.value(QStringLiteral("serial")).toString() == *serial)
-            shown.push_back(entry);
+
+    // The log is read line by line and only the rows shown are kept (with --last, the last N):
+    // a log of any size is shown in bounded memory. Without --last, rows go out as they come.
+    const QString heading = padded(QStringLiteral("time"), 26) +
+                            padded(QStringLiteral("serial"), 12) +
+                            padded(QStringLiteral("outcome"), 13) +
+                            padded(QStringLiteral("cells"), 7) + QStringLiteral("verified\n");
+    QByteArray out = heading.toUtf8();
+    std::deque<QByteArray> lastRows;
+    size_t shown = 0;
+    Result<void> written;
+    const Result<size_t> passedOver = ReadWriteLog(path, [&](const QJsonObject &entry) {
+        if (serial && entry.value(QStringLiteral("serial")).toString() != *serial)
+            return;
+        ++shown;
+        if (last) {
+            lastRows.push_back(logRow(entry).toUtf8());
+            if (lastRows.size() > static_cast<size_t>(*last))
+                lastRows.pop_front();
+            return;
+        }
+        out += logRow(entry).toUtf8();
+        if (out.size() > (qsizetype{1} << 16) && written) {
+            written = WriteStandardOutput(out, context.out);
+            out.clear();
+        }
+    });
+    if (!passedOver)
+        return Error{passedOver.error()};
+    if (last)
+        shown = lastRows.size();
+    for (const QByteArray &row : lastRows)
+        out += row;
+    out += QStringLiteral("%1 entr%2\n")
+               .arg(shown)
+               .arg(shown == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
+               .toUtf8();
+    if (written)
+        written = WriteStandardOutput(out, context.out);
+    if (!written)
+        return written;
+    if (*passedOver > 0) {
+        std::fprintf(context.err,
+                     "kesta9-uc-cli: note: %zu line(s) of %s are no entry (cut short or "
+                     "damaged) and were passed over\n",
+                     *passedOver, EscapeControls(path).toUtf8().constData());
     }
-    if (last && shown.size() > static_cast<size_t>(*last))
-        shown.erase(shown.begin(), shown.end() - *last);
-    QString table = padded(QStringLiteral("time"), 26) + padded(QStringLiteral("serial"), 12) +
-                    padded(QStringLiteral("outcome"), 13) + padded(QStringLiteral("cells"), 7) +
-                    QStringLiteral("verified\n");
-    for (const QJsonObject &entry : shown) {
-        const QJsonValue verification = entry.value(QStringLiteral("verification"));
-        const QString verified =
-            verification.isObject()
-                ? (verification.toObject().value(QStringLiteral("equal")).toBool()
-                       ? QStringLiteral("same")
-                       : QStringLiteral("different"))
-                : QStringLiteral("-");
-        table += padded(entry.value(QStringLiteral("time")).toString(), 26) +
-                 padded(entry.value(QStringLiteral("serial")).toString(), 12) +
-                 padded(entry.value(QStringLiteral("outcome")).toString(), 13) +
-                 padded(QString::number(entry.value(QStringLiteral("cells")).toArray().size()), 7) +
-                 verified + u'\n';
-    }
-    table += QStringLiteral("%1 entr%2\n")
-                 .arg(shown.size())
-                 .arg(shown.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
-    return WriteStandardOutput(table.toUtf8(), context.out);
+    return {};
 }
 
 // A number the user reads back: the shortest text of the same double.

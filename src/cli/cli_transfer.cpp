@@ -32,6 +32,24 @@ QString failureText(const JobReport &report) {
     return QString();
 }
 
+// A list that ended where the first field of a cell got no reply at all.
+QString silenceNote(const JobReport &report, size_t cellsRead, const QString &name) {
+    return QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may only be slow)")
+        .arg(cellsRead + 1)
+        .arg(name, failureText(report));
+}
+
+// Why a read-back after a done write is not read.
+QString readBackFailure(const TransferResult &result, const QString &name) {
+    if (result.readBack.endedInSilence) {
+        return silenceNote(result.readBack, result.readBackCells, name) +
+               QStringLiteral(", so it may hold further cells");
+    }
+    if (result.readBack.interrupted || result.readBack.failure == JobReport::Failure::None)
+        return QStringLiteral("instrument %1 went away").arg(name);
+    return QStringLiteral("instrument %1 %2").arg(name, failureText(result.readBack));
+}
+
 QString readFailure(const TransferResult &result, const QString &name) {
     if (result.interrupted)
         return QStringLiteral("reading is not done: instrument %1 went away").arg(name);
@@ -51,11 +69,14 @@ QString writeFailure(const TransferResult &result, const TransferRequest &reques
     } else {
         cause = QStringLiteral("instrument %1 %2").arg(name, failureText(result));
     }
-    // Until the store command has gone out, the instrument keeps what it stored before.
-    const QString stored = result.storeSent
-                               ? QStringLiteral("the instrument may have stored the cells all the "
-                                                "same; read them back to see")
-                               : QStringLiteral("nothing was stored");
+    // Until the store command has gone out, the instrument keeps what it stored before; a store
+    // it refused stored nothing either; only an unanswered store leaves it open.
+    QString stored = QStringLiteral("nothing was stored");
+    if (result.storeSent && result.failure == JobReport::Failure::Refused)
+        stored = QStringLiteral("the instrument refused to store the cells");
+    else if (result.storeSent)
+        stored = QStringLiteral("the instrument may have stored the cells all the same; read them "
+                                "back to see");
     return QStringLiteral("writing is not done: %1; %2").arg(cause, stored);
 }
 } // namespace
@@ -106,21 +127,24 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
         return Error{error};
     }
     if (!result.done) {
-        return Error{request.cellsToWrite ? writeFailure(result, request, name)
-                                          : readFailure(result, name)};
+        QString failure =
+            request.cellsToWrite ? writeFailure(result, request, name) : readFailure(result, name);
+        // The simulated instrument refuses a store that its memory file cannot keep: say why.
+        if (simulator && !simulator->instrument().memorySaved())
+            failure += QStringLiteral(" (its memory: %1)")
+                           .arg(simulator->instrument().memorySaved().error());
+        return Error{failure};
     }
-    if (simulator && !simulator->instrument().memorySaved())
-        return Error{simulator->instrument().memorySaved().error()};
     TransferDone done;
     if (result.endedInSilence) {
-        done.note = QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may only be "
-                                   "slow)")
-                        .arg(result.cells.count() + 1)
-                        .arg(name, failureText(result));
+        done.complete = false;
+        done.note = silenceNote(result, result.cells.count(), name);
     }
     done.cells = std::move(result.cells);
     done.verification = result.verification;
     done.differences = std::move(result.differences);
+    if (done.verification == Verification::NotRead)
+        done.notRead = readBackFailure(result, name);
     return done;
 }
 

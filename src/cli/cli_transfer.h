@@ -35,10 +35,15 @@ struct TransferRequest {
 // A transfer that is done.
 struct TransferDone {
     Measurand_list cells; // the cells read
-    QString note;         // something to tell all the same
+    // A read whose list ended in silence: the instrument may hold further cells (the note says
+    // where and why).
+    bool complete = true;
+    QString note; // something to tell all the same
     // A verified write: how the cells read back compare with those written.
-    TransferResult::Verification verification = TransferResult::Verification::NotAsked;
+    Verification verification = Verification::NotAsked;
     std::vector<CellDifference> differences;
+    // Why the cells could not be read back (NotRead).
+    QString notRead;
 };
 
 Result<TransferDone> RunTransfer(const TransferRequest &request);

@@ -5,7 +5,7 @@
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    InstallSaveCleanup(); // an interrupted save leaves no temporary file
+    InstallFileSignalHandling(); // no temporary file left by a signal, no end by a size limit
     const QString appDir = QCoreApplication::applicationDirPath() + u'/';
     return RunCli(QCoreApplication::arguments().mid(1), appDir, stdout, stderr);
 }

@@ -71,10 +71,17 @@ QByteArray SimInstrument::Answer(const QByteArray &line, bool storeOther) {
         return kErrorLine;
     const QByteArray rest = line.mid(kPrefix.size());
     if (rest == " ST") {
+        // The store is acknowledged only once the memory file holds it: a save that fails (a
+        // full disk) is a refused store, and the memory keeps what the last store committed.
+        const QMap<uint32_t, Fields> before = stored;
         stored = working;
-        ++stores;
         if (!memoryFile.isEmpty())
             lastSave = SaveFileAtomically(memoryFile, memoryBytes());
+        if (!lastSave) {
+            stored = before;
+            return kErrorLine;
+        }
+        ++stores;
         return okLine("1");
     }
     // ".<cell>.<field> RD", ".<cell>.<field> WR <text>", ".<cell>.8 WR"

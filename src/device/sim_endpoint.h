@@ -87,12 +87,12 @@ public:
     Measurand_list WorkingCells() const;
     void Load(const Measurand_list &cells);
 
-    // A .ucd file that holds the memory: loaded now if it exists, saved after every store. Fails
-    // when the file exists but cannot be read. Each cell keeps its number:
-    // where the cells are not numbered 1, 2, 3 … without a gap, a line "cell N" before a cell's
-    // block gives its number (other readers of the file skip that line).
+    // A .ucd file that holds the memory: loaded now if it exists, saved at every store, which is
+    // refused when the file cannot be saved. Fails when the file exists but cannot be read. Each
+    // cell keeps its number: where the cells are not numbered 1, 2, 3 … without a gap, a line "cell
+    // N" before a cell's block gives its number (other readers of the file skip that line).
     Result<void> UseMemoryFile(const QString &path);
-    // How saving the memory file after the last store went.
+    // How saving the memory file at the last store went.
     const Result<void> &memorySaved() const { return lastSave; }
     int storeCount() const { return stores; }
 

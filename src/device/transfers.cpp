@@ -14,23 +14,44 @@ Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &v
 }
 
 Transfers::~Transfers() {
-    Stop();
+    (void)Stop();
     if (HidDevice *inUse = device())
         instrumentLink->HidControllerRemoval(inUse);
 }
 
-void Transfers::Stop() {
+std::optional<TransferResult> Transfers::Stop() {
     cellWorker->Stop();
     cellWorker->wait();
+    if (!running)
+        return std::nullopt;
+    running = false;
+    TransferResult abandoned;
+    if (writeBeingVerified) {
+        abandoned = *writeBeingVerified;
+        abandoned.verification = Verification::NotRead;
+    } else {
+        abandoned.kind = runningKind;
+        abandoned.interrupted = true;
+        abandoned.vendor = jobVendor;
+        abandoned.product = jobProduct;
+        abandoned.serial = jobSerial;
+    }
+    toVerify.reset();
+    writeBeingVerified.reset();
+    return abandoned;
 }
 
 bool Transfers::StartRead() {
-    return start([this] { return cellWorker->StartRead(); });
+    if (!start([this] { return cellWorker->StartRead(); }))
+        return false;
+    runningKind = TransferResult::Kind::Read;
+    return true;
 }
 
 bool Transfers::StartWrite(const Measurand_list &cells, bool verify) {
     if (!start([&] { return cellWorker->StartWrite(cells); }))
         return false;
+    runningKind = TransferResult::Kind::Write;
     toVerify.reset();
     if (verify)
         toVerify = cells;
@@ -100,12 +121,14 @@ bool Transfers::event(QEvent *event) {
 void Transfers::verified(const TransferResult &readBack) {
     TransferResult result = *writeBeingVerified;
     writeBeingVerified.reset();
+    result.readBack = static_cast<const JobReport &>(readBack);
+    result.readBackCells = readBack.cells.count();
     if (!readBack.done) {
-        result.verification = TransferResult::Verification::NotRead;
+        result.verification = Verification::NotRead;
     } else {
-        result.differences = CompareCells(*toVerify, readBack.cells);
-        result.verification = result.differences.empty() ? TransferResult::Verification::Same
-                                                         : TransferResult::Verification::Different;
+        VerifiedCells verified = VerifyCells(*toVerify, readBack.cells, !readBack.endedInSilence);
+        result.verification = verified.verification;
+        result.differences = std::move(verified.differences);
     }
     toVerify.reset();
     running = false;

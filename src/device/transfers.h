@@ -25,10 +25,15 @@ struct TransferResult : JobReport {
     Measurand_list cells;
 
     // A write handed over with verification: how the cells read back after it compare with
-    // those written. Only a write that is done is read back.
-    enum class Verification { NotAsked, Same, Different, NotRead };
+    // those written. Only a write that is done is read back; a read-back whose list ended in
+    // silence is NotRead.
+    using Verification = ::Verification;
     Verification verification = Verification::NotAsked;
     std::vector<CellDifference> differences; // the cells written (a) against those read (b)
+    // The read-back's own report, once it has ended: why it is NotRead, and how many cells it
+    // read before its list ended in silence.
+    JobReport readBack;
+    size_t readBackCells = 0;
 
     // The instrument the job was handed to: its vendor, product and serial strings.
     QString vendor;
@@ -68,7 +73,9 @@ public:
     void setSerial(const QString &serial);
 
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
-    void Stop();
+    // The job abandoned, if one ran: interrupted, or a done write whose read-back was abandoned
+    // (verification NotRead). Later calls return nothing.
+    std::optional<TransferResult> Stop();
 
     HidController &controller() const { return *hidController; }
     InstrumentLink &link() const { return *instrumentLink; }
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<InstrumentLink> instrumentLink;
     std::unique_ptr<Hid_thread> cellWorker;
     bool running = false;
+    TransferResult::Kind runningKind = TransferResult::Kind::Read;
     // The job's instrument, taken when it is handed over (it may be gone at its end).
     QString jobVendor, jobProduct, jobSerial;
     // A verified write: the cells written, and the write's result while its cells are read back.

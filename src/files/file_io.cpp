@@ -264,7 +264,10 @@ Result<void> SaveFileAtomically(const QString &path, const QByteArray &bytes) {
     return save.commit();
 }
 
-void InstallSaveCleanup() {
+void InstallFileSignalHandling() {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, which is reported, instead of
+    // ending the process in the middle of a save or of the write log's line.
+    ::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)

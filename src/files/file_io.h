@@ -43,7 +43,7 @@ Result<void> SaveFileAtomically(const QString &path, const QByteArray &bytes);
 
 // A save under way: its temporary file exists from construction until commit() has renamed it
 // over the target or the object is destroyed (which removes it). While it exists, a signal that
-// ends the process removes it too (see InstallSaveCleanup). One at a time per process.
+// ends the process removes it too (see InstallFileSignalHandling). One at a time per process.
 class PendingSave {
 public:
     explicit PendingSave(const QString &path);
@@ -69,5 +69,6 @@ private:
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP (where not ignored) remove the temporary file of a save under
-// way before they end the process. Call once, early, from the program's main thread.
-void InstallSaveCleanup();
+// way before they end the process, and a file-size limit fail a write ("File too large") rather
+// than end the process with SIGXFSZ. Call once, early, from the program's main thread.
+void InstallFileSignalHandling();

@@ -11,10 +11,13 @@
 #include <QJsonDocument>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,61 +59,167 @@ QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
     return XdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/kesta9-uc/writes.jsonl");
 }
 
-Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry) {
-    auto fail = [&path](int error) { return Error{FileWriteError(path, systemError(error))}; };
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return Error{FileWriteError(path, QStringLiteral("its folder cannot be made"))};
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(errno);
-    // The lock keeps another program's line from landing in the middle of this one, also should
-    // the kernel take it in more than one piece.
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
-        }
+namespace {
+// Opens the log for appending without ever waiting: a FIFO or device is refused before it is
+// opened (opening a FIFO waits for a reader) and again after (it may have been swapped in).
+int openForAppend(const QString &path, QString &refusal) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        refusal = QStringLiteral("it is not a regular file");
+        return -1;
     }
-    // A line that cannot be written whole is taken back, so that the log stays whole lines.
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    const QByteArray line = WriteLogLine(entry) + '\n';
-    const char *data = line.constData();
-    size_t left = static_cast<size_t>(line.size());
-    int error = 0;
-    while (left > 0 && error == 0) {
+    const int fd = ::open(native.constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        refusal = systemError(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        refusal = QStringLiteral("it is not a regular file");
+        return -1;
+    }
+    return fd;
+}
+
+// Takes the lock, waiting at most `waitMs` for another program to release it.
+bool lockWithin(int fd, int waitMs, int &error) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            error = errno;
+            return false;
+        }
+        // flock has no deadline of its own; the lock is held only for one line's append.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes, int &error) {
+    const char *data = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             error = written < 0 ? errno : ENOSPC;
-            break;
+            return false;
         }
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (error != 0 && end >= 0 && left < static_cast<size_t>(line.size()) &&
-        ::ftruncate(fd, end) != 0) {
+    return true;
+}
+} // namespace
+
+Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int lockWaitMs) {
+    auto fail = [&path](const QString &reason) { return Error{FileWriteError(path, reason)}; };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QStringLiteral("its folder cannot be made"));
+    QString refusal;
+    const int fd = openForAppend(path, refusal);
+    if (fd < 0)
+        return fail(refusal);
+    // The lock keeps another program's line from landing in the middle of this one, also should
+    // the kernel take it in more than one piece.
+    int error = 0;
+    if (!lockWithin(fd, lockWaitMs, error)) {
+        ::close(fd);
+        return fail(error == EWOULDBLOCK
+                        ? QStringLiteral("another program has held it locked for %1 s")
+                              .arg(lockWaitMs / 1000.0)
+                        : systemError(error));
+    }
+    QByteArray line = WriteLogLine(entry) + '\n';
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    char last = '\n';
+    if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n')
+        line.prepend('\n'); // the last line was cut short: the new entry starts a line of its own
+    // A line that cannot be written whole is taken back, so that the log stays whole lines.
+    if (!writeAll(fd, line, error) && end >= 0 && ::ftruncate(fd, end) != 0) {
         // The part stays; the failure is reported all the same, and readers pass over it.
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     ::close(fd); // releases the lock
     if (error != 0)
-        return fail(error);
+        return fail(systemError(error));
     return {};
 }
 
-Result<std::vector<QJsonObject>> ReadWriteLog(const QString &path) {
-    const Result<QByteArray> bytes = ReadRegularFile(path);
-    if (!bytes)
-        return Error{bytes.error()};
-    std::vector<QJsonObject> entries;
-    for (const QByteArray &line : bytes->split('\n')) {
-        const QJsonDocument document = QJsonDocument::fromJson(line);
-        if (document.isObject())
-            entries.push_back(document.object());
+Result<size_t> ReadWriteLog(const QString &path,
+                            const std::function<void(const QJsonObject &)> &entry) {
+    auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return fail(systemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return fail(systemError(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file"));
     }
-    return entries;
+    // Lines are taken from a buffer of a few chunks; a line longer than any entry can be (a
+    // damaged log) is passed over without being kept.
+    constexpr qsizetype kChunk = qsizetype{1} << 20;
+    constexpr qsizetype kLongestLine = qsizetype{16} << 20;
+    size_t passedOver = 0;
+    auto take = [&](QByteArrayView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray());
+        if (document.isObject())
+            entry(document.object());
+        else
+            ++passedOver;
+    };
+    QByteArray pending;
+    bool skipping = false; // inside a line too long to keep
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), static_cast<size_t>(kChunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(systemError(error));
+        }
+        if (got == 0)
+            break;
+        QByteArrayView rest(chunk.constData(), got);
+        for (qsizetype end = rest.indexOf('\n'); end >= 0; end = rest.indexOf('\n')) {
+            if (skipping) {
+                skipping = false;
+            } else if (pending.isEmpty()) {
+                take(rest.first(end));
+            } else {
+                pending.append(rest.first(end));
+                take(pending);
+                pending.clear();
+            }
+            rest = rest.sliced(end + 1);
+        }
+        if (!skipping)
+            pending.append(rest);
+        if (pending.size() > kLongestLine) {
+            pending.clear();
+            skipping = true;
+            ++passedOver;
+        }
+    }
+    ::close(fd);
+    if (!skipping)
+        take(pending); // a last line without its line end
+    return passedOver;
 }

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
-#include <vector>
 
 struct WriteLogEntry {
     QDateTime time; // UTC
@@ -39,9 +39,21 @@ QByteArray WriteLogLine(const WriteLogEntry &entry);
 // empty when the settings turn the log off ([Log] Enabled=0).
 QString WriteLogPath(const Settings &settings, const QString &settingsDir);
 
+// How long an append waits for another program to release the log's lock.
+inline constexpr int kWriteLogLockWaitMs = 2000;
+
 // Appends the entry's line to the log at `path`, making its folders, under an exclusive lock of
 // the file so that programs appending at once never mix their lines, and flushes it to disk.
-Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry);
+// It never blocks for long: only a regular file (or none yet) is appended to, never a FIFO or a
+// device; the lock is waited for at most `lockWaitMs`. A last line without its line end (a
+// crash, a copy cut short) gets one first, so the new entry stands on a line of its own. A line
+// that cannot be written whole (a full disk, a file-size limit) is taken back off.
+Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry,
+                            int lockWaitMs = kWriteLogLockWaitMs);
 
-// The entries of a log, oldest first; a line that is no JSON object is passed over.
-Result<std::vector<QJsonObject>> ReadWriteLog(const QString &path);
+// Reads the log at `path` from the first line to the last, handing each entry (a line that is a
+// JSON object) to `entry` as it goes, so that a log of any size is read in bounded memory. Lines
+// that are no entry (cut short, damaged) are passed over and counted: the count is the result.
+// Only a regular file is read.
+Result<size_t> ReadWriteLog(const QString &path,
+                            const std::function<void(const QJsonObject &)> &entry);

@@ -1,8 +1,36 @@
 #include "cell_compare.h"
 
+#include "base/number_text.h"
 #include "cell_fields.h"
 
 #include <algorithm>
+
+namespace {
+QString withoutTrailingBlanks(const QString &text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.left(end);
+}
+
+// Whether two texts of one field stand for what the instrument holds alike.
+bool sameField(const NamedFieldText &a, const NamedFieldText &b) {
+    switch (a.kind) {
+    case NamedFieldText::Kind::Number: {
+        if (a.text == b.text)
+            return true;
+        const std::optional<float> left = ParseSingle(a.text);
+        const std::optional<float> right = ParseSingle(b.text);
+        return left && right && *left == *right;
+    }
+    case NamedFieldText::Kind::Text:
+        return withoutTrailingBlanks(a.text) == withoutTrailingBlanks(b.text);
+    case NamedFieldText::Kind::Integer:
+        break;
+    }
+    return a.text == b.text;
+}
+} // namespace
 
 std::vector<CellDifference> CompareCells(const Measurand_list &a, const Measurand_list &b) {
     std::vector<CellDifference> differences;
@@ -11,10 +39,10 @@ std::vector<CellDifference> CompareCells(const Measurand_list &a, const Measuran
         const NamedFieldTexts left = CellNamedTexts(a.item(i));
         const NamedFieldTexts right = CellNamedTexts(b.item(i));
         for (size_t f = 0; f < left.size(); ++f) {
-            if (left[f].second != right[f].second) {
+            if (!sameField(left[f], right[f])) {
                 differences.push_back({CellDifference::Kind::Field, static_cast<uint32_t>(i + 1),
-                                       QString::fromLatin1(left[f].first), left[f].second,
-                                       right[f].second});
+                                       QString::fromLatin1(left[f].name), left[f].text,
+                                       right[f].text});
             }
         }
     }
@@ -25,6 +53,16 @@ std::vector<CellDifference> CompareCells(const Measurand_list &a, const Measuran
              static_cast<uint32_t>(i + 1), QString(), QString(), QString()});
     }
     return differences;
+}
+
+VerifiedCells VerifyCells(const Measurand_list &expected, const Measurand_list &read,
+                          bool readComplete) {
+    if (!readComplete)
+        return {Verification::NotRead, {}};
+    std::vector<CellDifference> differences = CompareCells(expected, read);
+    const Verification verification =
+        differences.empty() ? Verification::Same : Verification::Different;
+    return {verification, std::move(differences)};
 }
 
 QString DifferenceLine(const CellDifference &difference, const QString &aName,

@@ -12,23 +12,24 @@ QString withoutFramingSpace(const QString &text) {
 } // namespace
 
 NamedFieldTexts CellNamedTexts(const Measurand &cell) {
-    return {{{"coef0", FormatCoef(cell.getCoef(0))},
-             {"coef1", FormatCoef(cell.getCoef(1))},
-             {"coef2", FormatCoef(cell.getCoef(2))},
-             {"coef3", FormatCoef(cell.getCoef(3))},
-             {"coef4", FormatCoef(cell.getCoef(4))},
-             {"menuCap", cell.getMenuCap()},
-             {"caption", cell.getCaption()},
-             {"minT", FormatTemp(cell.getMinT())},
-             {"maxT", FormatTemp(cell.getMaxT())},
-             {"large", QString::number(cell.getLarge())},
-             {"unit", cell.getUnit()},
-             {"prec", QString::number(cell.getPrec())}}};
+    using Kind = NamedFieldText::Kind;
+    return {{{"coef0", FormatCoef(cell.getCoef(0)), Kind::Number},
+             {"coef1", FormatCoef(cell.getCoef(1)), Kind::Number},
+             {"coef2", FormatCoef(cell.getCoef(2)), Kind::Number},
+             {"coef3", FormatCoef(cell.getCoef(3)), Kind::Number},
+             {"coef4", FormatCoef(cell.getCoef(4)), Kind::Number},
+             {"menuCap", cell.getMenuCap(), Kind::Text},
+             {"caption", cell.getCaption(), Kind::Text},
+             {"minT", FormatTemp(cell.getMinT()), Kind::Number},
+             {"maxT", FormatTemp(cell.getMaxT()), Kind::Number},
+             {"large", QString::number(cell.getLarge()), Kind::Integer},
+             {"unit", cell.getUnit(), Kind::Text},
+             {"prec", QString::number(cell.getPrec()), Kind::Integer}}};
 }
 
 std::array<QString, 7> CellFieldTexts(const Measurand &cell) {
     const NamedFieldTexts named = CellNamedTexts(cell);
-    auto text = [&named](size_t index) { return named[index].second; };
+    auto text = [&named](size_t index) { return named[index].text; };
     std::array<QString, 7> texts;
     for (size_t i = 0; i < Measurand::kCoefCount; ++i)
         texts[0] += text(i) + u' ';

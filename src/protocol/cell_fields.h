@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <utility>
 
 // The texts of fields 1 to 7 of a cell, index 0 holding field 1, built from the stored values:
 // the coefficients in the coefficient form each followed by a space, "minT maxT" in the
@@ -21,6 +20,12 @@ Measurand CellFromFieldTexts(const std::array<QString, 6> &texts);
 
 // The values of a cell one by one, each by its name (coef0 ... coef4 for the coefficients of
 // rho^0 ... rho^4, menuCap, caption, minT, maxT, large, unit, prec) with its text as a write
-// sends it: the parts that make up CellFieldTexts.
-using NamedFieldTexts = std::array<std::pair<const char *, QString>, 12>;
+// sends it and what kind of value the text stands for: the parts that make up CellFieldTexts.
+struct NamedFieldText {
+    enum class Kind { Number, Text, Integer };
+    const char *name;
+    QString text;
+    Kind kind;
+};
+using NamedFieldTexts = std::array<NamedFieldText, 12>;
 NamedFieldTexts CellNamedTexts(const Measurand &cell);

@@ -1,0 +1,43 @@
+#pragma once
+
+// The write log appended to away from the owner's thread, for the window: a log whose lock
+// another program holds, or a slow disk, must never hold up the window.
+
+#include "base/owner_calls.h"
+#include "base/result.h"
+#include "write_log.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <thread>
+
+// Appends write-log entries on threads of its own; the outcome of each comes back on the owner's
+// thread, after the line is on disk (or known not to be).
+//
+// Threads: made, used and destroyed on the owner's thread. Each append runs on a thread of its
+// own, with copies of the path and the entry; its outcome is handed back through `calls`. The
+// destructor waits for the appends under way, so that no entry is lost when the program ends;
+// each is bounded by the lock wait of AppendWriteLog.
+class WriteLogAppender : public QObject {
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(const Result<void> &logged)>;
+
+    explicit WriteLogAppender(QObject *parent = nullptr);
+    ~WriteLogAppender() override;
+
+    // Appends `entry` to the log at `path`; `done` (when given) runs on the owner's thread with
+    // the outcome, unless this object is destroyed first.
+    void append(const QString &path, const WriteLogEntry &entry, Done done = nullptr);
+    // True while an append is under way.
+    bool isBusy() const { return !appending.empty(); }
+
+private:
+    OwnerCalls calls;
+    std::map<int, std::thread> appending;
+    int nextId = 0;
+};

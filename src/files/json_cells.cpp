@@ -2,9 +2,7 @@
 
 #include "base/number_text.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "json_reader.h"
 
 namespace {
 QByteArray jsonString(const QString &text) {
@@ -23,43 +21,57 @@ QByteArray jsonString(const QString &text) {
     return out + '"';
 }
 
-// A number, or a text that reads as one; the fallback for anything else and for values beyond
-// single precision.
-float singleOf(const QJsonValue &value, float fallback) {
-    if (value.isDouble())
-        return SingleOf(value.toDouble()).value_or(fallback);
-    if (value.isString())
-        return TextToSingle(value.toString(), fallback);
+// A number (converted from its text as written, by the rule of every number text), or a string
+// that reads as one; the fallback for anything else and for values beyond single precision.
+float singleOf(const JsonValue *value, float fallback) {
+    if (value && (value->kind == JsonValue::Kind::Number || value->kind == JsonValue::Kind::String))
+        return TextToSingle(value->text, fallback);
     return fallback;
 }
 
-int32_t integerOf(const QJsonValue &value) {
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString())
-        return TextToInteger(value.toString(), 0);
-    return IntegerOf(value.toDouble(0.0)).value_or(0);
+int32_t integerOf(const JsonValue &value) {
+    switch (value.kind) {
+    case JsonValue::Kind::Bool:
+        return value.boolean ? 1 : 0;
+    case JsonValue::Kind::String:
+        return TextToInteger(value.text, 0);
+    case JsonValue::Kind::Number: {
+        // A whole number written with a fraction or an exponent (1.0, 1e0) is that number.
+        const std::optional<double> number = ParseDouble(value.text);
+        return number ? IntegerOf(*number).value_or(0) : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
-Measurand cellOf(const QJsonObject &object) {
+// A text field: a string's characters; anything else gives the empty text (the default).
+QString textOf(const JsonValue &value) {
+    return value.kind == JsonValue::Kind::String ? value.text : QString();
+}
+
+Measurand cellOf(const JsonValue &object) {
     Measurand cell;
-    const QJsonArray coef = object.value(QLatin1String("coef")).toArray();
-    for (int i = 0; i < Measurand::kCoefCount && i < coef.size(); ++i)
-        cell.setCoef(i, singleOf(coef.at(i), 0.0f));
-    if (object.contains(QLatin1String("menuCap")))
-        cell.setMenuCap(object.value(QLatin1String("menuCap")).toString());
-    if (object.contains(QLatin1String("caption")))
-        cell.setCaption(object.value(QLatin1String("caption")).toString());
-    if (object.contains(QLatin1String("minT")))
-        cell.setMinT(singleOf(object.value(QLatin1String("minT")), 0.0f));
-    if (object.contains(QLatin1String("maxT")))
-        cell.setMaxT(singleOf(object.value(QLatin1String("maxT")), 0.0f));
-    if (object.contains(QLatin1String("large")))
-        cell.setLarge(integerOf(object.value(QLatin1String("large"))) != 0 ? 1 : 0);
-    if (object.contains(QLatin1String("unit")))
-        cell.setUnit(object.value(QLatin1String("unit")).toString());
-    if (object.contains(QLatin1String("prec")))
-        cell.setPrec(static_cast<uint32_t>(integerOf(object.value(QLatin1String("prec")))));
+    if (const JsonValue *coef = object.member(u"coef");
+        coef && coef->kind == JsonValue::Kind::Array) {
+        for (int i = 0; i < Measurand::kCoefCount && static_cast<size_t>(i) < coef->items.size();
+             ++i)
+            cell.setCoef(i, singleOf(&coef->items[static_cast<size_t>(i)], 0.0f));
+    }
+    if (const JsonValue *menuCap = object.member(u"menuCap"))
+        cell.setMenuCap(textOf(*menuCap));
+    if (const JsonValue *caption = object.member(u"caption"))
+        cell.setCaption(textOf(*caption));
+    if (const JsonValue *minT = object.member(u"minT"))
+        cell.setMinT(singleOf(minT, 0.0f));
+    if (const JsonValue *maxT = object.member(u"maxT"))
+        cell.setMaxT(singleOf(maxT, 0.0f));
+    if (const JsonValue *large = object.member(u"large"))
+        cell.setLarge(integerOf(*large) != 0 ? 1 : 0);
+    if (const JsonValue *unit = object.member(u"unit"))
+        cell.setUnit(textOf(*unit));
+    if (const JsonValue *prec = object.member(u"prec"))
+        cell.setPrec(static_cast<uint32_t>(integerOf(*prec)));
     return cell;
 }
 } // namespace
@@ -89,21 +101,17 @@ QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout) {
 }
 
 Result<Measurand_list> CellsFromJson(const QByteArray &json) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        return Error{QStringLiteral("not valid JSON (%1 at offset %2)")
-                         .arg(parseError.errorString())
-                         .arg(parseError.offset)};
-    }
-    if (!document.isArray())
+    const Result<JsonValue> document = ParseJson(json);
+    if (!document)
+        return Error{QStringLiteral("not valid JSON (%1)").arg(document.error())};
+    if (document->kind != JsonValue::Kind::Array)
         return Error{QStringLiteral("expected a JSON array of cell objects")};
-    const QJsonArray array = document.array();
-    Measurand_list cells(static_cast<size_t>(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        if (!array.at(i).isObject())
+    const std::vector<JsonValue> &array = document->items;
+    Measurand_list cells(array.size());
+    for (size_t i = 0; i < array.size(); ++i) {
+        if (array[i].kind != JsonValue::Kind::Object)
             return Error{QStringLiteral("element %1 of the array is not a cell object").arg(i + 1)};
-        cells.append(cellOf(array.at(i).toObject()));
+        cells.append(cellOf(array[i]));
     }
     return cells;
 }

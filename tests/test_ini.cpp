@@ -148,6 +148,31 @@ TEST_F(SettingsTest, ValuesAndTheirRules) {
     EXPECT_EQ(settings.simulatorFile, QStringLiteral("mem.ucd"));
 }
 
+// The README's settings example is meant to be copied as it stands: it must give the defaults it
+// names, not values with comments in them (an instrument named "KALDOR ; ..." is never found).
+TEST(SettingsRulesTest, ReadmeExampleGivesTheDefaults) {
+    const QByteArray readme = readAll(QStringLiteral(KESTA_LANG_DIR "/../README.md"));
+    const qsizetype begin = readme.indexOf("```ini\n");
+    ASSERT_GE(begin, 0);
+    const qsizetype end = readme.indexOf("```", begin + 7);
+    ASSERT_GT(end, begin);
+    const Settings read =
+        ReadSettings(IniFile::fromBytes(readme.mid(begin + 7, end - begin - 7), cp1251));
+    const Settings defaults;
+    EXPECT_EQ(read.vendorName, defaults.vendorName);
+    EXPECT_EQ(read.productName, defaults.productName);
+    EXPECT_EQ(read.maxCells, defaults.maxCells);
+    EXPECT_EQ(read.lang, defaults.lang);
+    EXPECT_EQ(read.codePage, defaults.codePage);
+    EXPECT_EQ(read.simulatorEnabled, defaults.simulatorEnabled);
+    EXPECT_EQ(read.simulatorFile, defaults.simulatorFile);
+    EXPECT_EQ(read.plotMin, defaults.plotMin);
+    EXPECT_EQ(read.plotMax, defaults.plotMax);
+    EXPECT_EQ(read.verify, defaults.verify);
+    EXPECT_EQ(read.logEnabled, defaults.logEnabled);
+    EXPECT_EQ(read.logFile, defaults.logFile);
+}
+
 TEST(SettingsRulesTest, MaxOutsideRangeGivesFive) {
     const std::pair<const char *, int32_t> cases[] = {
         {"0", 0},   {"255", 255}, {"256", 5}, {"-1", 5},

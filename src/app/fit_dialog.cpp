@@ -278,6 +278,9 @@ void FitDialog::showFit() {
         message->setText(texts.control(QStringLiteral("FitRoundingHurts")).arg(fits->bestDegree));
     } else if (chosen) {
         message->setText(QString());
+    } else if (fits && !fits->problems[static_cast<size_t>(shown)].isEmpty()) {
+        // This degree cannot be fitted; the others can still be chosen.
+        message->setText(fits->problems[static_cast<size_t>(shown)]);
     }
 
     // The curve of the held coefficients over the points, a little beyond them.

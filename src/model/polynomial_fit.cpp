@@ -249,15 +249,22 @@ Result<FitsByDegree> FitEveryDegree(const std::vector<FitPoint> &points) {
         if (points.size() < static_cast<size_t>(degree) + 1)
             break;
         Result<PolynomialFit> fit = FitPolynomial(points, degree);
-        if (!fit)
-            return Error{fit.error()};
+        if (!fit) {
+            all.problems[static_cast<size_t>(degree)] = fit.error();
+            continue;
+        }
         if (fit->maxResidual < best) {
             best = fit->maxResidual;
             all.bestDegree = degree;
         }
         all.fits[static_cast<size_t>(degree)] = std::move(fit).value();
     }
-    if (!all.fits[0])
-        return Error{QStringLiteral("there are no points to fit")};
+    if (std::none_of(all.fits.begin(), all.fits.end(),
+                     [](const auto &fit) { return fit.has_value(); })) {
+        const auto failed = std::find_if(all.problems.begin(), all.problems.end(),
+                                         [](const QString &problem) { return !problem.isEmpty(); });
+        return Error{failed != all.problems.end() ? *failed
+                                                  : QStringLiteral("there are no points to fit")};
+    }
     return all;
 }

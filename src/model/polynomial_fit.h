@@ -41,9 +41,12 @@ struct PolynomialFit {
 Result<PolynomialFit> FitPolynomial(const std::vector<FitPoint> &points, int degree);
 
 // The fits of every degree the points allow (index = degree; none where there are too few
-// points), and the degree whose coefficients, as the instrument holds them, fit best.
+// points), and the degree whose coefficients, as the instrument holds them, fit best. A degree that
+// cannot be fitted (its coefficients lie beyond the instrument's numbers) says why and leaves the
+// others as they are. Fails only when no degree can be fitted.
 struct FitsByDegree {
     std::array<std::optional<PolynomialFit>, PolynomialFit::kMaxDegree + 1> fits;
+    std::array<QString, PolynomialFit::kMaxDegree + 1> problems; // where a degree failed
     int bestDegree = 0;
 };
 Result<FitsByDegree> FitEveryDegree(const std::vector<FitPoint> &points);

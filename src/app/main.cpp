@@ -3,12 +3,14 @@
 
 #include "main.h"
 #include "application.h"
+#include "base/text_rules.h"
 #include "files/file_io.h"
 #include "start_options.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -37,8 +39,15 @@ int printOption(const StartOptions &options) {
 
 int main(int argc, char *argv[]) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    // A file name that is not UTF-8 would name another file once read as text: it is told, and
+    // nothing is opened.
+    QString notUtf8;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i], static_cast<qsizetype>(std::strlen(argv[i])));
+        if (!IsUtf8(argument) && notUtf8.isEmpty())
+            notUtf8 = EscapeBytes(argument);
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
     // Qt's own options (-platform and the like) are the application's; the rest are ours.
     const StartOptions early = ParseStartOptions(arguments);
     if (early.action == StartOptions::Action::Version ||
@@ -55,8 +64,12 @@ int main(int argc, char *argv[]) {
     try {
         TMainFrm window; // placed in the middle of the screen
         window.show();
-        if (!options.file.isEmpty())
+        if (!notUtf8.isEmpty()) {
+            KestaApplication::ShowError(
+                QStringLiteral("Cannot open '%1': the name is not UTF-8 text").arg(notUtf8));
+        } else if (!options.file.isEmpty()) {
             window.OpenFile(options.file);
+        }
         KestaApplication::exec();
     } catch (const std::exception &error) {
         KestaApplication::ShowError(QString::fromLocal8Bit(error.what()));

@@ -1,5 +1,7 @@
 #include "text_rules.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace {
@@ -72,6 +74,25 @@ QString EscapeControls(const QString &text) {
                      QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
         else
             shown += c;
+    }
+    return shown;
+}
+
+bool IsUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes); // decoding happens when the text is taken
+    return !decoder.hasError();
+}
+
+QString EscapeBytes(QByteArrayView bytes) {
+    QString shown;
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7F)
+            shown += QLatin1Char(byte);
+        else
+            shown +=
+                QStringLiteral("\\x") + QString::number(code, 16).rightJustified(2, u'0').toUpper();
     }
     return shown;
 }

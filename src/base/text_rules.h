@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The small text rules every layer shares: trimming, words, control characters and ASCII
@@ -26,6 +27,12 @@ QString WithoutControls(const QString &text);
 // to U+009F, which some terminals obey as well) written as \xHH, so that a text from a file, the
 // log or the instrument can never move the cursor, clear the screen or retitle the terminal.
 QString EscapeControls(const QString &text);
+
+// True when the bytes are UTF-8 text, the only encoding in which the program can name a file.
+bool IsUtf8(QByteArrayView bytes);
+// Bytes that may not be text, as a message shows them: printable ASCII as it is, every other
+// byte as \xHH.
+QString EscapeBytes(QByteArrayView bytes);
 
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
 QString UpperAscii(const QString &text);

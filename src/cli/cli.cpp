@@ -92,6 +92,12 @@ QString padded(const QString &text, int width) {
     return text.leftJustified(width, u' ');
 }
 
+// A text from a file or the instrument between quotes, its control characters escaped: nothing
+// read from outside reaches the terminal raw.
+QString quoted(const QString &text) {
+    return u'"' + EscapeControls(text) + u'"';
+}
+
 QString cellTable(const Measurand_list &cells) {
     QString table = padded(QStringLiteral("cell"), 5) + padded(QStringLiteral("menuCap"), 16) +
                     padded(QStringLiteral("caption"), 23) + padded(QStringLiteral("minT"), 7) +
@@ -103,12 +109,11 @@ QString cellTable(const Measurand_list &cells) {
         QString coefficients;
         for (int i = 0; i < Measurand::kCoefCount; ++i)
             coefficients += (i ? QStringLiteral(" ") : QString()) + FormatCoef(cell.getCoef(i));
-        table +=
-            padded(QString::number(++number), 5) + padded(u'"' + cell.getMenuCap() + u'"', 16) +
-            padded(u'"' + cell.getCaption() + u'"', 23) + padded(FormatTemp(cell.getMinT()), 7) +
-            padded(FormatTemp(cell.getMaxT()), 7) + padded(QString::number(cell.getLarge()), 6) +
-            padded(u'"' + cell.getUnit() + u'"', 16) + padded(QString::number(cell.getPrec()), 5) +
-            coefficients + u'\n';
+        table += padded(QString::number(++number), 5) + padded(quoted(cell.getMenuCap()), 16) +
+                 padded(quoted(cell.getCaption()), 23) + padded(FormatTemp(cell.getMinT()), 7) +
+                 padded(FormatTemp(cell.getMaxT()), 7) +
+                 padded(QString::number(cell.getLarge()), 6) + padded(quoted(cell.getUnit()), 16) +
+                 padded(QString::number(cell.getPrec()), 5) + coefficients + u'\n';
     }
     return table + QStringLiteral("%1 cell(s)\n").arg(cells.count());
 }
@@ -170,7 +175,8 @@ Result<void> evalCommand(const Context &context) {
     const DisplayTexts shown =
         ComputeDisplayView(cells->item(static_cast<size_t>(*number - 1)), density);
     return WriteStandardOutput(
-        (shown.densityText + u'\n' + shown.value + u'\n' + shown.unit + u'\n').toUtf8(),
+        (shown.densityText + u'\n' + shown.value + u'\n' + EscapeControls(shown.unit) + u'\n')
+            .toUtf8(),
         context.out);
 }
 
@@ -223,7 +229,8 @@ Result<void> readCommand(const Context &context) {
     if (!done)
         return Error{done.error()};
     if (!done->note.isEmpty())
-        std::fprintf(context.err, "kesta9-uc-cli: note: %s\n", done->note.toUtf8().constData());
+        std::fprintf(context.err, "kesta9-uc-cli: note: %s\n",
+                     EscapeControls(done->note).toUtf8().constData());
     if (const auto out = context.args.value(QStringLiteral("o")))
         return SaveCellFile(*out, done->cells, context.page, context.standardJson);
     return WriteStandardOutput(cellTable(done->cells).toUtf8(), context.out);
@@ -234,7 +241,7 @@ QByteArray differenceLines(const std::vector<CellDifference> &differences, const
                            const QString &bName) {
     QByteArray lines;
     for (const CellDifference &difference : differences)
-        lines += DifferenceLine(difference, aName, bName).toUtf8() + '\n';
+        lines += EscapeControls(DifferenceLine(difference, aName, bName)).toUtf8() + '\n';
     return lines;
 }
 
@@ -264,7 +271,7 @@ Result<void> writeCommand(const Context &context) {
             AppendWriteLog(log, WriteRecord(result, *request.cellsToWrite, source, in));
         if (!logged) {
             std::fprintf(context.err, "kesta9-uc-cli: warning: the write log: %s\n",
-                         logged.error().toUtf8().constData());
+                         EscapeControls(logged.error()).toUtf8().constData());
         }
     };
     const Result<TransferDone> done = RunTransfer(request);
@@ -453,23 +460,23 @@ Result<void> fitCommand(const Context &context) {
     if (!fit)
         return Error{table + QStringLiteral(": ") + fit.error()};
 
-    // The cell is changed before anything is told, so that a failure leaves no half report.
+    // FILE is read before anything is told (a cell it lacks is an error with nothing written)
+    // and written last, once the report is out: a failure before leaves FILE as it was.
+    std::optional<Measurand_list> intoCells;
     if (into) {
         Result<Measurand_list> loaded = loadCells(context, *into);
         if (!loaded)
             return Error{loaded.error()};
-        Measurand_list cells = std::move(loaded).value();
-        if (static_cast<size_t>(*cellNumber) > cells.count()) {
+        if (static_cast<size_t>(*cellNumber) > loaded->count()) {
             return Error{QStringLiteral("%1 holds %2 cells; there is no cell %3")
                              .arg(*into)
-                             .arg(cells.count())
+                             .arg(loaded->count())
                              .arg(*cellNumber)};
         }
-        Measurand &cell = cells.item(static_cast<size_t>(*cellNumber - 1));
+        intoCells = std::move(loaded).value();
+        Measurand &cell = intoCells->item(static_cast<size_t>(*cellNumber - 1));
         for (int k = 0; k < Measurand::kCoefCount; ++k)
             cell.setCoef(k, fit->coefficients[static_cast<size_t>(k)]);
-        if (const Result<void> saved = SaveCellFile(*into, cells, context.page); !saved)
-            return saved;
     }
 
     QString report;
@@ -501,7 +508,11 @@ Result<void> fitCommand(const Context &context) {
                      shortest(fit->exactMaxResidual).toUtf8().constData(),
                      best.toUtf8().constData());
     }
-    return WriteStandardOutput(report.toUtf8(), context.out);
+    if (const Result<void> shown = WriteStandardOutput(report.toUtf8(), context.out); !shown)
+        return shown;
+    if (intoCells)
+        return SaveCellFile(*into, *intoCells, context.page);
+    return {};
 }
 
 Result<void> devicesCommand(const Context &context) {
@@ -595,10 +606,11 @@ int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, 
             makeContext(ParseCliArgs(arguments, valued, command.flags), appDir, out, err));
         if (done)
             return 0;
-        std::fprintf(err, "kesta9-uc-cli: %s\n", done.error().toUtf8().constData());
+        std::fprintf(err, "kesta9-uc-cli: %s\n", EscapeControls(done.error()).toUtf8().constData());
         return 1;
     } catch (const UsageError &error) {
-        std::fprintf(err, "kesta9-uc-cli: %s\n%s", error.what(), kUsage);
+        std::fprintf(err, "kesta9-uc-cli: %s\n%s",
+                     EscapeControls(QString::fromUtf8(error.what())).toUtf8().constData(), kUsage);
         return 2;
     } catch (const std::exception &error) {
         std::fprintf(err, "kesta9-uc-cli: %s\n", error.what());

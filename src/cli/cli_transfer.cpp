@@ -1,5 +1,6 @@
 #include "cli_transfer.h"
 
+#include "base/text_rules.h"
 #include "device/controller_factory.h"
 #include "device/hidapi_controller.h"
 #include "device/instrument_link.h"
@@ -166,11 +167,13 @@ QString ListDevices(const Settings &settings, bool simulated) {
         const bool instrument = IsInstrument(*device, settings.vendorName, settings.productName);
         const QString access = device->AccessError();
         cannotOpen = cannotOpen || !access.isEmpty();
-        text += QStringLiteral("%1\t%2\t%3\t%4%5%6\n")
-                    .arg(device->VendorName(), device->ProductName(), device->SerialNumber(),
-                         device->Path(), instrument ? QStringLiteral("\t<- instrument") : QString(),
-                         access.isEmpty() ? QString()
-                                          : QStringLiteral("\t(cannot be opened: %1)").arg(access));
+        text +=
+            QStringLiteral("%1\t%2\t%3\t%4%5%6\n")
+                .arg(EscapeControls(device->VendorName()), EscapeControls(device->ProductName()),
+                     EscapeControls(device->SerialNumber()), EscapeControls(device->Path()),
+                     instrument ? QStringLiteral("\t<- instrument") : QString(),
+                     access.isEmpty() ? QString()
+                                      : QStringLiteral("\t(cannot be opened: %1)").arg(access));
     }
     if (devices.isEmpty())
         text += QStringLiteral("no HID devices attached\n");

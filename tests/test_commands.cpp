@@ -195,9 +195,19 @@ std::pair<float, float> sameToTheInstrument() {
     return {0.0f, 0.0f};
 }
 
-TEST(CompareTest, ListsAreTheSameWhenEveryFieldTextIs) {
+// The single a write of `sent` leaves in the instrument, and another single whose text is that of
+// `sent`: 1.00000005e-4 is sent as "1E-04", which the instrument holds as 9.9999997E-05.
+std::pair<float, float> heldAndSentOtherwise() {
+    const float held = *ParseSingle(u"1E-04");
+    return {held, std::nextafter(held, 1.0f)};
+}
+
+TEST(CompareTest, ListsAreTheSameWhenTheInstrumentHoldsTheSame) {
     const auto [close, closest] = sameToTheInstrument();
     ASSERT_NE(close, closest);
+    const auto [held, sent] = heldAndSentOtherwise();
+    ASSERT_EQ(FormatCoef(sent), QStringLiteral("1E-04"));
+    ASSERT_EQ(FormatCoef(held), QStringLiteral("9.9999997E-05"));
     auto with = [](auto change) {
         Measurand cell = SugarCell();
         change(cell);
@@ -221,6 +231,25 @@ TEST(CompareTest, ListsAreTheSameWhenEveryFieldTextIs) {
          with([c = close](Measurand &m) { m.setCoef(2, c); }),
          with([c = closest](Measurand &m) { m.setCoef(2, c); }),
          {}},
+        {"a coefficient whose text the instrument holds as another text of the same value",
+         with([c = sent](Measurand &m) { m.setCoef(4, c); }),
+         with([c = held](Measurand &m) { m.setCoef(4, c); }),
+         {}},
+        {"the neighbour of that value differs",
+         with([c = held](Measurand &m) { m.setCoef(4, c); }),
+         with([c = held](Measurand &m) { m.setCoef(4, std::nextafter(c, 0.0f)); }),
+         {"cell 1 coef4: 9.9999997E-05 | 9.999999E-05"}},
+        {"blanks and a tab at the end of the captions, which a reply cannot carry",
+         with([](Measurand &m) {
+             m.setMenuCap(QStringLiteral("Brix \t"));
+             m.setCaption(QStringLiteral("Sugar content  "));
+         }),
+         one,
+         {}},
+        {"blanks in front of a caption are carried, and count",
+         with([](Measurand &m) { m.setCaption(QStringLiteral(" Sugar content")); }),
+         one,
+         {"cell 1 caption:  Sugar content | Sugar content"}},
         {"a caption",
          one,
          with([](Measurand &m) { m.setCaption(QStringLiteral("Sugar")); }),
@@ -251,6 +280,37 @@ TEST(CompareTest, ListsAreTheSameWhenEveryFieldTextIs) {
             lines << DifferenceLine(difference, QStringLiteral("file.ucd"),
                                     QStringLiteral("instrument"));
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Compared with what a read gave: a list that ended in silence may go on in the instrument, so it
+// is never the same, even where the cells read match.
+TEST(CompareTest, ReadThatEndedInSilenceIsNotRead) {
+    Measurand_list one;
+    one.append(SugarCell());
+    Measurand_list two = one;
+    two.append(Measurand());
+    struct Case {
+        const char *name;
+        Measurand_list expected;
+        Measurand_list read;
+        bool complete;
+        Verification verification;
+        size_t differences;
+    };
+    const Case cases[] = {
+        {"the same, complete", one, one, true, Verification::Same, 0},
+        {"the same cells, ended in silence", one, one, false, Verification::NotRead, 0},
+        {"fewer cells, ended in silence", two, one, false, Verification::NotRead, 0},
+        {"fewer cells, complete", two, one, true, Verification::Different, 1},
+        {"two empty lists, ended in silence", Measurand_list(), Measurand_list(), false,
+         Verification::NotRead, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerifiedCells verified = VerifyCells(c.expected, c.read, c.complete);
+        EXPECT_EQ(verified.verification, c.verification);
+        EXPECT_EQ(verified.differences.size(), c.differences);
     }
 }
 } // namespace

@@ -1,10 +1,15 @@
 // The cell-transfer worker against the simulated instrument, through the real report framing.
 
+#include "base/number_text.h"
 #include "files/language_texts.h"
 #include "support.h"
 #include "transfer_harness.h"
 
 #include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 // `count` distinct cells with captions of full length.
@@ -422,6 +427,101 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     ASSERT_TRUE(harness.transfers.StartRead());
     harness.worker->Stop();
     EXPECT_TRUE(harness.worker->wait(QDeadlineTimer(5000)));
+}
+
+// What Stop abandons is told: a write cut in the middle is interrupted; a done write whose
+// read-back is cut stays done, not read back; after the end nothing is abandoned.
+TEST(TransferTest, StopTellsWhichJobItAbandoned) {
+    SimSettings settings = fast();
+    settings.latencyMs = 20;
+    const Measurand_list cells = someCells(2);
+    struct Case {
+        const char *name;
+        int commandsBeforeStop; // the write sends 18, then the read-back begins
+        bool done;
+        bool interrupted;
+        TransferResult::Verification verification;
+    };
+    const Case cases[] = {
+        {"in the middle of the write", 5, false, true, TransferResult::Verification::NotAsked},
+        {"in the middle of the read-back", 21, true, false, TransferResult::Verification::NotRead},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferHarness harness(settings, 5);
+        ASSERT_TRUE(harness.attach());
+        ASSERT_TRUE(harness.transfers.StartWrite(cells, true));
+        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
+        const std::optional<TransferResult> abandoned = harness.transfers.Stop();
+        ASSERT_TRUE(abandoned.has_value());
+        EXPECT_EQ(abandoned->kind, TransferResult::Kind::Write);
+        EXPECT_EQ(abandoned->done, c.done);
+        EXPECT_EQ(abandoned->interrupted, c.interrupted);
+        EXPECT_EQ(abandoned->verification, c.verification);
+        EXPECT_EQ(abandoned->serial, QStringLiteral("SIM00001"));
+        EXPECT_FALSE(harness.transfers.Stop().has_value()); // only once
+        EXPECT_TRUE(harness.results.empty());               // and no `finished`
+    }
+    TransferHarness ended(fast(), 5);
+    ASSERT_TRUE(ended.attach());
+    EXPECT_TRUE(ended.write(cells).done);
+    EXPECT_FALSE(ended.transfers.Stop().has_value());
+}
+
+// Single-precision values of every kind (every exponent with the smallest, middle and largest
+// significand, the edges where the eighth digit rounds, subnormals, zero, the largest), written
+// with read-back: the instrument holds the value of each 8-digit text, and every cell verifies
+// as the same, though the text read back may be another than the text sent.
+TEST(TransferTest, EveryKindOfFloatVerifiesAsTheSame) {
+    auto fromBits = [](uint32_t bits) {
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    std::vector<float> values;
+    for (uint32_t exponent = 0; exponent < 255; ++exponent) {
+        for (uint32_t significand : {0u, 1u, 0x400000u, 0x7FFFFFu}) {
+            const float value = fromBits(exponent << 23 | significand);
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    }
+    for (int power = -45; power <= 38; ++power) {
+        // 1.2345678|5 x 10^power: the ninth digit a 5, where rounding to eight digits turns.
+        const std::optional<float> edge = ParseSingle(QStringLiteral("1.23456785E%1").arg(power));
+        if (!edge || *edge == 0.0f)
+            continue;
+        for (const float value : {std::nextafter(*edge, 0.0f), *edge,
+                                  std::nextafter(*edge, std::numeric_limits<float>::max())})
+            values.push_back(value);
+    }
+    for (const float value :
+         {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+          std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+          *ParseSingle(u"1E-20"), *ParseSingle(u"1E+31"), *ParseSingle(u"1E+34"), 1.00000005e-4f})
+        values.push_back(value);
+
+    constexpr uint32_t kCells = 255;
+    TransferHarness harness(fast(), kCells);
+    ASSERT_TRUE(harness.attach());
+    for (size_t first = 0; first < values.size(); first += kCells * Measurand::kCoefCount) {
+        Measurand_list cells;
+        for (size_t i = first; i < values.size() && cells.count() < kCells;
+             i += Measurand::kCoefCount) {
+            Measurand cell;
+            for (int k = 0; k < Measurand::kCoefCount && i + k < values.size(); ++k)
+                cell.setCoef(k, values[i + static_cast<size_t>(k)]);
+            cells.append(cell);
+        }
+        const TransferResult written =
+            harness.run([&] { return harness.transfers.StartWrite(cells, true); });
+        ASSERT_TRUE(written.done);
+        EXPECT_EQ(written.verification, TransferResult::Verification::Same);
+        for (const CellDifference &difference : written.differences)
+            ADD_FAILURE() << DifferenceLine(difference, QStringLiteral("sent"),
+                                            QStringLiteral("held"))
+                                 .toStdString();
+    }
 }
 } // namespace
 

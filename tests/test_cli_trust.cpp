@@ -1,6 +1,7 @@
 // What the instrument really holds, from the command line: write --verify, verify, diff, and the
 // write log that every write attempt appends to.
 
+#include "base/number_text.h"
 #include "cli_runner.h"
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -36,6 +39,16 @@ public:
     }
 
     QString memory() const { return path(QStringLiteral("memory.ucd")); }
+    // The first two of the memory's three cells.
+    QString firstTwo() const {
+        const QString name = path(QStringLiteral("first-two.ucd"));
+        Measurand_list two;
+        const Measurand_list held = *LoadUcdFile(same(), cp1251, 0);
+        two.append(held.item(0));
+        two.append(held.item(1));
+        EXPECT_TRUE(Succeeded(SaveUcdFile(name, two, cp1251)));
+        return name;
+    }
     QString in() const { return path(QStringLiteral("in.ucd")); }
     QString same() const { return path(QStringLiteral("same.ucd")); }
     QString log() const { return path(QStringLiteral("log/writes.jsonl")); }
@@ -43,6 +56,8 @@ public:
     // The log's lines, each parsed; a line that is no JSON object fails the test.
     std::vector<QJsonObject> logEntries() const {
         std::vector<QJsonObject> entries;
+        if (!QFileInfo::exists(log()))
+            return entries;
         for (const QByteArray &line : readAll(log()).split('\n')) {
             if (line.isEmpty())
                 continue;
@@ -284,5 +299,139 @@ TEST_F(CliTrustTest, ConcurrentWritersLeaveWholeLines) {
     ASSERT_EQ(entries.size(), static_cast<size_t>(kProcesses * kRounds));
     for (const QJsonObject &entry : entries)
         EXPECT_EQ(entry[QStringLiteral("cells")].toArray().size(), 255);
+}
+// What the CLI tells is what the instrument holds: a list that ended in silence may go on, a line
+// that is no reply is no answer, a store that the memory cannot keep is refused. Commands of a
+// write of two cells with room for five: 0-13 the fields, 14-16 the clears, 17 the store, then
+// the read-back from 18 (cell 3 at 30).
+TEST_F(CliTrustTest, NeverToldSameOrDoneWhenItIsNot) {
+    const QString sim = QStringLiteral("--sim=") + memory();
+    const QString notAFolder = path(QStringLiteral("in.ucd/memory.ucd"));
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        std::vector<const char *> error; // parts of the message on stderr
+        const char *outcome;             // the log's; nullptr: no log line
+        bool memoryKept;                 // the instrument's memory byte for byte
+    };
+    const Case cases[] = {
+        {"verify, the list ended in silence at cell 3",
+         {"verify", firstTwo(), sim, "--sim-fault", "silent@12"},
+         {"verifying is not done", "the list ends at cell 3", "may hold further cells"},
+         nullptr,
+         true},
+        {"write --verify, a clear answered by noise, then silence",
+         {"write", firstTwo(), sim, "--verify", "--sim-fault", "garbage@14", "--sim-fault",
+          "silent@30"},
+         {"writing is not done", "did not answer ':00000000 USERDATA.3.8 WR'",
+          "nothing was stored"},
+         "not done",
+         true},
+        {"write --verify, the read-back ended in silence",
+         {"write", in(), sim, "--verify", "--sim-fault", "silent@30"},
+         {"writing is done, but reading the cells back is not done", "the list ends at cell 3",
+          "may hold further cells"},
+         "done",
+         false},
+        {"read, noise in reply to a field",
+         {"read", sim, "--sim-fault", "garbage@2"},
+         {"reading is not done", "did not answer ':00000000 USERDATA.1.3 RD'"},
+         nullptr,
+         true},
+        {"write --verify, noise in reply to the store",
+         {"write", in(), sim, "--verify", "--sim-fault", "garbage@17"},
+         {"writing is not done", "did not answer ':00000000 USERDATA ST'", "may have stored"},
+         "not done",
+         true},
+        {"write, a memory file that cannot be saved",
+         {"write", in(), QStringLiteral("--sim=") + notAFolder},
+         {"refused ':00000000 USERDATA ST'", "refused to store the cells", "Not a directory"},
+         "not done",
+         true},
+    };
+    const QByteArray held = readAll(memory());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        writeAll(memory(), held);
+        const CliRun run = cli(c.arguments + QStringList{QStringLiteral("--log"), log()});
+        EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+        for (const char *part : c.error)
+            EXPECT_TRUE(run.err.contains(part)) << part << " in " << run.err.constData();
+        if (c.memoryKept) {
+            EXPECT_EQ(readAll(memory()), held);
+        }
+        const std::vector<QJsonObject> entries = logEntries();
+        ASSERT_EQ(entries.size(), c.outcome ? 1u : 0u);
+        if (c.outcome) {
+            EXPECT_EQ(entries.front()[QStringLiteral("outcome")].toString(),
+                      QLatin1String(c.outcome));
+            EXPECT_TRUE(entries.front()[QStringLiteral("verification")].isNull());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(notAFolder));
+}
+
+// The other way round: what the instrument holds exactly what was sent is never called
+// different. A coefficient whose 8-digit text is 1E-04 is held as the single that text gives,
+// whose own text is 9.9999997E-05; captions with blanks or a tab at their end come back without
+// them (a reply line cannot carry them); a NUL in a caption is a space.
+TEST_F(CliTrustTest, SameWhenTheInstrumentHoldsWhatWasSent) {
+    Measurand cell = SugarCell();
+    int k = 0;
+    for (const char *text : {"1E-04", "1E-20", "1E+31", "1E+34"}) {
+        const float held = *ParseSingle(QString::fromLatin1(text));
+        float sent = held;
+        for (const float next : {std::nextafter(held, 0.0f), std::nextafter(held, 2 * held)}) {
+            if (FormatCoef(next) == QLatin1String(text))
+                sent = next;
+        }
+        ASSERT_NE(sent, held) << text;
+        ASSERT_NE(FormatCoef(held), QLatin1String(text));
+        cell.setCoef(k++, sent);
+    }
+    cell.setMenuCap(QStringLiteral("Brix\t"));
+    cell.setCaption(QStringLiteral("Sugar content  "));
+    Measurand_list cells;
+    cells.append(cell);
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells, cp1251)));
+    const QString withNul = path(QStringLiteral("nul.json"));
+    writeAll(withNul, R"([{"caption": "a\u0000b", "menuCap": "Brix\u0000"}])");
+
+    const QString sim = QStringLiteral("--sim=") + memory();
+    for (const QString &file : {in(), withNul}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile::remove(log());
+        for (int round = 0; round < 2; ++round) { // writing again changes nothing
+            const CliRun written =
+                cli({QStringLiteral("write"), file, sim, QStringLiteral("--verify"),
+                     QStringLiteral("--log"), log()});
+            EXPECT_EQ(written.exitCode, 0) << written.out.constData() << written.err.constData();
+        }
+        const CliRun verified = cli({QStringLiteral("verify"), file, sim});
+        EXPECT_EQ(verified.exitCode, 0) << verified.out.constData() << verified.err.constData();
+        for (const QJsonObject &entry : logEntries()) {
+            EXPECT_EQ(entry[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+            EXPECT_EQ(entry[QStringLiteral("verification")][QStringLiteral("equal")],
+                      QJsonValue(true));
+        }
+        EXPECT_EQ(logEntries().size(), 2u);
+    }
+}
+
+// A JSON number goes through the same rule as the same text in a .ucd file: 1.0000000596046448
+// lies just above the midpoint of two singles, which the nearest double is exactly.
+TEST_F(CliTrustTest, JsonAndUcdNumbersFollowOneRule) {
+    const QString json = path(QStringLiteral("mid.json"));
+    writeAll(json, R"([{"coef": [1.0000000596046448, 0, 0, 0, 0]}])");
+    Measurand cell;
+    cell.setCoef(0, *ParseSingle(u"1.0000000596046448"));
+    Measurand_list cells;
+    cells.append(cell);
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells, cp1251)));
+    const CliRun run = cli({QStringLiteral("diff"), json, in()});
+    EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
+    EXPECT_TRUE(cli({QStringLiteral("show"), json}).out.contains("1.0000001E+00"));
 }
 } // namespace

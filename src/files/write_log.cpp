@@ -60,8 +60,9 @@ QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
 }
 
 namespace {
-// Opens the log for appending without ever waiting: a FIFO or device is refused before it is
-// opened (opening a FIFO waits for a reader) and again after (it may have been swapped in).
+// Opens the log for appending (and reading its last byte) without ever waiting: a FIFO or device
+// is refused before it is opened (opening a FIFO waits for a reader) and again after (it may have
+// been swapped in meanwhile).
 int openForAppend(const QString &path, QString &refusal) {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
@@ -70,7 +71,7 @@ int openForAppend(const QString &path, QString &refusal) {
         return -1;
     }
     const int fd = ::open(native.constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) {
         refusal = systemError(errno);
         return -1;

@@ -1,0 +1,193 @@
+// The write log at its edges, from the command line: logs that are no regular file, held by
+// another program, damaged, limited in size or very large. A write that is done stays done and
+// is told so; the log never makes the CLI wait forever, never swallows entries and never leaves
+// half a line.
+
+#include "cli_runner.h"
+#include "files/ucd_file.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const CodePage cp1251 = CodePage::defaultPage();
+
+class CliLogTest : public TempDirTest {
+public:
+    void SetUp() override {
+        Measurand_list cells;
+        cells.append(SugarCell());
+        cells.append(Measurand());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells, cp1251)));
+    }
+    QString in() const { return path(QStringLiteral("in.ucd")); }
+    QString memory() const { return path(QStringLiteral("memory.ucd")); }
+    QString log() const { return path(QStringLiteral("writes.jsonl")); }
+
+    QStringList writeArguments() const {
+        return {QStringLiteral("write"), in(), QStringLiteral("--sim=") + memory(),
+                QStringLiteral("--log"), log()};
+    }
+    // The log's lines that are whole entries, and those that are not.
+    std::pair<int, int> entriesAndOthers() const {
+        int entries = 0;
+        int others = 0;
+        for (const QByteArray &line : readAll(log()).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            (QJsonDocument::fromJson(line).isObject() ? entries : others) += 1;
+        }
+        return {entries, others};
+    }
+    // One real entry's line, from a write into a log of its own.
+    QByteArray oneEntryLine() const {
+        const QString own = path(QStringLiteral("own.jsonl"));
+        cli({QStringLiteral("write"), in(), QStringLiteral("--sim=") + memory(),
+             QStringLiteral("--log"), own});
+        const QByteArray line = readAll(own);
+        EXPECT_TRUE(line.endsWith('\n'));
+        return line.chopped(1);
+    }
+};
+
+// A log that cannot be appended to right now is told, and the write stays done: at once for a
+// FIFO (never opened, so never waited on), after 2 s for a lock another program holds.
+TEST_F(CliLogTest, LogThatWouldBlockIsToldAndTheWriteStaysDone) {
+    struct Case {
+        const char *name;
+        bool fifo;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", true, "it is not a regular file"},
+        {"a lock held by another program", false, "another program has held it locked for 2 s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        int held = -1;
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(log()).constData(), 0600), 0);
+        } else {
+            writeAll(log(), oneEntryLine() + '\n');
+            held = ::open(QFile::encodeName(log()).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        }
+        const QByteArray before = c.fifo ? QByteArray() : readAll(log());
+        QElapsedTimer timer;
+        timer.start();
+        const CliRun run = cli(writeArguments());
+        // Not a measure of speed: the write must end, not wait for the log for ever.
+        EXPECT_LT(timer.elapsed(), 15000);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("warning: the write log: Cannot write")) << run.err.data();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.constData();
+        EXPECT_EQ(*LoadUcdFile(memory(), cp1251, 0), *LoadUcdFile(in(), cp1251, 0));
+        if (held >= 0) {
+            EXPECT_EQ(readAll(log()), before); // nothing slipped past the lock
+            ::close(held);
+        }
+    }
+}
+
+// A last line without its line end (a crash, a copy cut short) never swallows the next entry:
+// the new entry starts a line of its own, and `log` shows every whole entry and tells of the
+// damaged line.
+TEST_F(CliLogTest, LastLineWithoutItsLineEndSwallowsNothing) {
+    const QByteArray entry = oneEntryLine();
+    struct Case {
+        const char *name;
+        QByteArray before;
+        int entries; // after one more write
+        int others;
+    };
+    const Case cases[] = {
+        {"a whole entry without its line feed", entry, 2, 0},
+        {"an entry cut short", entry.left(entry.size() / 2), 1, 1},
+        {"an entry cut short, then written to twice", entry.left(40), 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(log(), c.before);
+        const int writes = c.entries - (c.before == entry ? 1 : 0);
+        for (int i = 0; i < writes; ++i)
+            ASSERT_EQ(cli(writeArguments()).exitCode, 0);
+        EXPECT_EQ(entriesAndOthers(), std::make_pair(c.entries, c.others));
+        EXPECT_TRUE(readAll(log()).endsWith('\n'));
+        const CliRun shown = cli({QStringLiteral("log"), QStringLiteral("--log"), log()});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err.constData();
+        const QByteArray count = c.entries == 1 ? "\n1 entry\n" : "\n2 entries\n";
+        EXPECT_TRUE(shown.out.endsWith(count)) << shown.out.constData();
+        EXPECT_EQ(shown.err.contains("1 line(s) of"), c.others == 1) << shown.err.constData();
+    }
+}
+
+// Under a file-size limit (ulimit -f) the line that does not fit is an error, not SIGXFSZ in
+// the middle of it: the CLI tells the outcome of the write, and the log keeps whole lines only.
+TEST_F(CliLogTest, FileSizeLimitIsAnErrorNotASignal) {
+    const QByteArray before = oneEntryLine() + '\n';
+    writeAll(log(), before);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
+    process.setProcessEnvironment(environment);
+    const rlim_t limit = static_cast<rlim_t>(before.size()) + 100; // the memory file fits
+    process.setChildProcessModifier([limit] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell's ulimit -f leaves it
+        rlimit small{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    process.start(QStringLiteral(KESTA_CLI), writeArguments());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "killed by a signal";
+    EXPECT_EQ(process.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(err.contains("warning: the write log: Cannot write")) << err.constData();
+    EXPECT_TRUE(err.contains("File too large")) << err.constData();
+    EXPECT_EQ(readAll(log()), before);
+    EXPECT_EQ(*LoadUcdFile(memory(), cp1251, 0), *LoadUcdFile(in(), cp1251, 0));
+}
+
+// A log beyond the 64 MiB any input file may hold is still shown: `log` reads it line by line
+// and keeps only what it shows (bench_log measures the time and memory this takes).
+TEST_F(CliLogTest, LogOfAnySizeIsShown) {
+    const QByteArray entry = oneEntryLine() + '\n';
+    const QByteArray last =
+        QByteArray(entry).replace("\"serial\":\"SIM00001\"", "\"serial\":\"LAST\"");
+    ASSERT_NE(last, entry);
+    {
+        QFile file(log());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block = entry.repeated(1000);
+        while (file.size() <= (qint64{66} << 20))
+            ASSERT_EQ(file.write(block), block.size());
+        file.write(last);
+    }
+    const qint64 entries = QFileInfo(log()).size() / entry.size();
+    const CliRun lastOne = cli({QStringLiteral("log"), QStringLiteral("--log"), log(),
+                                QStringLiteral("--last"), QStringLiteral("1")});
+    EXPECT_EQ(lastOne.exitCode, 0) << lastOne.err.constData();
+    const QList<QByteArray> rows = lastOne.out.split('\n');
+    ASSERT_EQ(rows.size(), 4) << lastOne.out.left(300).constData();
+    EXPECT_TRUE(rows[1].contains(" LAST ")) << rows[1].constData();
+    EXPECT_EQ(rows[2], QByteArray("1 entry"));
+
+    const CliRun bySerial = cli({QStringLiteral("log"), QStringLiteral("--log"), log(),
+                                 QStringLiteral("--serial"), QStringLiteral("SIM00001")});
+    EXPECT_EQ(bySerial.exitCode, 0) << bySerial.err.constData();
+    EXPECT_TRUE(bySerial.out.endsWith(QStringLiteral("%1 entries\n").arg(entries).toUtf8()))
+        << bySerial.out.right(100).constData();
+}
+} // namespace

@@ -240,6 +240,26 @@ TEST_F(CliTest, FitNarrowRangeWarnsAndNamesABetterDegree) {
     EXPECT_TRUE(run.err.contains("degree 3 fits best once rounded")) << run.err.constData();
 }
 
+// Over a range of densities a millionth of a millionth wide, the coefficients of degree 4 lie
+// beyond the instrument's numbers: that degree fails alone, and the warning for degree 2 still
+// names the degree that fits best.
+TEST_F(CliTest, DegreeThatCannotBeFittedLeavesTheOthers) {
+    QByteArray table;
+    for (int i = 0; i < 8; ++i) {
+        table += QByteArray::number(1 + i * 1e-12, 'g', 17) + ' ' +
+                 QByteArray::number(10 + (i % 3) * 0.5 + i * 0.1, 'g', 17) + '\n';
+    }
+    const CliRun four = cli({QStringLiteral("fit"), QStringLiteral("-")}, table);
+    EXPECT_EQ(four.exitCode, 1);
+    EXPECT_TRUE(four.err.contains("degree 4 lie beyond the instrument's numbers"))
+        << four.err.constData();
+    const CliRun two = cli({QStringLiteral("fit"), QStringLiteral("-"), QStringLiteral("--degree"),
+                            QStringLiteral("2")},
+                           table);
+    EXPECT_EQ(two.exitCode, 0) << two.err.constData();
+    EXPECT_TRUE(two.err.contains("degree 0 fits best once rounded")) << two.err.constData();
+}
+
 TEST_F(CliTest, FitIntoChangesOnlyThatCellsCoefficients) {
     const QString table = path(QStringLiteral("table.txt"));
     writeAll(table, "1.0 1.5\n1.5 1.25\n2.0 0.5\n");
@@ -293,5 +313,16 @@ TEST_F(CliTest, FitIntoChangesOnlyThatCellsCoefficients) {
         EXPECT_EQ(readAll(cells), kept) << c.name;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // no temporary file left
+
+    // FILE is written last: a report that cannot be written (a full disk) leaves it as it was.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(KESTA_CLI),
+               {QStringLiteral("fit"), table, QStringLiteral("--degree"), QStringLiteral("1"),
+                QStringLiteral("--into"), cells, QStringLiteral("--cell"), QStringLiteral("1")});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_TRUE(full.readAllStandardError().contains("No space left on device"));
+    EXPECT_EQ(readAll(cells), kept);
 }
 } // namespace

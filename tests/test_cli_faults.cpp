@@ -521,4 +521,74 @@ ls -A "$D/disk" > "$D/ro.ls"
         << readAll(path(QStringLiteral("ro.err"))).constData();
     EXPECT_EQ(readAll(path(QStringLiteral("ro.ls"))), QByteArray("cells.ucd\n"));
 }
+// A name that is not UTF-8 cannot be told apart from another once read as text: it is refused,
+// naming it, and no other file is read or written in its place.
+TEST_F(CliFileTest, NamesThatAreNotUtf8AreRefused) {
+    writeAll(path(QStringLiteral("two.ucd")), dataFile("two_cells.ucd"));
+    writeAll(path(QStringLiteral("in\xEF\xBF\xBD.ucd")), dataFile("two_cells.ucd")); // U+FFFD
+    const QStringList before = files();
+    const QString script = QStringLiteral(R"sh(
+cd "$D"
+"$CLI" convert two.ucd "$(printf 'out\376.ucd')"; echo "out: $?"
+"$CLI" show "$(printf 'in\376.ucd')"; echo "in: $?"
+"$CLI" read --sim="$(printf 'memory\376.ucd')"; echo "sim: $?"
+)sh");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("D"), dir.path());
+    environment.insert(QStringLiteral("CLI"), QStringLiteral(KESTA_CLI));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(out, QByteArray("out: 1\nin: 1\nsim: 1\n"));
+    for (const char *name : {"'out\\xFE.ucd'", "'in\\xFE.ucd'", "'--sim=memory\\xFE.ucd'"})
+        EXPECT_TRUE(err.contains(QByteArray(name) + ": the name is not UTF-8 text")) << err.data();
+    EXPECT_EQ(files(), before);
+}
+
+// Control characters from files, the log or a device never reach the terminal raw: the CLI shows
+// them as \xHH in its tables, difference lines and messages.
+TEST_F(CliFileTest, ControlCharactersFromOutsideAreShownEscaped) {
+    const QString c1 = path(QStringLiteral("c1.json"));
+    writeAll(c1, R"([{"caption": "a\u009b2Jb", "unit": "\u0085"}])");
+    const QString escaped = path(QStringLiteral("esc\x1B[2J.ucd"));
+    writeAll(escaped, dataFile("two_cells.ucd"));
+    const QString log = path(QStringLiteral("writes.jsonl"));
+    writeAll(log,
+             R"({"time":"t\u001b]0;owned\u0007","serial":"\u001b[2J","outcome":"done","cells":[]})"
+             "\n");
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        const char *shown; // in stdout or stderr
+    };
+    const Case cases[] = {
+        {"show", {QStringLiteral("show"), c1}, "\"a\\x9B2Jb\""},
+        {"eval",
+         {QStringLiteral("eval"), c1, QStringLiteral("--cell"), QStringLiteral("1")},
+         "\\x85"},
+        {"diff",
+         {QStringLiteral("diff"), escaped, c1},
+         "only in " + QByteArray(path(QStringLiteral("esc\\x1B[2J.ucd")).toUtf8())},
+        {"log", {QStringLiteral("log"), QStringLiteral("--log"), log}, "t\\x1B]0;owned\\x07"},
+        {"log serial", {QStringLiteral("log"), QStringLiteral("--log"), log}, "\\x1B[2J"},
+        {"a message naming a file",
+         {QStringLiteral("show"), path(QStringLiteral("missing\x1B[2J.ucd"))},
+         "missing\\x1B[2J.ucd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = cli(c.arguments);
+        const QByteArray all = run.out + run.err;
+        EXPECT_TRUE(all.contains(c.shown)) << all.constData();
+        for (const char raw : {'\x1B', '\x07'})
+            EXPECT_FALSE(all.contains(raw)) << all.constData();
+        EXPECT_FALSE(all.contains("\xC2\x9B")) << "a C1 control in UTF-8";
+        EXPECT_FALSE(all.contains("\xC2\x85")) << "a C1 control in UTF-8";
+    }
+}
 } // namespace

@@ -342,6 +342,29 @@ private slots:
         QCOMPARE(fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text(),
                  QStringLiteral("Row 2: a density and a value are needed."));
         QVERIFY(!child("FitUseBtn")->isEnabled());
+
+        // Over densities a millionth of a millionth apart, degree 4 cannot be held by the
+        // instrument: it alone says so, and the other degrees can still be used.
+        QTest::mouseClick(child("FitClearBtn"), Qt::LeftButton);
+        QString narrow;
+        for (int i = 0; i < 8; ++i) {
+            narrow += QString::number(1 + i * 1e-12, 'g', 17) + u'\t' +
+                      QString::number(10 + (i % 3) * 0.5 + i * 0.1, 'g', 17) + u'\n';
+        }
+        QGuiApplication::clipboard()->setText(narrow);
+        QTest::mouseClick(child("FitPasteBtn"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 9);
+        QCOMPARE(residual(4), QString());
+        QVERIFY2(residual(1).startsWith(QStringLiteral("max |residual| ")),
+                 qPrintable(residual(1)));
+        fit->setDegree(4);
+        QVERIFY(!child("FitUseBtn")->isEnabled());
+        QVERIFY2(fit->findChild<QLabel *>(QStringLiteral("FitMessage"))
+                     ->text()
+                     .contains(QStringLiteral("degree 4 lie beyond the instrument's numbers")),
+                 qPrintable(fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text()));
+        fit->setDegree(1);
+        QVERIFY(child("FitUseBtn")->isEnabled());
     }
 
     void plotFollowsTheSelectedCell() {

@@ -17,6 +17,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 
@@ -332,21 +337,30 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QJsonValue>("equal"); // the log's verification; null: none
+        QTest::addColumn<QString>("outcome");  // the log's
         const int write = 7 * 2 + 3 + 1;
         const int readBack = 6 * 2 + 1;
+        const QString done = QStringLiteral("done");
         QTest::addRow("matching") << QByteArray() << 0 << QStringLiteral("Writing is done")
-                                  << write + readBack << QJsonValue(true);
+                                  << write + readBack << QJsonValue(true) << done;
         QTest::addRow("read-back unanswered")
             << QByteArray() << 2
             << QStringLiteral("Writing is done, but reading the cells back is not done")
-            << write + 2 << QJsonValue(QJsonValue::Null);
+            << write + 2 << QJsonValue(QJsonValue::Null) << done;
+        QTest::addRow("read-back ended in silence at cell 3")
+            << QByteArray() << 4
+            << QStringLiteral("Writing is done, but reading the cells back is not done")
+            << write + readBack << QJsonValue(QJsonValue::Null) << done;
         QTest::addRow("stored otherwise")
             << QByteArray() << 1
             << QStringLiteral("Writing is done, but the instrument holds other cells")
-            << write + readBack << QJsonValue(false);
+            << write + readBack << QJsonValue(false) << done;
+        QTest::addRow("noise in reply to the store")
+            << QByteArray() << 3 << QStringLiteral("Writing is not done") << write
+            << QJsonValue(QJsonValue::Null) << QStringLiteral("not done");
         QTest::addRow("verify off")
             << QByteArray("Verify=0\n") << 1 << QStringLiteral("Writing is done") << write
-            << QJsonValue(QJsonValue::Null);
+            << QJsonValue(QJsonValue::Null) << done;
     }
 
     void verifiedWrite() {
@@ -355,12 +369,17 @@ private slots:
         QFETCH(QString, status);
         QFETCH(int, lines);
         QFETCH(QJsonValue, equal);
+        QFETCH(QString, outcome);
         Instrumented program(Measurand_list(), 0, 5, settings);
         if (fault == 1)
             program.instrument().settings.fault =
                 FaultsAt({{3, SimReply{SimReply::StoreOther, {}}}});
         if (fault == 2)
             program.instrument().settings.fault = FaultsAt({{19, SimReply{SimReply::None, {}}}});
+        if (fault == 3)
+            program.instrument().settings.fault = FaultsAt({{17, SimReply{SimReply::Garbage, {}}}});
+        if (fault == 4) // the first read of cell 3: its answer (a refusal) is lost
+            program.instrument().settings.fault = FaultsAt({{30, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
@@ -379,13 +398,13 @@ private slots:
             QCOMPARE(table.rows, QList<QStringList>({{"1", "caption", "first", "firs"}}));
         }
         // The list is the instrument's only when the instrument was seen to hold it.
-        QCOMPARE(program.window->isListModified(), differs);
+        QCOMPARE(program.window->isListModified(), differs || outcome != QStringLiteral("done"));
 
         // One entry in the write log, in the program's state folder.
         const QList<QByteArray> log = program.logLines();
         QCOMPARE(log.size(), 1);
         const QJsonObject entry = QJsonDocument::fromJson(log.front()).object();
-        QCOMPARE(entry[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+        QCOMPARE(entry[QStringLiteral("outcome")].toString(), outcome);
         QCOMPARE(entry[QStringLiteral("serial")].toString(), QStringLiteral("SIM00001"));
         QCOMPARE(entry[QStringLiteral("source")].toString(), QString());
         QCOMPARE(entry[QStringLiteral("cells")].toArray().size(), 2);
@@ -486,6 +505,105 @@ private slots:
         QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
         QCOMPARE(program.window->statusText(1), firstWrites ? QStringLiteral("Writing is done")
                                                             : QStringLiteral("Read user cell: 3"));
+    }
+
+    void writtenAsTheInstrumentHoldsItIsTheSame() {
+        // A coefficient sent as 1E-04 is held as the single that text gives (9.9999997E-05);
+        // blanks at the end of a caption, and a tab (a blank once applied), do not come back.
+        Instrumented program;
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.clickCell(1);
+        program.apply({{"edX2", QStringLiteral("1.00000005E-04")},
+                       {"edMenuCap", QStringLiteral("Brix\t")},
+                       {"edCaption", QStringLiteral("Sugar  ")}});
+        QCOMPARE(program.edit("edX2")->text(), QStringLiteral("1E-04"));
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QVERIFY(program.dialogs->tables.empty());
+        QVERIFY(!program.window->isListModified());
+        const QJsonObject entry = QJsonDocument::fromJson(program.logLines().value(0)).object();
+        QCOMPARE(entry[QStringLiteral("verification")][QStringLiteral("equal")], QJsonValue(true));
+    }
+
+    void logHeldUpElsewhereNeverHoldsUpTheWindow_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("a FIFO") << true << QStringLiteral("it is not a regular file");
+        QTest::addRow("a lock another program holds")
+            << false << QStringLiteral("another program has held it locked for 2 s");
+    }
+
+    void logHeldUpElsewhereNeverHoldsUpTheWindow() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
+        Instrumented program(Measurand_list(), 0, 5, "[Log]\nFile=writes.jsonl\n");
+        const QString log = program.dir.filePath(QStringLiteral("writes.jsonl"));
+        int held = -1;
+        if (fifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+        } else {
+            writeFile(log, QByteArray());
+            held = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        // The window's thread keeps serving events while the log is waited for elsewhere.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        program.click("WriteBtn");
+        QVERIFY(program.transferEnded());
+        ticker.stop();
+        if (!fifo)
+            QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // 2 s of waiting, served
+        const QString status = program.window->statusText(1);
+        QVERIFY2(status.startsWith(QStringLiteral("Writing is done. The write log cannot be "
+                                                  "written: ")) &&
+                     status.contains(reason),
+                 qPrintable(status));
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+        if (held >= 0)
+            ::close(held);
+    }
+
+    void closingDuringAWriteLogsItInterrupted() {
+        // 18 lines answered after 40 ms each: the window closes in the middle of the write.
+        Instrumented program(Measurand_list(), 40);
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.click("WriteBtn");
+        QVERIFY(QTest::qWaitFor([&] { return program.instrument().received.size() >= 4; }, 5000));
+        program.window->close();
+        QVERIFY(!program.window->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return program.logLines().size() == 1; }, 5000));
+        const QJsonObject entry = QJsonDocument::fromJson(program.logLines().front()).object();
+        QCOMPARE(entry[QStringLiteral("outcome")].toString(), QStringLiteral("interrupted"));
+        QCOMPARE(entry[QStringLiteral("serial")].toString(), QStringLiteral("SIM00001"));
+        QCOMPARE(entry[QStringLiteral("cells")].toArray().size(), 2);
+        QVERIFY(entry[QStringLiteral("verification")].isNull());
+        const qsizetype sent = program.instrument().received.size();
+        QTest::qWait(200);
+        QCOMPARE(program.instrument().received.size(), sent); // nothing more goes out
+    }
+
+    void compareOfAListThatEndedInSilenceIsNotTheSame() {
+        // The instrument holds three cells; the list the first two. The read of cell 3 gets no
+        // answer: the instrument may hold more, so the lists are not said to be the same.
+        Instrumented program(someCells(3));
+        program.instrument().settings.fault = FaultsAt({{12, SimReply{SimReply::None, {}}}});
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        program.window->cells = someCells(2);
+        program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));
+        QVERIFY(program.dialogs->tables.empty());
     }
 
     void progressAdvancesWhileTheTransferRuns() {

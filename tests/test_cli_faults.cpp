@@ -564,7 +564,7 @@ TEST_F(CliFileTest, ControlCharactersFromOutsideAreShownEscaped) {
     struct Case {
         const char *name;
         QStringList arguments;
-        const char *shown; // in stdout or stderr
+        QByteArray shown; // in stdout or stderr
     };
     const Case cases[] = {
         {"show", {QStringLiteral("show"), c1}, "\"a\\x9B2Jb\""},

@@ -195,6 +195,15 @@ std::pair<float, float> sameToTheInstrument() {
     return {0.0f, 0.0f};
 }
 
+// The sugar cell, then `count` default cells.
+Measurand_list sugarThenDefaults(int count) {
+    Measurand_list cells;
+    cells.append(SugarCell());
+    for (int i = 0; i < count; ++i)
+        cells.append(Measurand());
+    return cells;
+}
+
 // The single a write of `sent` leaves in the instrument, and another single whose text is that of
 // `sent`: 1.00000005e-4 is sent as "1E-04", which the instrument holds as 9.9999997E-05.
 std::pair<float, float> heldAndSentOtherwise() {
@@ -215,10 +224,8 @@ TEST(CompareTest, ListsAreTheSameWhenTheInstrumentHoldsTheSame) {
         list.append(cell);
         return list;
     };
-    Measurand_list one;
-    one.append(SugarCell());
-    Measurand_list two = one;
-    two.append(Measurand());
+    const Measurand_list one = sugarThenDefaults(0);
+    const Measurand_list two = sugarThenDefaults(1);
     struct Case {
         const char *name;
         Measurand_list a;
@@ -286,10 +293,8 @@ TEST(CompareTest, ListsAreTheSameWhenTheInstrumentHoldsTheSame) {
 // Compared with what a read gave: a list that ended in silence may go on in the instrument, so it
 // is never the same, even where the cells read match.
 TEST(CompareTest, ReadThatEndedInSilenceIsNotRead) {
-    Measurand_list one;
-    one.append(SugarCell());
-    Measurand_list two = one;
-    two.append(Measurand());
+    const Measurand_list one = sugarThenDefaults(0);
+    const Measurand_list two = sugarThenDefaults(1);
     struct Case {
         const char *name;
         Measurand_list expected;

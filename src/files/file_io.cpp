@@ -112,27 +112,40 @@ QString FileWriteError(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-Result<QByteArray> ReadRegularFile(const QString &path) {
+Result<int> OpenRegularFile(const QString &path, int flags) {
     const QByteArray native = QFile::encodeName(path);
-    auto fail = [&](const QString &reason) { return Error{FileReadError(path, reason)}; };
-    // Looked at before it is opened: opening a FIFO would wait for a writer.
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0)
-        return fail(systemError(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(notRegular(info.st_mode));
-    if (info.st_size > kMaxInputBytes)
-        return fail(tooLarge());
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (::stat(native.constData(), &info) != 0) {
+        if (errno != ENOENT || !(flags & O_CREAT))
+            return Error{systemError(errno)};
+    } else if (!S_ISREG(info.st_mode)) {
+        return Error{notRegular(info.st_mode)};
+    }
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
-        return fail(systemError(errno));
+        return Error{systemError(errno)};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{notRegular(info.st_mode)};
+    }
+    return fd;
+}
+
+Result<QByteArray> ReadRegularFile(const QString &path) {
+    auto fail = [&](const QString &reason) { return Error{FileReadError(path, reason)}; };
+    const Result<int> opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened)
+        return fail(opened.error());
+    const int fd = *opened;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size > kMaxInputBytes) {
+        ::close(fd);
+        return fail(tooLarge());
+    }
     QByteArray bytes;
     int error = 0;
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const bool read = regular && readAll(fd, bytes, error, info.st_size);
+    const bool read = readAll(fd, bytes, error, info.st_size);
     ::close(fd);
-    if (!regular)
-        return fail(notRegular(info.st_mode)); // replaced in the meantime
     if (!read)
         return fail(error ? systemError(error) : tooLarge());
     return bytes;

@@ -19,6 +19,12 @@ inline constexpr qint64 kMaxInputBytes = qint64{64} << 20;
 QString FileReadError(const QString &path, const QString &reason);
 QString FileWriteError(const QString &path, const QString &reason);
 
+// Opens `path` with the open(2) `flags` given (close-on-exec and non-blocking added) only when it
+// is a regular file, or with O_CREAT none yet: a folder, device, FIFO or socket is refused before
+// it is opened, since opening a FIFO waits for its other end, and again once open, should one have
+// been put in its place meanwhile. The open descriptor, or why not (naming no file).
+Result<int> OpenRegularFile(const QString &path, int flags);
+
 // The whole of a regular file. A folder, device, FIFO or socket is refused without being waited
 // on, and so is a file of more than kMaxInputBytes.
 Result<QByteArray> ReadRegularFile(const QString &path);

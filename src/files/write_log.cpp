@@ -17,7 +17,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,30 +59,6 @@ QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
 }
 
 namespace {
-// Opens the log for appending (and reading its last byte) without ever waiting: a FIFO or device
-// is refused before it is opened (opening a FIFO waits for a reader) and again after (it may have
-// been swapped in meanwhile).
-int openForAppend(const QString &path, QString &refusal) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        refusal = QStringLiteral("it is not a regular file");
-        return -1;
-    }
-    const int fd = ::open(native.constData(),
-                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (fd < 0) {
-        refusal = systemError(errno);
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        refusal = QStringLiteral("it is not a regular file");
-        return -1;
-    }
-    return fd;
-}
-
 // Takes the lock, waiting at most `waitMs` for another program to release it.
 bool lockWithin(int fd, int waitMs, int &error) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -123,10 +98,11 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     auto fail = [&path](const QString &reason) { return Error{FileWriteError(path, reason)}; };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("its folder cannot be made"));
-    QString refusal;
-    const int fd = openForAppend(path, refusal);
-    if (fd < 0)
-        return fail(refusal);
+    // Only a regular file, or none yet; opened for reading too, for its last byte.
+    const Result<int> opened = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT | O_NOCTTY);
+    if (!opened)
+        return fail(opened.error());
+    const int fd = *opened;
     // The lock keeps another program's line from landing in the middle of this one, also should
     // the kernel take it in more than one piece.
     int error = 0;
@@ -157,19 +133,10 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
 Result<size_t> ReadWriteLog(const QString &path,
                             const std::function<void(const QJsonObject &)> &entry) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0)
-        return fail(systemError(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(QStringLiteral("it is not a regular file"));
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return fail(systemError(errno));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("it is not a regular file"));
-    }
+    const Result<int> opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened)
+        return fail(opened.error());
+    const int fd = *opened;
     // Lines are taken from a buffer of a few chunks; a line longer than any entry can be (a
     // damaged log) is passed over without being kept.
     constexpr qsizetype kChunk = qsizetype{1} << 20;

@@ -33,8 +33,6 @@ public:
     // Appends `entry` to the log at `path`; `done` (when given) runs on the owner's thread with
     // the outcome, unless this object is destroyed first.
     void append(const QString &path, const WriteLogEntry &entry, Done done = nullptr);
-    // True while an append is under way.
-    bool isBusy() const { return !appending.empty(); }
 
 private:
     OwnerCalls calls;

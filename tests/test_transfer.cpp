@@ -2,10 +2,13 @@
 
 #include "base/number_text.h"
 #include "files/language_texts.h"
+#include "files/write_log_appender.h"
 #include "support.h"
 #include "transfer_harness.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -522,6 +525,49 @@ TEST(TransferTest, EveryKindOfFloatVerifiesAsTheSame) {
                                             QStringLiteral("held"))
                                  .toStdString();
     }
+}
+
+// The write log appended away from the owner's thread: the outcome comes back on the owner's
+// thread once the line is on disk, and an appender that goes away first still finishes its line.
+TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
+    WriteLogEntry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.serial = QStringLiteral("SIM00001");
+    entry.outcome = QStringLiteral("done");
+    entry.cells = someCells(2);
+    auto lines = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+    };
+    {
+        WriteLogAppender appender;
+        std::optional<bool> logged;
+        QThread *ranOn = nullptr;
+        qsizetype linesThen = 0;
+        appender.append(log, entry, [&](const Result<void> &outcome) {
+            logged = outcome.ok();
+            ranOn = QThread::currentThread();
+            linesThen = lines();
+        });
+        ASSERT_TRUE(TransferHarness::spin([&] { return logged.has_value(); }));
+        EXPECT_TRUE(*logged);
+        EXPECT_EQ(ranOn, QThread::currentThread());
+        EXPECT_EQ(linesThen, 1);
+
+        const QString folderAsFile = dir.filePath(QStringLiteral("writes.jsonl/log"));
+        std::optional<QString> problem;
+        appender.append(folderAsFile, entry,
+                        [&](const Result<void> &outcome) { problem = outcome.error(); });
+        ASSERT_TRUE(TransferHarness::spin([&] { return problem.has_value(); }));
+        EXPECT_TRUE(problem->contains(QStringLiteral("cannot be made"))) << problem->toStdString();
+    }
+    {
+        WriteLogAppender leaving;
+        leaving.append(log, entry, [](const Result<void> &) { ADD_FAILURE() << "ran after"; });
+    } // waits for the line
+    EXPECT_EQ(lines(), 2);
 }
 } // namespace
 

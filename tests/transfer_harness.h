@@ -29,7 +29,7 @@ public:
     }
 
     // Runs the event loop until `done` holds or `ms` pass; true when it holds.
-    template <typename Done> bool spin(Done done, int ms = 10000) {
+    template <typename Done> static bool spin(Done done, int ms = 10000) {
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < ms)

@@ -165,6 +165,22 @@ TEST(NumberTextTest, DecimalNumberConversion) {
     EXPECT_FALSE(ParseDouble(QStringLiteral("\uFF11")).has_value());
 }
 
+// A typed number: a decimal comma is the point; the rest of the rule is the decimal-number one.
+TEST(NumberTextTest, TypedNumberTakesADecimalComma) {
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"1211,5", 1211.5}, {"1211.5", 1211.5}, {" -1,25E+01 ", -12.5},
+        {",5", 0.5},        {"1,2,3", {}},      {"1.5,2", {}},
+        {"12a", {}},        {"", {}},           {"1 000,5", {}},
+        {"1e999999", {}},
+    };
+    for (const auto &[text, value] : cases) {
+        EXPECT_EQ(ParseTypedDouble(QString::fromLatin1(text)), value) << text;
+        const std::optional<float> single = ParseTypedSingle(QString::fromLatin1(text));
+        EXPECT_EQ(single.has_value(), value.has_value()) << text;
+    }
+    EXPECT_FALSE(ParseTypedSingle(u"1e39").has_value()); // beyond single precision
+}
+
 TEST(NumberTextTest, SinglePrecisionRangeAndRounding) {
     EXPECT_EQ(ParseSingle(QStringLiteral("0.3")), 0.3f);
     EXPECT_EQ(ParseSingle(QStringLiteral("3.0000001E-01")), 0.3f);

@@ -213,30 +213,63 @@ private slots:
     void applyNormalises_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown");  // after Apply; empty: Apply refused the text
+        QTest::addColumn<QString>("status"); // the status bar after Apply
+        const QString refused = QStringLiteral("Not a number, nothing applied: ");
+        const QString limited = QStringLiteral("Applied within the limits: ");
         auto row = [](const char *name, const char *control, const QString &typed,
-                      const QString &shown) {
-            QTest::addRow("%s", name) << QString::fromLatin1(control) << typed << shown;
+                      const QString &shown, const QString &status = QString()) {
+            QTest::addRow("%s", name) << QString::fromLatin1(control) << typed << shown << status;
         };
-        row("comma", "edX0", QStringLiteral("1,5"), QStringLiteral("0E+00"));
-        row("exponent", "edX1", QStringLiteral("1e-3"), QStringLiteral("1E-03"));
-        row("tenth", "edX2", QStringLiteral("0.1"), QStringLiteral("1E-01"));
-        row("negative", "edX3", QStringLiteral("-12.5"), QStringLiteral("-1.25E+01"));
-        row("letters", "edX4", QStringLiteral("abc"), QStringLiteral("0E+00"));
-        row("beyond single", "edX4", QStringLiteral("1e39"), QStringLiteral("0E+00"));
-        row("huge exponent", "edX0", QStringLiteral("1e999999999999"), QStringLiteral("0E+00"));
-        row("spaces around", "edX0", QStringLiteral("  2.5  "), QStringLiteral("2.5E+00"));
-        row("third", "edX0", QStringLiteral("0.333333333"), QStringLiteral("3.3333334E-01"));
-        row("empty minT", "edMinT", QString(), QStringLiteral("10"));
-        row("maxT above", "edMaxT", QStringLiteral("75"), QStringLiteral("60"));
-        row("minT rounded", "edMinT", QStringLiteral("12.345"), QStringLiteral("12.35"));
-        row("minT comma", "edMinT", QStringLiteral("25,5"), QStringLiteral("10"));
+        // Number texts, in a coefficient and in a temperature: a decimal comma reads as the point;
+        // anything else that is no number is refused, naming the field.
+        const QString rho0 = QStringLiteral("\u03C1\u2070");
+        row("coefficient, comma", "edX0", QStringLiteral("1,5"), QStringLiteral("1.5E+00"));
+        row("coefficient, point", "edX1", QStringLiteral("1211.5"), QStringLiteral("1.2115E+03"));
+        row("coefficient, exponent", "edX1", QStringLiteral("1e-3"), QStringLiteral("1E-03"));
+        row("coefficient, comma and exponent", "edX2", QStringLiteral("-1,25E+01"),
+            QStringLiteral("-1.25E+01"));
+        row("coefficient, blanks around", "edX0", QStringLiteral("  2.5  "),
+            QStringLiteral("2.5E+00"));
+        row("coefficient, a third", "edX0", QStringLiteral("0.333333333"),
+            QStringLiteral("3.3333334E-01"));
+        row("coefficient, letters", "edX0", QStringLiteral("-650.07593abc"), QString(),
+            refused + rho0);
+        row("coefficient, two commas", "edX0", QStringLiteral("1,2,3"), QString(), refused + rho0);
+        row("coefficient, empty", "edX0", QString(), QString(), refused + rho0);
+        row("coefficient, beyond single", "edX4", QStringLiteral("1e39"), QString(),
+            refused + QStringLiteral("\u03C1\u2074"));
+        row("coefficient, huge exponent", "edX0", QStringLiteral("1e999999999999"), QString(),
+            refused + rho0);
+        row("temperature, comma", "edMinT", QStringLiteral("25,5"), QStringLiteral("25.5"));
+        row("temperature, point", "edMinT", QStringLiteral("25.5"), QStringLiteral("25.5"));
+        row("temperature, exponent", "edMinT", QStringLiteral("2.55e1"), QStringLiteral("25.5"));
+        row("temperature, rounded when shown", "edMinT", QStringLiteral("12.345"),
+            QStringLiteral("12.35"));
+        row("temperature, letters", "edMinT", QStringLiteral("abc"), QString(),
+            refused + QStringLiteral("Min. T"));
+        row("temperature, two commas", "edMaxT", QStringLiteral("1,2,3"), QString(),
+            refused + QStringLiteral("Max. T"));
+        row("temperature, empty", "edMinT", QString(), QString(),
+            refused + QStringLiteral("Min. T"));
+        row("temperature, beyond single", "edMaxT", QStringLiteral("1e39"), QString(),
+            refused + QStringLiteral("Max. T"));
+        // Values brought within their limits are told.
+        row("temperature raised", "edMinT", QStringLiteral("5"), QStringLiteral("10"),
+            limited + QStringLiteral("Min. T"));
+        row("temperature lowered", "edMaxT", QStringLiteral("70"), QStringLiteral("60"),
+            limited + QStringLiteral("Max. T"));
+        row("empty menu", "edMenuCap", QString(), QStringLiteral("user"),
+            limited + QStringLiteral("Menu"));
+        row("empty unit", "edUnit", QStringLiteral(" "), QStringLiteral("[no]"),
+            limited + QStringLiteral("Dimension (ex., kg/m^3)"));
+        // The edits take no more than the cell keeps; blanks and line breaks as the setters say.
         row("caption 25", "edCaption", QStringLiteral("abcdefghijklmnopqrstuvwxy"),
             QStringLiteral("abcdefghijklmnopqrst"));
-        row("empty menu", "edMenuCap", QString(), QStringLiteral("user"));
+        row("menu 14", "edMenuCap", QStringLiteral("abcdefghijklmn"),
+            QStringLiteral("abcdefghijklm"));
         row("menu of spaces", "edMenuCap", QStringLiteral("  "), QStringLiteral("  "));
         row("unit trimmed", "edUnit", QStringLiteral("  kg/m^3  "), QStringLiteral("kg/m^3"));
-        row("empty unit", "edUnit", QStringLiteral(" "), QStringLiteral("[no]"));
         row("caption LF", "edCaption", QStringLiteral("a\nb"), QStringLiteral("a b"));
         row("menu CR LF", "edMenuCap", QStringLiteral("a\r\nb"), QStringLiteral("a  b"));
         row("unit inner CR", "edUnit", QStringLiteral("kg\rm"), QStringLiteral("kg m"));
@@ -248,11 +281,43 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(QString, status);
         Program program;
         program.click("AddBtn");
         program.clickCell(1);
-        program.apply({{control.toLatin1().constData(), typed}});
-        QCOMPARE(program.edit(control.toLatin1().constData())->text(), shown);
+        const Measurand_list before = program.window->cells;
+        const QByteArray name = control.toLatin1();
+        program.apply({{name.constData(), typed}});
+        QCOMPARE(program.window->statusText(1), status);
+        QLineEdit *edit = program.edit(name.constData());
+        if (shown.isEmpty()) {
+            // Refused: the cell as it was, the text as typed, the field marked.
+            QCOMPARE(program.window->cells, before);
+            QCOMPARE(edit->text(), typed);
+            QCOMPARE(edit->accessibleDescription(), status);
+            QVERIFY(edit->hasFocus() || !program.window->isActiveWindow());
+            // Mended, it applies and is no longer marked.
+            program.apply({{name.constData(), QStringLiteral("20")}});
+            QVERIFY(edit->accessibleDescription().isEmpty());
+        } else {
+            QCOMPARE(edit->text(), shown);
+            QVERIFY(edit->accessibleDescription().isEmpty());
+        }
+    }
+
+    void enterInAnEditApplies() {
+        Program program;
+        program.click("AddBtn");
+        program.clickCell(1);
+        for (const char *name : {"edX1", "edCaption", "edMaxT"}) {
+            QLineEdit *edit = program.edit(name);
+            edit->setText(QStringLiteral("30"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        const Measurand &cell = program.window->cells.item(0);
+        QCOMPARE(cell.getCoef(1), 30.0f);
+        QCOMPARE(cell.getCaption(), QStringLiteral("30"));
+        QCOMPARE(cell.getMaxT(), 30.0f);
     }
 
     void applyStoresEveryField() {

@@ -194,6 +194,18 @@ private:
     void setTransfersEnabled(bool enabled);
     // The write log's entry of the running write as it ended.
     WriteLogEntry writeLogEntry(const TransferResult &result) const;
+    // The editor's number edits (coefficients, temperatures) and the edits whose values Apply may
+    // bring within their limits (captions, temperatures, unit), with what they held.
+    std::array<QLineEdit *, 7> numberEdits() const;
+    std::array<QLineEdit *, 5> limitedEdits() const;
+    using EditorTexts = std::array<QString, 5>;
+    EditorTexts editorTexts() const;
+    // The names of the fields whose stored values are not what was typed.
+    QStringList limitedFields(const EditorTexts &typed, const Measurand &stored) const;
+    // An edit's name as the operator reads it (ρ⁰ … ρ⁴, or its label).
+    QString fieldName(const QLineEdit *edit) const;
+    // Marks an edit whose text Apply refused (`why` empty: unmarks it).
+    void markRefused(QLineEdit *edit, const QString &why);
     // Shows how the write ended, once its log entry is on disk (`logProblem`: why it is not).
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.

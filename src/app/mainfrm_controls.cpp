@@ -227,6 +227,14 @@ void TMainFrm::buildEditor(QWidget *panel) {
     ApplyBtn = place<QPushButton>(panel, "ApplyBtn", 394, 185, 209, 34);
     ApplyBtn->setIcon(Pictures::apply());
 
+    // The fields take no more characters than the cell keeps; Enter in any of them applies.
+    edMenuCap->setMaxLength(Measurand::kMenuCapLimit);
+    edCaption->setMaxLength(Measurand::kCaptionLimit);
+    edUnit->setMaxLength(Measurand::kUnitLimit);
+    for (QLineEdit *edit : GroupBox1->findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
+    for (QLineEdit *edit : {edMenuCap, edCaption, edMinT, edMaxT, edUnit})
+        connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
     connect(ApplyBtn, &QPushButton::clicked, this, &TMainFrm::ApplyBtnClick);
     connect(Pow3Btn, &QToolButton::clicked, this, &TMainFrm::Pow3BtnClick);
     connect(DegreeBtn, &QToolButton::clicked, this, &TMainFrm::DegreeBtnClick);

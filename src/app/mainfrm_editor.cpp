@@ -1,6 +1,7 @@
 // The cell editor: the selected cell's fields in edit controls, stored by Apply.
 
 #include "base/number_text.h"
+#include "base/text_rules.h"
 #include "main.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@ void setEnabledWithLabel(QWidget *control, bool enabled) {
 } // namespace
 
 void TMainFrm::CellToEdits(const Measurand &cell) {
+    for (QLineEdit *edit : numberEdits())
+        markRefused(edit, QString());
     for (int i = 0; i < Measurand::kCoefCount; ++i)
         coefEdits[static_cast<size_t>(i)]->setText(FormatCoef(cell.getCoef(i)));
     edMenuCap->setText(cell.getMenuCap());
@@ -35,12 +38,13 @@ void TMainFrm::CellToEdits(const Measurand &cell) {
 }
 
 void TMainFrm::EditsToCell(Measurand &cell) {
+    // The number texts were checked by Apply; a decimal comma reads as the point.
     for (int i = 0; i < Measurand::kCoefCount; ++i)
-        cell.setCoef(i, TextToSingle(coefEdits[static_cast<size_t>(i)]->text(), 0.0f));
+        cell.setCoef(i, ParseTypedSingle(coefEdits[static_cast<size_t>(i)]->text()).value_or(0.0f));
     cell.setMenuCap(edMenuCap->text());
     cell.setCaption(edCaption->text());
-    cell.setMinT(TextToSingle(edMinT->text(), -1.0f));
-    cell.setMaxT(TextToSingle(edMaxT->text(), -1.0f));
+    cell.setMinT(ParseTypedSingle(edMinT->text()).value_or(-1.0f));
+    cell.setMaxT(ParseTypedSingle(edMaxT->text()).value_or(-1.0f));
     cell.setLarge(cbLarge->isChecked() ? 1 : 0);
     cell.setUnit(edUnit->text());
     cell.setPrec(static_cast<uint32_t>(TextToInteger(edPrec->text(), 0)));
@@ -52,6 +56,8 @@ void TMainFrm::EnableEditor() {
 }
 
 void TMainFrm::ClearEditor() {
+    for (QLineEdit *edit : numberEdits())
+        markRefused(edit, QString());
     for (QLineEdit *edit : coefEdits)
         edit->clear();
     edMenuCap->clear();
@@ -74,11 +80,90 @@ void TMainFrm::ApplyBtnClick() {
     Measurand *cell = selectedCell();
     if (!cell)
         return;
+    // A number edit whose text is no number stops Apply: nothing of the cell changes, the edit
+    // is marked and the status bar names it. A guess (0) would go into the instrument unseen.
+    QStringList refused;
+    for (QLineEdit *edit : numberEdits()) {
+        const bool number = ParseTypedSingle(edit->text()).has_value();
+        markRefused(edit, number ? QString() : Messages().rsNotANumber + fieldName(edit));
+        if (!number)
+            refused << fieldName(edit);
+    }
+    if (!refused.isEmpty()) {
+        setStatus(1, Messages().rsNotANumber + refused.join(QStringLiteral(", ")));
+        for (QLineEdit *edit : numberEdits()) {
+            if (!edit->accessibleDescription().isEmpty()) {
+                edit->setFocus();
+                edit->selectAll();
+                break;
+            }
+        }
+        return;
+    }
     const ListState before = captureState();
+    const EditorTexts typed = editorTexts();
     EditsToCell(*cell);
     CellToEdits(*cell);
+    // What the limits changed is told: a caption cut, a temperature raised, an empty text
+    // replaced by its default.
+    const QStringList limited = limitedFields(typed, *cell);
+    if (!limited.isEmpty())
+        setStatus(1, Messages().rsApplyLimited + limited.join(QStringLiteral(", ")));
     ShowDisplayView(*cell);
     recordChange(before, ApplyBtn->text());
+}
+
+std::array<QLineEdit *, 7> TMainFrm::numberEdits() const {
+    return {coefEdits[0], coefEdits[1], coefEdits[2], coefEdits[3], coefEdits[4], edMinT, edMaxT};
+}
+
+QString TMainFrm::fieldName(const QLineEdit *edit) const {
+    for (size_t i = 0; i < coefEdits.size(); ++i) {
+        if (coefEdits[i] == edit)
+            return QStringLiteral("\u03C1") + QChar(i == 1   ? 0x00B9
+                                                    : i == 2 ? 0x00B2
+                                                    : i == 3 ? 0x00B3
+                                                             : 0x2070 + static_cast<int>(i));
+    }
+    const auto *label =
+        edit->parentWidget()->findChild<QLabel *>(edit->objectName() + QStringLiteral("Label"));
+    return label ? label->text() : edit->objectName();
+}
+
+void TMainFrm::markRefused(QLineEdit *edit, const QString &why) {
+    // Marked by colour and told to assistive technology; unmarked by a good text or another cell.
+    edit->setStyleSheet(why.isEmpty() ? QString()
+                                      : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+    edit->setAccessibleDescription(why);
+}
+
+TMainFrm::EditorTexts TMainFrm::editorTexts() const {
+    EditorTexts texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = limitedEdits()[i]->text();
+    return texts;
+}
+
+std::array<QLineEdit *, 5> TMainFrm::limitedEdits() const {
+    return {edMenuCap, edCaption, edMinT, edMaxT, edUnit};
+}
+
+QStringList TMainFrm::limitedFields(const EditorTexts &typed, const Measurand &stored) const {
+    // In the order of limitedEdits(); blanks around a unit go without a word, as do control
+    // characters (they cannot be typed into a line).
+    const std::array<bool, 5> same = {
+        WithoutControls(typed[0]) == stored.getMenuCap(),
+        WithoutControls(typed[1]) == stored.getCaption(),
+        ParseTypedSingle(typed[2]) == stored.getMinT(),
+        ParseTypedSingle(typed[3]) == stored.getMaxT(),
+        TrimBlanks(WithoutControls(typed[4])) == stored.getUnit(),
+    };
+    QStringList names;
+    for (size_t i = 0; i < same.size(); ++i) {
+        if (!same[i])
+            names << fieldName(limitedEdits()[i]);
+    }
+    return names;
 }
 
 void TMainFrm::Pow3BtnClick() {

@@ -229,6 +229,23 @@ std::optional<double> ParseDouble(QStringView text) {
     return value ? narrowed<double>(*value) : std::nullopt;
 }
 
+namespace {
+// The typed text with a decimal comma as the point.
+QString withDecimalPoint(QStringView text) {
+    QString pointed = text.toString();
+    pointed.replace(u',', u'.');
+    return pointed;
+}
+} // namespace
+
+std::optional<double> ParseTypedDouble(QStringView text) {
+    return ParseDouble(withDecimalPoint(text));
+}
+
+std::optional<float> ParseTypedSingle(QStringView text) {
+    return ParseSingle(withDecimalPoint(text));
+}
+
 std::optional<int32_t> ParseInteger(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')

@@ -29,6 +29,11 @@ std::optional<long double> ParseExtended(QStringView text);
 std::optional<float> ParseSingle(QStringView text);
 // The same, rounded to double precision; a value beyond the double range does not convert.
 std::optional<double> ParseDouble(QStringView text);
+// A number a person typed (the editor, a measurement table): a decimal comma is read as the decimal
+// point, so 1211,5 is 1211.5; otherwise the decimal-number rule above (1,2,3 or 1.5,2 is no
+// number).
+std::optional<double> ParseTypedDouble(QStringView text);
+std::optional<float> ParseTypedSingle(QStringView text);
 // Integer: optional spaces, optional sign, decimal digits, nothing after; within 32 bits signed.
 std::optional<int32_t> ParseInteger(QStringView text);
 

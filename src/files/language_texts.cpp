@@ -123,6 +123,8 @@ const MessageDefault kMessageDefaults[] = {
     {"rsCompareDiffers", u"The instrument holds other cells", &MessageTexts::rsCompareDiffers},
     {"rsLogNo", u"The write log cannot be written: ", &MessageTexts::rsLogNo},
     {"rsFitNoCell", u"Select the cell that takes the coefficients.", &MessageTexts::rsFitNoCell},
+    {"rsNotANumber", u"Not a number, nothing applied: ", &MessageTexts::rsNotANumber},
+    {"rsApplyLimited", u"Applied within the limits: ", &MessageTexts::rsApplyLimited},
 };
 
 const QString kSection = QStringLiteral("lang");

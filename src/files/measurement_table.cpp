@@ -28,8 +28,7 @@ Fields fieldsOf(const QString &line) {
 } // namespace
 
 std::optional<double> ParseMeasurement(QString text) {
-    text.replace(u',', u'.');
-    const std::optional<double> value = ParseDouble(text.trimmed());
+    const std::optional<double> value = ParseTypedDouble(text.trimmed());
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;

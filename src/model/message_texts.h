@@ -43,6 +43,10 @@ struct MessageTexts {
     QString rsLogNo;
     // Fit > Use while no cell is selected.
     QString rsFitNoCell;
+    // Apply stopped by edits that are no numbers, before their names; Apply done, with the
+    // fields whose values it brought within their limits named after it.
+    QString rsNotANumber;
+    QString rsApplyLimited;
 };
 
 const MessageTexts &Messages();

@@ -3,11 +3,13 @@
 
 #include "app/application.h"
 #include "app/main.h"
+#include "app/plot_view.h"
 #include "app/start_options.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -166,8 +168,8 @@ private slots:
             program.click("AddBtn");
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
-        QCOMPARE(program.downButton(), 0);
-        window.AddBtnClick(); // a sixth press changes nothing
+        QCOMPARE(program.downButton(), 5); // the cell added last is selected
+        window.AddBtnClick();              // a sixth press changes nothing
         QCOMPARE(window.cells.count(), 5u);
 
         // Cells numbered by their place; select cell 2 of 4 and delete it.
@@ -199,15 +201,51 @@ private slots:
         program.clickCell(2);
         QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
 
-        // Add releases the selection but leaves the editor as it is; Apply then does nothing.
+        // Add selects the new cell and shows it in the editor: what is typed next goes into it.
         program.clickCell(1);
         program.click("AddBtn");
-        QCOMPARE(program.downButton(), 0);
-        QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
+        QCOMPARE(program.downButton(), 4);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("user data"));
         QVERIFY(editorEnabled(program, true));
-        program.apply({{"edCaption", QStringLiteral("not stored")}});
+        QVERIFY(program.find("DelBtn")->isEnabled());
+        program.apply({{"edCaption", QStringLiteral("stored")}});
+        QCOMPARE(window.cells.item(3).getCaption(), QStringLiteral("stored"));
         QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
-        QVERIFY(!program.find("DelBtn")->isEnabled());
+        // Undo takes the Apply back, then the Add with its selection.
+        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
+        QCOMPARE(window.cells.count(), 3u);
+        QCOMPARE(program.downButton(), 1);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
+    }
+
+    void addedCellIsScrolledIntoView() {
+        Program program("[UC]\nmax=12\n");
+        auto *flow = program.find<QScrollArea>("FlowPnl");
+        for (int i = 0; i < 12; ++i)
+            program.click("AddBtn");
+        QCOMPARE(program.downButton(), 12);
+        QVERIFY(flow->horizontalScrollBar()->value() > 0);
+        const QRect shown = flow->viewport()->rect();
+        const QRect button(program.window->cellButtons.back()->mapTo(flow->viewport(), QPoint()),
+                           program.window->cellButtons.back()->size());
+        QVERIFY(shown.contains(button));
+    }
+
+    void densityIsTakenByThePreviewAndThePlotAlike() {
+        // A density typed and entered: the preview computes at it and the plot marks it.
+        Program program;
+        program.click("AddBtn");
+        program.apply({{"edX1", QStringLiteral("22")}});
+        program.window->ShowPlot();
+        QLineEdit *density = program.edit("edDensity");
+        density->setText(QStringLiteral("1.1"));
+        QCOMPARE(program.window->plotView()->markedDensity(), 0.8667); // not taken yet
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("19.07"));
+        QTest::keyClick(density, Qt::Key_Return);
+        QCOMPARE(program.text("edDensity"), QStringLiteral("1.10000"));
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("24.20"));
+        QCOMPARE(program.window->plotView()->markedDensity(), 1.1);
     }
 
     void applyNormalises_data() {

@@ -237,9 +237,11 @@ private slots:
         const Measurand_list cells = program.window->cells;
         program.dialogs->confirmAnswer = answer;
         program.click("WriteBtn");
-        QCOMPARE(
-            program.dialogs->questions,
-            QStringList{QStringLiteral("User cells in the device will be rewriten.\rProceed?")});
+        QCOMPARE(program.dialogs->questions,
+                 QStringList{QStringLiteral(
+                     "User cells in the device will be rewriten.\rProceed?\r\rThe list's 2 "
+                     "cell(s) go to the instrument with serial SIM00001. Its further cells, 3 to "
+                     "5, are cleared.")});
         QCOMPARE(program.progressShown(), answer);
         QVERIFY(program.transferEnded());
         program.waitMs(20);
@@ -687,6 +689,39 @@ private slots:
                               program.window->screen()->availableGeometry().center();
         QVERIFY2(std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void writeQuestionTellsWhatTheWriteDoes_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("what");
+        QTest::addRow("all cleared") << 0
+                                     << "The list's 0 cell(s) go to the instrument with serial "
+                                        "SIM00001. Its further cells, 1 to 5, are cleared.";
+        QTest::addRow("one cleared") << 4
+                                     << "The list's 4 cell(s) go to the instrument with serial "
+                                        "SIM00001. Its further cells, 5 to 5, are cleared.";
+        QTest::addRow("none cleared")
+            << 5 << "The list's 5 cell(s) go to the instrument with serial SIM00001.";
+        QTest::addRow("too many") << 7
+                                  << "The list's 7 cell(s) go to the instrument with serial "
+                                     "SIM00001. It holds at most 5 cells: the write cannot "
+                                     "succeed.";
+    }
+
+    void writeQuestionTellsWhatTheWriteDoes() {
+        QFETCH(int, count);
+        QFETCH(QString, what);
+        Instrumented program;
+        QVERIFY(program.attached());
+        const QString file = program.dir.filePath(QStringLiteral("cells.ucd"));
+        QVERIFY(SaveUcdFile(file, someCells(count), CodePage::defaultPage()).ok());
+        program.window->OpenFile(file);
+        program.dialogs->confirmAnswer = false;
+        program.click("WriteBtn");
+        QCOMPARE(program.dialogs->questions,
+                 QStringList{QStringLiteral("User cells in the device will be rewriten.\rProceed?"
+                                            "\r\r") +
+                             what});
     }
 
     void confirmationBoxAsksOnTwoLines() {

@@ -90,8 +90,9 @@ public:
     void Pow3BtnClick();
     void DegreeBtnClick();
 
-    // Display preview.
+    // Display preview. A density typed is taken by the preview and the plot alike.
     void ShowDisplayView(const Measurand &cell);
+    void densityEntered();
 
     // The instrument: its arrival and removal (after the transfers have checked it out or
     // released it), and a device that cannot be used for want of access rights.
@@ -192,6 +193,8 @@ private:
     // The plot follows the selected cell and the preview's density.
     void updatePlot();
     void setTransfersEnabled(bool enabled);
+    // The Write question with what the write will do below it.
+    QString writeQuestion() const;
     // The write log's entry of the running write as it ended.
     WriteLogEntry writeLogEntry(const TransferResult &result) const;
     // The editor's number edits (coefficients, temperatures) and the edits whose values Apply may

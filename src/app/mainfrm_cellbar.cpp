@@ -68,9 +68,14 @@ void TMainFrm::AddBtnClick() {
     const ListState before = captureState();
     cells.appendDefault();
     UpdateCellBar(cells);
-    DelBtn->setEnabled(false);
     if (cells.count() == maxCells)
         AddBtn->setEnabled(false);
+    // The new cell is selected, in view and in the editor, so that what is typed next goes into
+    // it; one step of the history with the selection.
+    CellButton *added = cellButtons[cells.count() - 1];
+    added->setChecked(true);
+    FlowPnl->ensureWidgetVisible(added);
+    CellButtonClick(added);
     recordChange(before, AddBtn->toolTip());
 }
 

@@ -272,7 +272,9 @@ void TMainFrm::buildPreview(QWidget *panel) {
     label(GroupBox5, "Label4", 234, 76);
     edDensity = place<QLineEdit>(GroupBox5, "edDensity", 420, 24, 61, 24);
     edDensity->setText(QStringLiteral("0.86670"));
-    connect(edDensity, &QLineEdit::textChanged, this, [this] { updatePlot(); });
+    // A density typed is taken on Enter or when the edit is left: the preview and the plot then
+    // show the value at the same density, never one at the old and one at the new.
+    connect(edDensity, &QLineEdit::editingFinished, this, &TMainFrm::densityEntered);
     QLabel *rho = place<QLabel>(GroupBox5, "edDensityLabel", 396, 28, 22, 16);
     rho->setText(QStringLiteral("\u03C1="));
     rho->setBuddy(edDensity);

@@ -40,3 +40,10 @@ void TMainFrm::ShowDisplayView(const Measurand &cell) {
                            Qt::AlignTop);
     updatePlot();
 }
+
+void TMainFrm::densityEntered() {
+    if (const Measurand *cell = selectedCell())
+        ShowDisplayView(*cell); // rewrites the density as it reads it, then the plot
+    else
+        updatePlot();
+}

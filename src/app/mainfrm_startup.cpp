@@ -42,8 +42,9 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
 TMainFrm::~TMainFrm() {
     stopWorker();
     // The history goes with the other children after this body; what it signals then must not
-    // reach a window that is no longer one.
+    // reach a window that is no longer one (nor the density edit's focus leaving as it goes).
     history->disconnect(this);
+    edDensity->disconnect(this);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {

@@ -43,7 +43,7 @@ void TMainFrm::ReadBtnClick() {
 void TMainFrm::WriteBtnClick() {
     if (transferRunning)
         return;
-    if (!dialogs->confirm(this, Messages().rsWriteConfirm))
+    if (!dialogs->confirm(this, writeQuestion()))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
@@ -55,6 +55,20 @@ void TMainFrm::WriteBtnClick() {
     cellsWritten = cells;
     writtenFrom = currentFile;
     transferBegins();
+}
+
+QString TMainFrm::writeQuestion() const {
+    // The question, then what the write will do: how many cells go to which instrument, and
+    // which of its cells are cleared.
+    const HidDevice *device = transfers->device();
+    const size_t count = cells.count();
+    QString what = Messages().rsWriteCells.arg(count).arg(device ? device->SerialNumber()
+                                                                 : QStringLiteral("?"));
+    if (count > maxCells)
+        what += u' ' + Messages().rsWriteTooMany.arg(maxCells);
+    else if (count < maxCells)
+        what += u' ' + Messages().rsWriteClears.arg(count + 1).arg(maxCells);
+    return Messages().rsWriteConfirm + QStringLiteral("\r\r") + what;
 }
 
 void TMainFrm::CompareActClick() {

@@ -35,6 +35,8 @@ public:
     void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
 
     const std::vector<CurvePoint> &points() const { return curve; }
+    // The density marked on the curve.
+    double markedDensity() const { return marked; }
     double from() const;
     double to() const;
 

@@ -125,6 +125,11 @@ const MessageDefault kMessageDefaults[] = {
     {"rsFitNoCell", u"Select the cell that takes the coefficients.", &MessageTexts::rsFitNoCell},
     {"rsNotANumber", u"Not a number, nothing applied: ", &MessageTexts::rsNotANumber},
     {"rsApplyLimited", u"Applied within the limits: ", &MessageTexts::rsApplyLimited},
+    {"rsWriteCells", u"The list's %1 cell(s) go to the instrument with serial %2.",
+     &MessageTexts::rsWriteCells},
+    {"rsWriteClears", u"Its further cells, %1 to %2, are cleared.", &MessageTexts::rsWriteClears},
+    {"rsWriteTooMany", u"It holds at most %1 cells: the write cannot succeed.",
+     &MessageTexts::rsWriteTooMany},
 };
 
 const QString kSection = QStringLiteral("lang");

@@ -47,6 +47,11 @@ struct MessageTexts {
     // fields whose values it brought within their limits named after it.
     QString rsNotANumber;
     QString rsApplyLimited;
+    // Below the Write question, what the write will do: %1 cells to the instrument of serial %2;
+    // its cells %1 to %2 cleared; or more cells than the %1 it holds.
+    QString rsWriteCells;
+    QString rsWriteClears;
+    QString rsWriteTooMany;
 };
 
 const MessageTexts &Messages();

@@ -192,7 +192,8 @@ private slots:
         QVERIFY(editorEnabled(program, false));
         QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
 
-        // Unapplied edits are dropped when a cell button is pressed again.
+        // Unapplied edits are dropped when a cell button is pressed again and the question is
+        // answered Discard (the fixture's answer).
         program.clickCell(1);
         program.edit("edCaption")->setText(QStringLiteral("typed"));
         program.clickCell(1);

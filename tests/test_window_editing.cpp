@@ -85,6 +85,105 @@ class WindowEditingTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void pendingEditsAreNeverDroppedSilently_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        using Answer = WindowDialogs::ApplyAnswer;
+        const std::pair<const char *, Answer> answers[] = {
+            {"Apply", Answer::Apply}, {"Discard", Answer::Discard}, {"Cancel", Answer::Cancel}};
+        for (const char *action : {"another cell", "the same cell", "Add", "Delete", "Read", "Open",
+                                   "Write", "Fit's Use", "close"}) {
+            for (const auto &[name, answer] : answers) {
+                QTest::addRow("%s, %s", action, name)
+                    << QString::fromLatin1(action) << static_cast<int>(answer);
+            }
+        }
+    }
+
+    void pendingEditsAreNeverDroppedSilently() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        using Answer = WindowDialogs::ApplyAnswer;
+        Editing program; // three cells, cell 2 selected
+        TMainFrm &window = *program.window;
+        program.edit("edCaption")->setText(QStringLiteral("typed"));
+        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2*", "3", "Empty", "Empty"}));
+        program.dialogs->applyAnswer = static_cast<Answer>(answer);
+        program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Discard;
+        if (action == QLatin1String("another cell")) {
+            program.clickCell(3);
+        } else if (action == QLatin1String("the same cell")) {
+            program.clickCell(2);
+        } else if (action == QLatin1String("Add")) {
+            program.click("AddBtn");
+        } else if (action == QLatin1String("Delete")) {
+            program.click("DelBtn");
+        } else if (action == QLatin1String("Read")) {
+            program.click("ReadBtn");
+        } else if (action == QLatin1String("Open")) {
+            program.click("OpenBtn");
+        } else if (action == QLatin1String("Write")) {
+            program.click("WriteBtn");
+        } else if (action == QLatin1String("Fit's Use")) {
+            window.ShowFit();
+            FitDialog *fit = window.fitView();
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("1.0\t1.5\n1.5\t1.25\n2.0\t0.5\n2.5\t-0.75\n3.0\t-2.5\n"));
+            QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")),
+                              Qt::LeftButton);
+            fit->setDegree(2);
+            QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitUseBtn")),
+                              Qt::LeftButton);
+        } else {
+            window.close();
+        }
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.dialogs->applyQuestions,
+                 QStringList{QStringLiteral("The cell's edits are not applied yet. Apply them?")});
+        const QString stored = window.cells.count() > 1 ? window.cells.item(1).getCaption() : "";
+        if (static_cast<Answer>(answer) == Answer::Cancel) {
+            // Nothing happened: the edits, the selection, the list and the instrument as they were.
+            QCOMPARE(program.text("edCaption"), QStringLiteral("typed"));
+            QCOMPARE(program.downButton(), 2);
+            QCOMPARE(window.cells.count(), 3u);
+            QCOMPARE(stored, QStringLiteral("cell 2"));
+            QVERIFY(window.isVisible());
+            QVERIFY(program.simulator().device()->received.isEmpty());
+            QCOMPARE(window.cells.item(1).getCoef(1), 0.0f);
+            return;
+        }
+        // The action went on, with the edits applied or not as answered.
+        const QString kept =
+            static_cast<Answer>(answer) == Answer::Apply ? QStringLiteral("typed") : "cell 2";
+        if (action == QLatin1String("another cell")) {
+            QCOMPARE(program.downButton(), 3);
+            QCOMPARE(stored, kept);
+        } else if (action == QLatin1String("the same cell")) {
+            QCOMPARE(program.downButton(), 2);
+            QCOMPARE(program.text("edCaption"), kept);
+            QCOMPARE(stored, kept);
+        } else if (action == QLatin1String("Add")) {
+            QCOMPARE(window.cells.count(), 4u);
+            QCOMPARE(program.downButton(), 4);
+            QCOMPARE(stored, kept);
+        } else if (action == QLatin1String("Delete")) {
+            QCOMPARE(window.cells.count(), 2u);
+            QCOMPARE(stored, QStringLiteral("cell 3"));
+        } else if (action == QLatin1String("Read")) {
+            QCOMPARE(window.statusText(1), QStringLiteral("Read user cell: 2"));
+        } else if (action == QLatin1String("Open")) {
+            QCOMPARE(stored, QStringLiteral("cell 2")); // the file's
+        } else if (action == QLatin1String("Write")) {
+            QCOMPARE(window.statusText(1), QStringLiteral("Writing is done"));
+            QCOMPARE(program.simulator().instrument().StoredCells().item(1).getCaption(), kept);
+        } else if (action == QLatin1String("Fit's Use")) {
+            QCOMPARE(window.cells.item(1).getCoef(1), 2.0f);
+            QCOMPARE(stored, kept);
+        } else {
+            QVERIFY(!window.isVisible());
+        }
+    }
+
     void menuBarAndShortcuts() {
         Editing program;
         const QStringList menus = {"&File", "&Edit", "&Instrument", "&View", "&Help"};

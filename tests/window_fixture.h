@@ -39,6 +39,10 @@ public:
         saveQuestions << text;
         return saveChangesAnswer;
     }
+    ApplyAnswer askApply(QWidget *, const QString &text) override {
+        applyQuestions << text;
+        return applyAnswer;
+    }
     void information(QWidget *, const QString &title, const QString &text) override {
         informed << title + u'\n' + text;
     }
@@ -56,6 +60,9 @@ public:
     // Whether to save a changed list, and the questions asked.
     Answer saveChangesAnswer = Answer::Discard;
     QStringList saveQuestions;
+    // Whether to apply pending edits, and the questions asked.
+    ApplyAnswer applyAnswer = ApplyAnswer::Discard;
+    QStringList applyQuestions;
     QStringList informed;
     // The tables shown (the differences), each with the text above it.
     std::vector<std::pair<QString, Table>> tables;

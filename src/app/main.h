@@ -197,6 +197,15 @@ private:
     QString writeQuestion() const;
     // The write log's entry of the running write as it ended.
     WriteLogEntry writeLogEntry(const TransferResult &result) const;
+    // Stores the editor into the cell it shows; false, and nothing stored, when a number edit
+    // holds no number.
+    bool applyEdits();
+    // True while the editor holds edits that differ from the cell it shows.
+    bool editsPending() const;
+    // Marks the button of a cell with pending edits.
+    void updatePendingMark();
+    // Asks Apply / Discard / Cancel when edits are pending: true when the caller may go on.
+    bool mayDropEdits();
     // The editor's number edits (coefficients, temperatures) and the edits whose values Apply may
     // bring within their limits (captions, temperatures, unit), with what they held.
     std::array<QLineEdit *, 7> numberEdits() const;
@@ -220,6 +229,8 @@ private:
     QString openFilter;
     QString saveFilter;
 
+    // The index of the cell the editor shows (-1: none).
+    int editorCell = -1;
     // From the hand-over of a job to its completion: a second job is not handed over meanwhile.
     bool transferRunning = false;
     // The history index when the running write was handed over.

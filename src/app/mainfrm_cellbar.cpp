@@ -53,17 +53,28 @@ void TMainFrm::UpdateCellBar(const Measurand_list &list) {
 }
 
 void TMainFrm::CellButtonClick(CellButton *sender) {
+    // Edits not yet applied are not dropped without asking; while the question is open, and
+    // after Cancel, the cell they belong to stays selected.
+    if (editsPending() && static_cast<size_t>(editorCell) < cellButtons.size()) {
+        cellButtons[static_cast<size_t>(editorCell)]->setChecked(true);
+        if (!mayDropEdits())
+            return;
+        if (sender)
+            sender->setChecked(true);
+    }
     DelBtn->setEnabled(true);
     if (!sender || sender->tag < 0 || static_cast<size_t>(sender->tag) >= cells.count())
         return;
+    editorCell = sender->tag;
     const Measurand &cell = cells.item(static_cast<size_t>(sender->tag));
     CellToEdits(cell);
     EnableEditor();
     ShowDisplayView(cell);
+    updatePendingMark();
 }
 
 void TMainFrm::AddBtnClick() {
-    if (cells.count() >= maxCells)
+    if (cells.count() >= maxCells || !mayDropEdits())
         return;
     const ListState before = captureState();
     cells.appendDefault();
@@ -80,6 +91,8 @@ void TMainFrm::AddBtnClick() {
 }
 
 void TMainFrm::DelBtnClick() {
+    if (!mayDropEdits())
+        return;
     for (size_t i = 0; i < cellButtons.size(); ++i) {
         if (!cellButtons[i]->isChecked())
             continue;

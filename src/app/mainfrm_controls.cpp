@@ -236,6 +236,11 @@ void TMainFrm::buildEditor(QWidget *panel) {
     for (QLineEdit *edit : {edMenuCap, edCaption, edMinT, edMaxT, edUnit})
         connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
     connect(ApplyBtn, &QPushButton::clicked, this, &TMainFrm::ApplyBtnClick);
+    // Whatever changes in the editor may make its edits pending, or no longer.
+    for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textChanged, this, &TMainFrm::updatePendingMark);
+    connect(cbLarge, &QCheckBox::toggled, this, &TMainFrm::updatePendingMark);
+    connect(edPrec, &QSpinBox::valueChanged, this, &TMainFrm::updatePendingMark);
     connect(Pow3Btn, &QToolButton::clicked, this, &TMainFrm::Pow3BtnClick);
     connect(DegreeBtn, &QToolButton::clicked, this, &TMainFrm::DegreeBtnClick);
 }

@@ -56,6 +56,7 @@ void TMainFrm::EnableEditor() {
 }
 
 void TMainFrm::ClearEditor() {
+    editorCell = -1;
     for (QLineEdit *edit : numberEdits())
         markRefused(edit, QString());
     for (QLineEdit *edit : coefEdits)
@@ -77,9 +78,14 @@ void TMainFrm::ClearEditor() {
 }
 
 void TMainFrm::ApplyBtnClick() {
-    Measurand *cell = selectedCell();
-    if (!cell)
-        return;
+    applyEdits();
+}
+
+bool TMainFrm::applyEdits() {
+    // The cell the editor shows: the selected one, also while a click on another cell asks.
+    if (editorCell < 0 || static_cast<size_t>(editorCell) >= cells.count())
+        return false;
+    Measurand *cell = &cells.item(static_cast<size_t>(editorCell));
     // A number edit whose text is no number stops Apply: nothing of the cell changes, the edit
     // is marked and the status bar names it. A guess (0) would go into the instrument unseen.
     QStringList refused;
@@ -98,7 +104,7 @@ void TMainFrm::ApplyBtnClick() {
                 break;
             }
         }
-        return;
+        return false;
     }
     const ListState before = captureState();
     const EditorTexts typed = editorTexts();
@@ -111,6 +117,52 @@ void TMainFrm::ApplyBtnClick() {
         setStatus(1, Messages().rsApplyLimited + limited.join(QStringLiteral(", ")));
     ShowDisplayView(*cell);
     recordChange(before, ApplyBtn->text());
+    updatePendingMark();
+    return true;
+}
+
+bool TMainFrm::editsPending() const {
+    if (editorCell < 0 || static_cast<size_t>(editorCell) >= cells.count() ||
+        !ApplyBtn->isEnabled())
+        return false;
+    const Measurand &cell = cells.item(static_cast<size_t>(editorCell));
+    for (int i = 0; i < Measurand::kCoefCount; ++i) {
+        if (coefEdits[static_cast<size_t>(i)]->text() != FormatCoef(cell.getCoef(i)))
+            return true;
+    }
+    return edMenuCap->text() != cell.getMenuCap() || edCaption->text() != cell.getCaption() ||
+           edMinT->text() != FormatTemp(cell.getMinT()) ||
+           edMaxT->text() != FormatTemp(cell.getMaxT()) ||
+           cbLarge->isChecked() != (cell.getLarge() != 0) || edUnit->text() != cell.getUnit() ||
+           edPrec->value() != static_cast<int>(cell.getPrec());
+}
+
+void TMainFrm::updatePendingMark() {
+    // The button of the cell whose edits are pending carries a "*", as the title does for a
+    // changed list.
+    const bool pending = editsPending();
+    for (CellButton *button : cellButtons) {
+        if (button->tag < 0)
+            continue;
+        const QString number = QString::number(button->tag + 1);
+        button->setText(pending && button->tag == editorCell ? number + u'*' : number);
+    }
+}
+
+bool TMainFrm::mayDropEdits() {
+    if (!editsPending())
+        return true;
+    switch (dialogs->askApply(this, Messages().rsApplyEdits)) {
+    case WindowDialogs::ApplyAnswer::Apply:
+        return applyEdits(); // a text that is no number stops here, told
+    case WindowDialogs::ApplyAnswer::Discard:
+        CellToEdits(cells.item(static_cast<size_t>(editorCell)));
+        updatePendingMark();
+        return true;
+    case WindowDialogs::ApplyAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 std::array<QLineEdit *, 7> TMainFrm::numberEdits() const {

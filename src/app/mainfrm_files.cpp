@@ -23,7 +23,7 @@ QString droppedFile(const QMimeData *data) {
 } // namespace
 
 void TMainFrm::OpenBtnClick() {
-    if (!maySetListAside())
+    if (!mayDropEdits() || !maySetListAside())
         return;
     const QString folder = QFileInfo(openFolder).isDir() ? openFolder : QString();
     const QString name = dialogs->openFileName(this, folder, openFilter);

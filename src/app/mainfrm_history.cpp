@@ -55,6 +55,7 @@ void TMainFrm::restoreState(const ListState &state) {
     if (state.selected >= 0 && selected < cells.count() && selected < cellButtons.size()) {
         cellButtons[selected]->setChecked(true);
         DelBtn->setEnabled(true);
+        editorCell = state.selected;
         CellToEdits(cells.item(selected));
         EnableEditor();
         ShowDisplayView(cells.item(selected));

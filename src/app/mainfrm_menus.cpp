@@ -115,6 +115,8 @@ void TMainFrm::ShowFit() {
 }
 
 void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {
+    if (!mayDropEdits())
+        return;
     Measurand *cell = selectedCell();
     if (!cell) {
         dialogs->error(fit, Messages().rsFitNoCell);
@@ -126,6 +128,7 @@ void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {
     CellToEdits(*cell);
     ShowDisplayView(*cell);
     recordChange(before, languageTexts.control(QStringLiteral("FitUse")).remove(u'&'));
+    updatePendingMark();
     updatePlot();
 }
 

@@ -48,8 +48,9 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
-    // A changed list is not dropped without asking; Cancel keeps the window open.
-    if (!maySetListAside()) {
+    // Edits not yet applied and a changed list are not dropped without asking; Cancel keeps the
+    // window open.
+    if (!mayDropEdits() || !maySetListAside()) {
         event->ignore();
         return;
     }

@@ -35,13 +35,14 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
 void TMainFrm::ReadBtnClick() {
     // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
     // changed list is not dropped without asking.
-    if (transferRunning || !maySetListAside() || !transfers->StartRead())
+    if (transferRunning || !mayDropEdits() || !maySetListAside() || !transfers->StartRead())
         return;
     transferBegins();
 }
 
 void TMainFrm::WriteBtnClick() {
-    if (transferRunning)
+    // Edits not yet applied would not be written: the operator says whether they go in first.
+    if (transferRunning || !mayDropEdits())
         return;
     if (!dialogs->confirm(this, writeQuestion()))
         return;

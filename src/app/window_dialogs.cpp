@@ -56,6 +56,21 @@ WindowDialogs::Answer WindowDialogs::askSave(QWidget *parent, const QString &tex
     }
 }
 
+WindowDialogs::ApplyAnswer WindowDialogs::askApply(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("KESTA-9 UC"), text,
+                    QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Apply);
+    switch (box.exec()) {
+    case QMessageBox::Apply:
+        return ApplyAnswer::Apply;
+    case QMessageBox::Discard:
+        return ApplyAnswer::Discard;
+    default:
+        return ApplyAnswer::Cancel;
+    }
+}
+
 void WindowDialogs::information(QWidget *parent, const QString &title, const QString &text) {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);

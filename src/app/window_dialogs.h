@@ -25,6 +25,9 @@ public:
     // Whether to save a changed list before it is set aside.
     enum class Answer { Save, Discard, Cancel };
     virtual Answer askSave(QWidget *parent, const QString &text);
+    // Whether to apply the editor's edits before they would be dropped.
+    enum class ApplyAnswer { Apply, Discard, Cancel };
+    virtual ApplyAnswer askApply(QWidget *parent, const QString &text);
     // A box that tells something (Help).
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     // A box with `text` above a table of `rows` under the column `headers` (the differences

@@ -130,6 +130,8 @@ const MessageDefault kMessageDefaults[] = {
     {"rsWriteClears", u"Its further cells, %1 to %2, are cleared.", &MessageTexts::rsWriteClears},
     {"rsWriteTooMany", u"It holds at most %1 cells: the write cannot succeed.",
      &MessageTexts::rsWriteTooMany},
+    {"rsApplyEdits", u"The cell's edits are not applied yet. Apply them?",
+     &MessageTexts::rsApplyEdits},
 };
 
 const QString kSection = QStringLiteral("lang");

@@ -52,6 +52,8 @@ struct MessageTexts {
     QString rsWriteCells;
     QString rsWriteClears;
     QString rsWriteTooMany;
+    // The question before edits not yet applied would be dropped.
+    QString rsApplyEdits;
 };
 
 const MessageTexts &Messages();

@@ -572,25 +572,51 @@ private slots:
             ::close(held);
     }
 
-    void closingDuringAWriteLogsItInterrupted() {
-        // 18 lines answered after 40 ms each: the window closes in the middle of the write.
+    void closingDuringAWriteAsksToWaitOrStop_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes"); // at once
+        QTest::addColumn<QString>("outcome");
+        using Answer = WindowDialogs::TransferAnswer;
+        QTest::addRow("stop") << static_cast<int>(Answer::Stop) << true << "interrupted";
+        QTest::addRow("wait") << static_cast<int>(Answer::Wait) << false << "done";
+        QTest::addRow("cancel") << static_cast<int>(Answer::Cancel) << false << "done";
+    }
+
+    void closingDuringAWriteAsksToWaitOrStop() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, outcome);
+        // 18 lines answered after 40 ms each: the window is closed in the middle of the write.
         Instrumented program(Measurand_list(), 40);
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
+        program.dialogs->transferAnswer = static_cast<WindowDialogs::TransferAnswer>(answer);
         program.click("WriteBtn");
         QVERIFY(QTest::qWaitFor([&] { return program.instrument().received.size() >= 4; }, 5000));
         program.window->close();
-        QVERIFY(!program.window->isVisible());
+        QCOMPARE(program.dialogs->transferQuestions.size(), 1);
+        QCOMPARE(program.window->isVisible(), !closes);
         QVERIFY(QTest::qWaitFor([&] { return program.logLines().size() == 1; }, 5000));
         const QJsonObject entry = QJsonDocument::fromJson(program.logLines().front()).object();
-        QCOMPARE(entry[QStringLiteral("outcome")].toString(), QStringLiteral("interrupted"));
+        QCOMPARE(entry[QStringLiteral("outcome")].toString(), outcome);
         QCOMPARE(entry[QStringLiteral("serial")].toString(), QStringLiteral("SIM00001"));
         QCOMPARE(entry[QStringLiteral("cells")].toArray().size(), 2);
-        QVERIFY(entry[QStringLiteral("verification")].isNull());
-        const qsizetype sent = program.instrument().received.size();
-        QTest::qWait(200);
-        QCOMPARE(program.instrument().received.size(), sent); // nothing more goes out
+        if (closes) {
+            QVERIFY(entry[QStringLiteral("verification")].isNull());
+            const qsizetype sent = program.instrument().received.size();
+            QTest::qWait(200);
+            QCOMPARE(program.instrument().received.size(), sent); // nothing more goes out
+            return;
+        }
+        // Wait closes the window once the write has ended and its outcome is shown; Cancel
+        // leaves it open.
+        const bool waits = static_cast<WindowDialogs::TransferAnswer>(answer) ==
+                           WindowDialogs::TransferAnswer::Wait;
+        QVERIFY(program.transferEnded());
+        QTest::qWait(50);
+        QCOMPARE(program.window->isVisible(), !waits);
+        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
     }
 
     void compareOfAListThatEndedInSilenceIsNotTheSame() {

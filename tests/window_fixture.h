@@ -43,6 +43,11 @@ public:
         applyQuestions << text;
         return applyAnswer;
     }
+    TransferAnswer askTransfer(QWidget *, const QString &text, const QString &,
+                               const QString &) override {
+        transferQuestions << text;
+        return transferAnswer;
+    }
     void information(QWidget *, const QString &title, const QString &text) override {
         informed << title + u'\n' + text;
     }
@@ -63,6 +68,9 @@ public:
     // Whether to apply pending edits, and the questions asked.
     ApplyAnswer applyAnswer = ApplyAnswer::Discard;
     QStringList applyQuestions;
+    // Whether to wait for a running transfer when the window closes, and the questions asked.
+    TransferAnswer transferAnswer = TransferAnswer::Stop;
+    QStringList transferQuestions;
     QStringList informed;
     // The tables shown (the differences), each with the text above it.
     std::vector<std::pair<QString, Table>> tables;

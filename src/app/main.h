@@ -229,6 +229,8 @@ private:
     QString openFilter;
     QString saveFilter;
 
+    // Closing was asked to wait for the running transfer.
+    bool closeWhenTransferEnds = false;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
     // From the hand-over of a job to its completion: a second job is not handed over meanwhile.

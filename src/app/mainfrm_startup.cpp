@@ -48,6 +48,24 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
+    // A running transfer is not cut off without asking: Wait closes the window once it has
+    // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
+    // as interrupted), Cancel keeps the window open.
+    if (transferRunning) {
+        closeWhenTransferEnds = false;
+        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
+                                     Messages().rsStop)) {
+        case WindowDialogs::TransferAnswer::Wait:
+            closeWhenTransferEnds = true;
+            event->ignore();
+            return;
+        case WindowDialogs::TransferAnswer::Stop:
+            break;
+        case WindowDialogs::TransferAnswer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
     // Edits not yet applied and a changed list are not dropped without asking; Cancel keeps the
     // window open.
     if (!mayDropEdits() || !maySetListAside()) {

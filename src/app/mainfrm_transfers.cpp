@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <utility>
+
 void TMainFrm::HidControllerArrival(HidDevice *HidDev) {
     statusPanels[0]->setToolTip(QString());
     setStatus(0, HidDev->ProductName() + Messages().rsSerialNum + HidDev->SerialNumber());
@@ -91,6 +93,9 @@ void TMainFrm::transferEnds() {
     transferRunning = false;
     Timer->stop();
     progressAction->setVisible(false);
+    // Closing waited for this transfer: once its outcome is shown, the window closes.
+    if (std::exchange(closeWhenTransferEnds, false))
+        QTimer::singleShot(0, this, &TMainFrm::close);
 }
 
 void TMainFrm::TimerTimer() {

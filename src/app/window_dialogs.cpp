@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -69,6 +70,22 @@ WindowDialogs::ApplyAnswer WindowDialogs::askApply(QWidget *parent, const QStrin
     default:
         return ApplyAnswer::Cancel;
     }
+}
+
+WindowDialogs::TransferAnswer WindowDialogs::askTransfer(QWidget *parent, const QString &text,
+                                                         const QString &wait, const QString &stop) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("KESTA-9 UC"), text, QMessageBox::Cancel,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *waitButton = box.addButton(wait, QMessageBox::AcceptRole);
+    QPushButton *stopButton = box.addButton(stop, QMessageBox::DestructiveRole);
+    box.setDefaultButton(waitButton);
+    box.exec();
+    if (box.clickedButton() == waitButton)
+        return TransferAnswer::Wait;
+    if (box.clickedButton() == stopButton)
+        return TransferAnswer::Stop;
+    return TransferAnswer::Cancel;
 }
 
 void WindowDialogs::information(QWidget *parent, const QString &title, const QString &text) {

@@ -28,6 +28,10 @@ public:
     // Whether to apply the editor's edits before they would be dropped.
     enum class ApplyAnswer { Apply, Discard, Cancel };
     virtual ApplyAnswer askApply(QWidget *parent, const QString &text);
+    // Whether to wait for a running transfer to end or stop it, when the window is closed.
+    enum class TransferAnswer { Wait, Stop, Cancel };
+    virtual TransferAnswer askTransfer(QWidget *parent, const QString &text, const QString &wait,
+                                       const QString &stop);
     // A box that tells something (Help).
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     // A box with `text` above a table of `rows` under the column `headers` (the differences

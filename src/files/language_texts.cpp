@@ -132,6 +132,12 @@ const MessageDefault kMessageDefaults[] = {
      &MessageTexts::rsWriteTooMany},
     {"rsApplyEdits", u"The cell's edits are not applied yet. Apply them?",
      &MessageTexts::rsApplyEdits},
+    {"rsTransferRunning",
+     u"A transfer with the instrument is running. Wait for its end, or stop it? A write stopped "
+     u"in the middle may leave the instrument half written.",
+     &MessageTexts::rsTransferRunning},
+    {"rsWait", u"Wait", &MessageTexts::rsWait},
+    {"rsStop", u"Stop", &MessageTexts::rsStop},
 };
 
 const QString kSection = QStringLiteral("lang");

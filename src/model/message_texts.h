@@ -54,6 +54,10 @@ struct MessageTexts {
     QString rsWriteTooMany;
     // The question before edits not yet applied would be dropped.
     QString rsApplyEdits;
+    // Closing while a transfer runs: the question and its two answers besides Cancel.
+    QString rsTransferRunning;
+    QString rsWait;
+    QString rsStop;
 };
 
 const MessageTexts &Messages();

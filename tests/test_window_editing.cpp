@@ -424,7 +424,29 @@ private slots:
         table->item(3, 1)->setText(QStringLiteral("-0.75"));
         QCOMPARE(residual(2), QStringLiteral("max |residual| 0"));
 
-        // Use: the selected cell takes the coefficients, as one step that Undo takes back.
+        // The dialog names the cell Use goes to and the coefficient texts it puts there; it
+        // follows the selection, and says so.
+        auto label = [&](const char *name) {
+            return fit->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        };
+        QCOMPARE(label("FitTargetLbl"),
+                 QStringLiteral("Use puts these coefficients into cell 2 (cell 2):"));
+        QCOMPARE(label("FitCoefficientsLbl"),
+                 QStringLiteral("\u03C1\u2070 5E-01   \u03C1\u00B9 2E+00   \u03C1\u00B2 -1E+00   "
+                                "\u03C1\u00B3 0E+00   \u03C1\u2074 0E+00"));
+        program.clickCell(1);
+        QCOMPARE(label("FitTargetLbl"),
+                 QStringLiteral("Use puts these coefficients into cell 1 (cell 1):"));
+        program.click("DelBtn");
+        QCOMPARE(label("FitTargetLbl"),
+                 QStringLiteral("Select the cell that takes the coefficients."));
+        QVERIFY(!child("FitUseBtn")->isEnabled());
+        program.trigger("UndoAct");
+        QCOMPARE(program.window->cells, opened);
+        program.clickCell(2);
+        QVERIFY(child("FitUseBtn")->isEnabled());
+
+        // Use: the cell named takes the coefficients, as one step that Undo takes back.
         QTest::mouseClick(child("FitUseBtn"), Qt::LeftButton);
         Measurand expected = opened.item(1);
         for (int k = 0; k < 5; ++k)

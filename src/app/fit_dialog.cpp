@@ -40,7 +40,8 @@ QString computedText(double value) {
 FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
                      std::function<void(const std::array<float, 5> &)> use)
     : QDialog(parent), texts(texts), dialogs(dialogs), use(std::move(use)),
-      table(new QTableWidget(1, 4, this)), message(new QLabel(this)),
+      table(new QTableWidget(1, 4, this)), message(new QLabel(this)), targetLabel(new QLabel(this)),
+      coefficientsLabel(new QLabel(this)),
       useButton(new QPushButton(texts.control(QStringLiteral("FitUse")), this)),
       plot(new PlotView(this, 0.6, 2.0)) {
     auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
@@ -98,6 +99,14 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     message->setObjectName(QStringLiteral("FitMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
+    // Where Use puts which coefficients, as the instrument will hold them.
+    targetLabel->setObjectName(QStringLiteral("FitTargetLbl"));
+    targetLabel->setTextFormat(Qt::PlainText);
+    targetLabel->setWordWrap(true);
+    coefficientsLabel->setObjectName(QStringLiteral("FitCoefficientsLbl"));
+    coefficientsLabel->setTextFormat(Qt::PlainText);
+    coefficientsLabel->setWordWrap(true);
+    coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     plot->setWindowFlags(Qt::Widget);
     plot->setTexts(text("PlotFrom"), text("PlotTo"), QString());
 
@@ -122,6 +131,8 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     auto *right = new QVBoxLayout;
     right->addWidget(degreeBox);
     right->addWidget(message);
+    right->addWidget(targetLabel);
+    right->addWidget(coefficientsLabel);
     right->addWidget(plot, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -250,12 +261,28 @@ void FitDialog::refit() {
     showFit();
 }
 
+void FitDialog::setTarget(int cellNumber, const QString &caption) {
+    targetCell = cellNumber;
+    targetLabel->setText(
+        cellNumber > 0 ? texts.control(QStringLiteral("FitTarget")).arg(cellNumber).arg(caption)
+                       : Messages().rsFitNoCell);
+    useButton->setEnabled(chosen.has_value() && targetCell > 0);
+}
+
 void FitDialog::showFit() {
     const int shown = degree();
     chosen.reset();
     if (fits && fits->fits[static_cast<size_t>(shown)])
         chosen = fits->fits[static_cast<size_t>(shown)];
-    useButton->setEnabled(chosen.has_value());
+    useButton->setEnabled(chosen.has_value() && targetCell > 0);
+    // The coefficient texts a write will send, from ρ⁰ up.
+    QStringList terms;
+    static const char16_t kPowers[] = {u'\u2070', u'\u00B9', u'\u00B2', u'\u00B3', u'\u2074'};
+    for (int k = 0; chosen && k < Measurand::kCoefCount; ++k) {
+        terms << QStringLiteral("\u03C1") + QChar(kPowers[k]) + u' ' +
+                     FormatCoef(chosen->coefficients[static_cast<size_t>(k)]);
+    }
+    coefficientsLabel->setText(terms.join(QStringLiteral("   ")));
 
     // The fitted value and residual beside each point; nothing beside the other rows.
     filling = true;

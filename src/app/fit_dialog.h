@@ -38,6 +38,9 @@ public:
     void setDegree(int degree);
     // The fit of the chosen degree, when the table allows one.
     const std::optional<PolynomialFit> &currentFit() const;
+    // The cell Use puts the coefficients into, as the window's selection gives it: its number
+    // (0: none selected, and Use waits for one) and its caption. Shown above the coefficients.
+    void setTarget(int cellNumber, const QString &caption);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,6 +58,9 @@ private:
     std::array<QRadioButton *, 4> degreeButtons{};
     std::array<QLabel *, 4> degreeResiduals{};
     QLabel *message;
+    QLabel *targetLabel;
+    QLabel *coefficientsLabel;
+    int targetCell = 0;
     QPushButton *useButton;
     PlotView *plot;
     std::vector<FitPoint> points;

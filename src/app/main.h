@@ -190,8 +190,10 @@ private:
     bool maySetListAside();
     // Saves to `name`; true on success, an error box otherwise.
     bool saveTo(const QString &name);
-    // The plot follows the selected cell and the preview's density.
+    // The plot follows the selected cell and the preview's density; the fit dialog names the
+    // selected cell as the one Use goes to.
     void updatePlot();
+    void updateFitTarget();
     void setTransfersEnabled(bool enabled);
     // The Write question with what the write will do below it.
     QString writeQuestion() const;

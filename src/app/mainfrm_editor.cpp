@@ -75,6 +75,7 @@ void TMainFrm::ClearEditor() {
     UnitLbl->setText(QString(7, u'-'));
     MenuLbl->setText(QString(13, u'-'));
     updatePlot();
+    updateFitTarget();
 }
 
 void TMainFrm::ApplyBtnClick() {

@@ -110,8 +110,19 @@ void TMainFrm::ShowFit() {
         fit = new FitDialog(this, languageTexts, *dialogs,
                             [this](const std::array<float, 5> &c) { UseFit(c); });
     }
+    updateFitTarget();
     fit->show();
     fit->raise();
+}
+
+void TMainFrm::updateFitTarget() {
+    // The dialog follows the selection, and says so: Use goes to the cell it names.
+    if (!fit)
+        return;
+    const int selected = selectedIndex();
+    fit->setTarget(selected + 1, selected >= 0
+                                     ? cells.item(static_cast<size_t>(selected)).getCaption()
+                                     : QString());
 }
 
 void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {

@@ -39,6 +39,7 @@ void TMainFrm::ShowDisplayView(const Measurand &cell) {
     ValueLbl->setAlignment((width > ValueLbl->width() ? Qt::AlignLeft : Qt::AlignRight) |
                            Qt::AlignTop);
     updatePlot();
+    updateFitTarget();
 }
 
 void TMainFrm::densityEntered() {

@@ -82,6 +82,7 @@ constexpr Default kMenuDefaults[] = {
     {"FitBadRow", u"Row %1: a density and a value are needed."},
     {"FitRoundingHurts", u"With the coefficients the instrument holds, this degree fits much worse "
                          u"than the exact fit; degree %1 fits best."},
+    {"FitTarget", u"Use puts these coefficients into cell %1 (%2):"},
 };
 
 struct MessageDefault {

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/plot_view.h"
 #include "app/start_options.h"
+#include "base/number_text.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
@@ -247,6 +248,20 @@ private slots:
         QCOMPARE(program.text("edDensity"), QStringLiteral("1.10000"));
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("24.20"));
         QCOMPARE(program.window->plotView()->markedDensity(), 1.1);
+        // A text that is no number is not taken: both stay at 1.1, and the status bar says why.
+        density->setText(QStringLiteral("1.2x"));
+        QTest::keyClick(density, Qt::Key_Return);
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("24.20"));
+        QCOMPARE(program.window->plotView()->markedDensity(), 1.1);
+        QCOMPARE(program.window->statusText(1),
+                 QStringLiteral("Not a number, nothing applied: \u03C1="));
+        // A decimal comma is the point.
+        density->setText(QStringLiteral("1,2"));
+        QTest::keyClick(density, Qt::Key_Return);
+        QCOMPARE(program.text("edDensity"), QStringLiteral("1.20000"));
+        QCOMPARE(program.text("ValueLbl"), QStringLiteral("26.40"));
+        QCOMPARE(program.window->plotView()->markedDensity(), 1.2);
+        QVERIFY(density->accessibleDescription().isEmpty());
     }
 
     void applyNormalises_data() {
@@ -416,14 +431,28 @@ private slots:
                                 << "0.86670"
                                 << "3"
                                 << "kg";
+        // A density that is no number stays as typed, marked, and the value is computed at the
+        // density taken last (at start 0.8667).
         QTest::addRow("letters") << line << "abc" << 2 << "u"
-                                 << "0.86670"
+                                 << "abc"
                                  << "2.73"
                                  << "u";
-        QTest::addRow("comma") << line << "0,8667" << 2 << "u"
-                               << "0.86670"
+        QTest::addRow("two commas") << line << "1,2,3" << 2 << "u"
+                                    << "1,2,3"
+                                    << "2.73"
+                                    << "u";
+        QTest::addRow("empty") << line << "" << 2 << "u"
+                               << ""
                                << "2.73"
                                << "u";
+        QTest::addRow("beyond double") << line << "1e400" << 2 << "u"
+                                       << "1e400"
+                                       << "2.73"
+                                       << "u";
+        QTest::addRow("decimal comma") << line << "1,5" << 2 << "u"
+                                       << "1.50000"
+                                       << "4.00"
+                                       << "u";
         QTest::addRow("scientific") << QStringList{"0", "1.5", "0", "0", "0"} << "1e12" << 3 << "u"
                                     << "1000000000000.00000"
                                     << "1.5E012"
@@ -471,6 +500,9 @@ private slots:
             QCOMPARE(program.text("edDensity"), densityShown);
         QCOMPARE(program.text("ValueLbl"), valueShown);
         QCOMPARE(program.text("UnitLbl"), unitShown);
+        const bool refused = !ParseTypedDouble(density).has_value();
+        QCOMPARE(program.edit("edDensity")->accessibleDescription(),
+                 refused ? QStringLiteral("Not a number, nothing applied: \u03C1=") : QString());
     }
 
     void previewRefreshReadsTheRoundedDensity() {

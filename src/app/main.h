@@ -8,6 +8,7 @@
 #include "files/codepage.h"
 #include "files/language_texts.h"
 #include "files/write_log_appender.h"
+#include "model/display_view.h"
 #include "model/mlist.h"
 #include "protocol/hid_thread.h"
 #include "window_dialogs.h"
@@ -90,9 +91,11 @@ public:
     void Pow3BtnClick();
     void DegreeBtnClick();
 
-    // Display preview. A density typed is taken by the preview and the plot alike.
+    // Display preview. A density typed is taken by the preview and the plot alike; one that is no
+    // number is marked and told, and the density taken last stays.
     void ShowDisplayView(const Measurand &cell);
     void densityEntered();
+    void refuseDensity(bool refused);
 
     // The instrument: its arrival and removal (after the transfers have checked it out or
     // released it), and a device that cannot be used for want of access rights.
@@ -231,6 +234,8 @@ private:
     QString openFilter;
     QString saveFilter;
 
+    // The density the preview and the plot show the value at: the last one typed as a number.
+    double takenDensity = kDefaultDensity;
     // Closing was asked to wait for the running transfer.
     bool closeWhenTransferEnds = false;
     // The index of the cell the editor shows (-1: none).

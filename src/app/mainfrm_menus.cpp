@@ -147,9 +147,8 @@ void TMainFrm::updatePlot() {
     if (!plot)
         return;
     const int selected = selectedIndex();
-    const double density = ParseDouble(edDensity->text()).value_or(kDefaultDensity);
     plot->showCell(selected >= 0
                        ? std::optional<Measurand>(cells.item(static_cast<size_t>(selected)))
                        : std::nullopt,
-                   density);
+                   takenDensity);
 }

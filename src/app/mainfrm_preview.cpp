@@ -1,5 +1,6 @@
 // The display preview: how the instrument will show the cell.
 
+#include "base/number_text.h"
 #include "main.h"
 #include "model/display_view.h"
 
@@ -19,11 +20,17 @@ constexpr Layout kNormal{true, 44, 33, 20, 52};
 } // namespace
 
 void TMainFrm::ShowDisplayView(const Measurand &cell) {
-    const DisplayTexts shown = ComputeDisplayView(cell, edDensity->text());
+    // A density text that is no number is not guessed: it stays, marked, and the value is
+    // computed at the density taken last, which the plot marks too.
+    const DisplayTexts shown = ComputeDisplayView(cell, edDensity->text(), takenDensity);
     CaptionLbl->setText(shown.caption);
     MenuLbl->setText(shown.menuCap);
     UnitLbl->setText(shown.unit);
-    edDensity->setText(shown.densityText);
+    if (shown.densityRead) {
+        takenDensity = shown.density;
+        edDensity->setText(shown.densityText);
+    }
+    refuseDensity(!shown.densityRead);
     ValueLbl->setText(shown.value);
 
     const Layout &layout = shown.large ? kLarge : kNormal;
@@ -43,8 +50,22 @@ void TMainFrm::ShowDisplayView(const Measurand &cell) {
 }
 
 void TMainFrm::densityEntered() {
-    if (const Measurand *cell = selectedCell())
+    if (const Measurand *cell = selectedCell()) {
         ShowDisplayView(*cell); // rewrites the density as it reads it, then the plot
-    else
-        updatePlot();
+        return;
+    }
+    const std::optional<double> typed = ParseTypedDouble(edDensity->text());
+    if (typed) {
+        takenDensity = *typed;
+        edDensity->setText(FormatDensity(*typed));
+    }
+    refuseDensity(!typed);
+    updatePlot();
+}
+
+void TMainFrm::refuseDensity(bool refused) {
+    const QString name = findChild<QLabel *>(QStringLiteral("edDensityLabel"))->text();
+    markRefused(edDensity, refused ? Messages().rsNotANumber + name : QString());
+    if (refused)
+        setStatus(1, Messages().rsNotANumber + name);
 }

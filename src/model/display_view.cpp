@@ -14,12 +14,16 @@ QString DisplayUnit(const QString &unit) {
     return shown;
 }
 
-DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText) {
+DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText,
+                                double fallback) {
     DisplayTexts texts;
     texts.caption = cell.getCaption();
     texts.menuCap = cell.getMenuCap();
     texts.unit = DisplayUnit(cell.getUnit());
-    const double density = ParseDouble(densityText).value_or(kDefaultDensity);
+    const std::optional<double> typed = ParseTypedDouble(densityText);
+    texts.densityRead = typed.has_value();
+    const double density = typed.value_or(fallback);
+    texts.density = density;
     texts.densityText = FormatDensity(density);
     const double value = cell.valueAt(density);
     texts.value =

@@ -15,12 +15,19 @@ struct DisplayTexts {
     QString densityText; // the density edit's text after the refresh
     QString value;       // the polynomial's value; "overflow" when it is not finite
     bool large = false;
+    // The density text read as a number (a decimal comma as the point); else the fallback was
+    // used.
+    bool densityRead = false;
+    double density = 0.0; // the density the value was computed at
 };
 
 // The density used when the density text does not read as a number.
 inline constexpr double kDefaultDensity = 0.8667;
 
-DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText);
+// The density text is read as a typed number (1,1 is 1.1); a text that is no number gives
+// `fallback`.
+DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText,
+                                double fallback = kDefaultDensity);
 
 // The unit with every "^3", from the left, replaced by "³".
 QString DisplayUnit(const QString &unit);

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "files/file_io.h"
 #include "files/measurement_table.h"
+#include "model/display_view.h"
 #include "plot_view.h"
 #include "window_dialogs.h"
 
@@ -277,10 +278,8 @@ void FitDialog::showFit() {
     useButton->setEnabled(chosen.has_value() && targetCell > 0);
     // The coefficient texts a write will send, from ρ⁰ up.
     QStringList terms;
-    static const char16_t kPowers[] = {u'\u2070', u'\u00B9', u'\u00B2', u'\u00B3', u'\u2074'};
     for (int k = 0; chosen && k < Measurand::kCoefCount; ++k) {
-        terms << QStringLiteral("\u03C1") + QChar(kPowers[k]) + u' ' +
-                     FormatCoef(chosen->coefficients[static_cast<size_t>(k)]);
+        terms << RhoPower(k) + u' ' + FormatCoef(chosen->coefficients[static_cast<size_t>(k)]);
     }
     coefficientsLabel->setText(terms.join(QStringLiteral("   ")));
 

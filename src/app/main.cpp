@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 namespace {
@@ -41,13 +40,9 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     // A file name that is not UTF-8 would name another file once read as text: it is told, and
     // nothing is opened.
-    QString notUtf8;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView argument(argv[i], static_cast<qsizetype>(std::strlen(argv[i])));
-        if (!IsUtf8(argument) && notUtf8.isEmpty())
-            notUtf8 = EscapeBytes(argument);
+    const QString notUtf8 = NonUtf8Argument(argc, argv);
+    for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    }
     // Qt's own options (-platform and the like) are the application's; the rest are ours.
     const StartOptions early = ParseStartOptions(arguments);
     if (early.action == StartOptions::Action::Version ||

@@ -211,14 +211,25 @@ private:
     void updatePendingMark();
     // Asks Apply / Discard / Cancel when edits are pending: true when the caller may go on.
     bool mayDropEdits();
-    // The editor's number edits (coefficients, temperatures) and the edits whose values Apply may
-    // bring within their limits (captions, temperatures, unit), with what they held.
+    // The editor's number edits (coefficients, temperatures).
     std::array<QLineEdit *, 7> numberEdits() const;
-    std::array<QLineEdit *, 5> limitedEdits() const;
-    using EditorTexts = std::array<QString, 5>;
-    EditorTexts editorTexts() const;
+    // What the editor's controls hold, field by field, as CellToEdits writes a cell into them.
+    struct EditorState {
+        std::array<QString, Measurand::kCoefCount> coefs;
+        QString menuCap, caption, minT, maxT;
+        bool large = false;
+        QString unit;
+        int prec = 0;
+        friend bool operator==(const EditorState &a, const EditorState &b) {
+            return a.coefs == b.coefs && a.menuCap == b.menuCap && a.caption == b.caption &&
+                   a.minT == b.minT && a.maxT == b.maxT && a.large == b.large && a.unit == b.unit &&
+                   a.prec == b.prec;
+        }
+    };
+    static EditorState stateOf(const Measurand &cell);
+    EditorState editorState() const;
     // The names of the fields whose stored values are not what was typed.
-    QStringList limitedFields(const EditorTexts &typed, const Measurand &stored) const;
+    QStringList limitedFields(const EditorState &typed, const Measurand &stored) const;
     // An edit's name as the operator reads it (ρ⁰ … ρ⁴, or its label).
     QString fieldName(const QLineEdit *edit) const;
     // Marks an edit whose text Apply refused (`why` empty: unmarks it).

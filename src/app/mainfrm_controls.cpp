@@ -1,6 +1,7 @@
 // The window's controls, placed as the window was designed (pixels at 96 dots per inch).
 
 #include "main.h"
+#include "model/display_view.h"
 #include "pictures.h"
 
 #include <QButtonGroup>
@@ -192,14 +193,12 @@ void TMainFrm::buildEditor(QWidget *panel) {
     GroupBox1 = place<QGroupBox>(panel, "GroupBox1", 8, 8, 179, 211);
     FtLbl = label(GroupBox1, "FtLbl", 11, 25, QStringLiteral("f(\u03C1) = "));
     const char *const edits[5] = {"edX4", "edX3", "edX2", "edX1", "edX0"};
-    const char *const powers[5] = {"\u00B7\u03C1\u2074 +", "\u00B7\u03C1\u00B3 +",
-                                   "\u00B7\u03C1\u00B2 +", "\u00B7\u03C1\u00B9 +",
-                                   "\u00B7\u03C1\u2070"};
     for (int row = 0; row < 5; ++row) {
         place<QLineEdit>(GroupBox1, edits[row], 11, 52 + 30 * row, 113, 24);
         QLabel *power = place<QLabel>(GroupBox1, "", 126, 52 + 30 * row, 50, 22);
         power->setObjectName(QStringLiteral("Image%1").arg(4 - row));
-        power->setText(QString::fromUtf8(powers[row]));
+        power->setText(u'\u00B7' + RhoPower(4 - row) +
+                       (row < 4 ? QStringLiteral(" +") : QString()));
     }
 
     GroupBox4 = place<QGroupBox>(panel, "GroupBox4", 193, 8, 195, 119);

@@ -23,18 +23,47 @@ void setEnabledWithLabel(QWidget *control, bool enabled) {
 }
 } // namespace
 
+TMainFrm::EditorState TMainFrm::stateOf(const Measurand &cell) {
+    EditorState state;
+    for (int i = 0; i < Measurand::kCoefCount; ++i)
+        state.coefs[static_cast<size_t>(i)] = FormatCoef(cell.getCoef(i));
+    state.menuCap = cell.getMenuCap();
+    state.caption = cell.getCaption();
+    state.minT = FormatTemp(cell.getMinT());
+    state.maxT = FormatTemp(cell.getMaxT());
+    state.large = cell.getLarge() != 0;
+    state.unit = cell.getUnit();
+    state.prec = static_cast<int>(cell.getPrec());
+    return state;
+}
+
+TMainFrm::EditorState TMainFrm::editorState() const {
+    EditorState state;
+    for (size_t i = 0; i < state.coefs.size(); ++i)
+        state.coefs[i] = coefEdits[i]->text();
+    state.menuCap = edMenuCap->text();
+    state.caption = edCaption->text();
+    state.minT = edMinT->text();
+    state.maxT = edMaxT->text();
+    state.large = cbLarge->isChecked();
+    state.unit = edUnit->text();
+    state.prec = edPrec->value();
+    return state;
+}
+
 void TMainFrm::CellToEdits(const Measurand &cell) {
     for (QLineEdit *edit : numberEdits())
         markRefused(edit, QString());
-    for (int i = 0; i < Measurand::kCoefCount; ++i)
-        coefEdits[static_cast<size_t>(i)]->setText(FormatCoef(cell.getCoef(i)));
-    edMenuCap->setText(cell.getMenuCap());
-    edCaption->setText(cell.getCaption());
-    edMinT->setText(FormatTemp(cell.getMinT()));
-    edMaxT->setText(FormatTemp(cell.getMaxT()));
-    cbLarge->setChecked(cell.getLarge() != 0);
-    edUnit->setText(cell.getUnit());
-    edPrec->setValue(static_cast<int>(cell.getPrec()));
+    const EditorState shown = stateOf(cell);
+    for (size_t i = 0; i < shown.coefs.size(); ++i)
+        coefEdits[i]->setText(shown.coefs[i]);
+    edMenuCap->setText(shown.menuCap);
+    edCaption->setText(shown.caption);
+    edMinT->setText(shown.minT);
+    edMaxT->setText(shown.maxT);
+    cbLarge->setChecked(shown.large);
+    edUnit->setText(shown.unit);
+    edPrec->setValue(shown.prec);
 }
 
 void TMainFrm::EditsToCell(Measurand &cell) {
@@ -108,7 +137,7 @@ bool TMainFrm::applyEdits() {
         return false;
     }
     const ListState before = captureState();
-    const EditorTexts typed = editorTexts();
+    const EditorState typed = editorState();
     EditsToCell(*cell);
     CellToEdits(*cell);
     // What the limits changed is told: a caption cut, a temperature raised, an empty text
@@ -126,16 +155,7 @@ bool TMainFrm::editsPending() const {
     if (editorCell < 0 || static_cast<size_t>(editorCell) >= cells.count() ||
         !ApplyBtn->isEnabled())
         return false;
-    const Measurand &cell = cells.item(static_cast<size_t>(editorCell));
-    for (int i = 0; i < Measurand::kCoefCount; ++i) {
-        if (coefEdits[static_cast<size_t>(i)]->text() != FormatCoef(cell.getCoef(i)))
-            return true;
-    }
-    return edMenuCap->text() != cell.getMenuCap() || edCaption->text() != cell.getCaption() ||
-           edMinT->text() != FormatTemp(cell.getMinT()) ||
-           edMaxT->text() != FormatTemp(cell.getMaxT()) ||
-           cbLarge->isChecked() != (cell.getLarge() != 0) || edUnit->text() != cell.getUnit() ||
-           edPrec->value() != static_cast<int>(cell.getPrec());
+    return !(editorState() == stateOf(cells.item(static_cast<size_t>(editorCell))));
 }
 
 void TMainFrm::updatePendingMark() {
@@ -173,10 +193,7 @@ std::array<QLineEdit *, 7> TMainFrm::numberEdits() const {
 QString TMainFrm::fieldName(const QLineEdit *edit) const {
     for (size_t i = 0; i < coefEdits.size(); ++i) {
         if (coefEdits[i] == edit)
-            return QStringLiteral("\u03C1") + QChar(i == 1   ? 0x00B9
-                                                    : i == 2 ? 0x00B2
-                                                    : i == 3 ? 0x00B3
-                                                             : 0x2070 + static_cast<int>(i));
+            return RhoPower(static_cast<int>(i));
     }
     const auto *label =
         edit->parentWidget()->findChild<QLabel *>(edit->objectName() + QStringLiteral("Label"));
@@ -190,31 +207,20 @@ void TMainFrm::markRefused(QLineEdit *edit, const QString &why) {
     edit->setAccessibleDescription(why);
 }
 
-TMainFrm::EditorTexts TMainFrm::editorTexts() const {
-    EditorTexts texts;
-    for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = limitedEdits()[i]->text();
-    return texts;
-}
-
-std::array<QLineEdit *, 5> TMainFrm::limitedEdits() const {
-    return {edMenuCap, edCaption, edMinT, edMaxT, edUnit};
-}
-
-QStringList TMainFrm::limitedFields(const EditorTexts &typed, const Measurand &stored) const {
-    // In the order of limitedEdits(); blanks around a unit go without a word, as do control
-    // characters (they cannot be typed into a line).
-    const std::array<bool, 5> same = {
-        WithoutControls(typed[0]) == stored.getMenuCap(),
-        WithoutControls(typed[1]) == stored.getCaption(),
-        ParseTypedSingle(typed[2]) == stored.getMinT(),
-        ParseTypedSingle(typed[3]) == stored.getMaxT(),
-        TrimBlanks(WithoutControls(typed[4])) == stored.getUnit(),
+QStringList TMainFrm::limitedFields(const EditorState &typed, const Measurand &stored) const {
+    // Blanks around a unit go without a word, as do control characters (a line cannot be typed
+    // with them).
+    const std::pair<bool, const QLineEdit *> fields[] = {
+        {WithoutControls(typed.menuCap) == stored.getMenuCap(), edMenuCap},
+        {WithoutControls(typed.caption) == stored.getCaption(), edCaption},
+        {ParseTypedSingle(typed.minT) == stored.getMinT(), edMinT},
+        {ParseTypedSingle(typed.maxT) == stored.getMaxT(), edMaxT},
+        {TrimBlanks(WithoutControls(typed.unit)) == stored.getUnit(), edUnit},
     };
     QStringList names;
-    for (size_t i = 0; i < same.size(); ++i) {
-        if (!same[i])
-            names << fieldName(limitedEdits()[i]);
+    for (const auto &[same, edit] : fields) {
+        if (!same)
+            names << fieldName(edit);
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 unsigned codeOf(QChar c) {
@@ -10,6 +11,11 @@ unsigned codeOf(QChar c) {
 }
 unsigned codeOf(char c) {
     return static_cast<unsigned char>(c);
+}
+
+// A character or byte as an escape: \xHH, at least two hexadecimal digits.
+QString hexEscape(unsigned code) {
+    return QStringLiteral("\\x") + QString::number(code, 16).rightJustified(2, u'0').toUpper();
 }
 
 template <typename Text> Text trimBlanks(const Text &text) {
@@ -70,8 +76,7 @@ QString EscapeControls(const QString &text) {
     shown.reserve(text.size() + 8);
     for (const QChar c : text) {
         if (escaped(c))
-            shown += QStringLiteral("\\x") +
-                     QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+            shown += hexEscape(c.unicode());
         else
             shown += c;
     }
@@ -91,10 +96,18 @@ QString EscapeBytes(QByteArrayView bytes) {
         if (code >= 0x20 && code < 0x7F)
             shown += QLatin1Char(byte);
         else
-            shown +=
-                QStringLiteral("\\x") + QString::number(code, 16).rightJustified(2, u'0').toUpper();
+            shown += hexEscape(code);
     }
     return shown;
+}
+
+QString NonUtf8Argument(int argc, const char *const argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i], static_cast<qsizetype>(std::strlen(argv[i])));
+        if (!IsUtf8(argument))
+            return EscapeBytes(argument);
+    }
+    return QString();
 }
 
 QString UpperAscii(const QString &text) {

@@ -34,6 +34,10 @@ bool IsUtf8(QByteArrayView bytes);
 // byte as \xHH.
 QString EscapeBytes(QByteArrayView bytes);
 
+// The first of a program's arguments (argv[1] on) that is not UTF-8, escaped as EscapeBytes
+// shows it; empty when all are.
+QString NonUtf8Argument(int argc, const char *const argv[]);
+
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
 QString UpperAscii(const QString &text);
 

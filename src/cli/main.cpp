@@ -5,20 +5,16 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char *argv[]) {
     // A name that is not UTF-8 would reach the program with its odd bytes replaced, naming
     // another file: it is refused before anything is read or written.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArrayView argument(argv[i], static_cast<qsizetype>(std::strlen(argv[i])));
-        if (!IsUtf8(argument)) {
-            std::fprintf(stderr,
-                         "kesta9-uc-cli: Cannot use '%s': the name is not UTF-8 text (rename the "
-                         "file)\n",
-                         EscapeBytes(argument).toUtf8().constData());
-            return 1;
-        }
+    if (const QString notUtf8 = NonUtf8Argument(argc, argv); !notUtf8.isEmpty()) {
+        std::fprintf(stderr,
+                     "kesta9-uc-cli: Cannot use '%s': the name is not UTF-8 text (rename the "
+                     "file)\n",
+                     notUtf8.toUtf8().constData());
+        return 1;
     }
     QCoreApplication app(argc, argv);
     InstallFileSignalHandling(); // no temporary file left by a signal, no end by a size limit

@@ -3,7 +3,13 @@
 #include "base/number_text.h"
 #include "model/message_texts.h"
 
+#include <algorithm>
 #include <cmath>
+
+QString RhoPower(int power) {
+    static const char16_t kSuperscripts[] = {u'\u2070', u'\u00B9', u'\u00B2', u'\u00B3', u'\u2074'};
+    return QStringLiteral("\u03C1") + QChar(kSuperscripts[std::clamp(power, 0, 4)]);
+}
 
 QString DisplayUnit(const QString &unit) {
     QString shown = unit;

@@ -29,5 +29,8 @@ inline constexpr double kDefaultDensity = 0.8667;
 DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText,
                                 double fallback = kDefaultDensity);
 
+// The power `power` (0 to 4) of the density as the window names it: "ρ⁰" … "ρ⁴".
+QString RhoPower(int power);
+
 // The unit with every "^3", from the left, replaced by "³".
 QString DisplayUnit(const QString &unit);

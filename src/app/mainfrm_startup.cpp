@@ -3,6 +3,7 @@
 #include "device/controller_factory.h"
 #include "files/program_files.h"
 #include "main.h"
+#include "model/display_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,6 +158,12 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     WriteBtn->setText(text("WriteBtn"));
     AddBtn->setToolTip(text("AddBtn"));
     DelBtn->setToolTip(text("DelBtn"));
+    // Buttons with a picture only, and the coefficient edits whose labels stand after them, are
+    // named for assistive technology by what they do.
+    AddBtn->setAccessibleName(text("AddBtn"));
+    DelBtn->setAccessibleName(text("DelBtn"));
+    for (size_t i = 0; i < coefEdits.size(); ++i)
+        coefEdits[i]->setAccessibleName(text("CoefEdit").arg(RhoPower(static_cast<int>(i))));
     openFilter = text("OpenDlg");
     saveFilter = text("SaveDlg");
     GroupBox1->setTitle(text("GroupBox1"));

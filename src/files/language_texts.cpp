@@ -83,6 +83,7 @@ constexpr Default kMenuDefaults[] = {
     {"FitRoundingHurts", u"With the coefficients the instrument holds, this degree fits much worse "
                          u"than the exact fit; degree %1 fits best."},
     {"FitTarget", u"Use puts these coefficients into cell %1 (%2):"},
+    {"CoefEdit", u"Coefficient of %1"},
 };
 
 struct MessageDefault {

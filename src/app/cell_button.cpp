@@ -1,0 +1,61 @@
+#include "cell_button.h"
+
+#include <QAccessibleWidget>
+
+namespace {
+// The cell button as assistive technology sees it: a check box named by its text whose actions
+// click it. Qt's own interface for checkable buttons toggles the check state without a click, so
+// a screen reader's "toggle" would check a button without selecting its cell. The click comes a
+// moment later, as Qt's buttons do it, so that a question it opens does not hold up the call.
+class CellButtonAccessible : public QAccessibleWidget {
+public:
+    explicit CellButtonAccessible(CellButton *button)
+        : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (button()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override {
+        if (action == pressAction() || action == toggleAction()) {
+            if (button()->isEnabled())
+                button()->animateClick();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    CellButton *button() const { return static_cast<CellButton *>(widget()); }
+};
+
+QAccessibleInterface *cellButtonAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("CellButton") && object && object->isWidgetType())
+        return new CellButtonAccessible(static_cast<CellButton *>(object));
+    return nullptr;
+}
+} // namespace
+
+CellButton::CellButton(QWidget *parent) : QToolButton(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(cellButtonAccessible);
+        return true;
+    }();
+    (void)installed;
+}

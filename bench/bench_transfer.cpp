@@ -8,11 +8,11 @@
 //   tests/under-umockdev bench_transfer [LATENCY_MS]   also through hidapi and an emulated hidraw
 //                                                      node
 
-#include "device/sim_instrument.h"
+#include "device/sim/sim_instrument.h"
 #include "device/transfers.h"
 #include "files/language_texts.h"
 #ifdef KESTA_HIDRAW_BENCH
-#include "device/hidapi_controller.h"
+#include "device/hidapi/hidapi_controller.h"
 #include "emulated_hidraw.h"
 #endif
 

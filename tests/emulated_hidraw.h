@@ -7,7 +7,7 @@
 // instrument. The program must run under umockdev-wrapper (its preload library).
 
 #include "base/owner_calls.h"
-#include "device/sim_endpoint.h"
+#include "device/sim/sim_endpoint.h"
 
 #include <QByteArray>
 #include <QList>

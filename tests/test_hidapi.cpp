@@ -1,6 +1,6 @@
 // The USB side of the HID access: the watcher that surveys devices off the owner's thread.
 
-#include "device/hid_watcher.h"
+#include "device/hidapi/hid_watcher.h"
 
 #include <gtest/gtest.h>
 

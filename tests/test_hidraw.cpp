@@ -4,7 +4,7 @@
 
 #include "app/main.h"
 #include "cli/cli.h"
-#include "device/hidapi_controller.h"
+#include "device/hidapi/hidapi_controller.h"
 #include "device/transfers.h"
 #include "emulated_hidraw.h"
 #include "files/language_texts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/sim_instrument.h"
+#include "device/sim/sim_instrument.h"
 #include "device/transfers.h"
 
 #include <QCoreApplication>

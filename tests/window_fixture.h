@@ -4,7 +4,7 @@
 // its dialogs; shared by the window's test programs.
 
 #include "app/main.h"
-#include "device/sim_instrument.h"
+#include "device/sim/sim_instrument.h"
 
 #include <QAbstractButton>
 #include <QFile>

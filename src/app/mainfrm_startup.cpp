@@ -1,6 +1,6 @@
 // Construction, start-up from the settings and language files, and shutdown.
 
-#include "device/controller_factory.h"
+#include "device/hidapi/controller_factory.h"
 #include "files/program_files.h"
 #include "main.h"
 #include "model/display_view.h"

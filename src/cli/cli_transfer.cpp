@@ -1,8 +1,8 @@
 #include "cli_transfer.h"
 
 #include "base/text_rules.h"
-#include "device/controller_factory.h"
-#include "device/hidapi_controller.h"
+#include "device/hidapi/controller_factory.h"
+#include "device/hidapi/hidapi_controller.h"
 #include "device/instrument_link.h"
 #include "device/transfers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "device/controller_factory.h"
+#include "device/hidapi/controller_factory.h"
 #include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/settings.h"

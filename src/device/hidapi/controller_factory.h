@@ -4,9 +4,9 @@
 // Enabled=1`, the CLI's --sim) or the USB devices through hidapi.
 
 #include "base/result.h"
+#include "device/hid_access.h"
+#include "device/sim/sim_instrument.h"
 #include "files/codepage.h"
-#include "hid_access.h"
-#include "sim_instrument.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "sim_instrument.h"
 
-#include "report_framing.h"
+#include "device/report_framing.h"
 
 #include <QTimer>
 

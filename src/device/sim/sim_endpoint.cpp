@@ -1,8 +1,8 @@
 #include "sim_endpoint.h"
 
+#include "device/report_framing.h"
 #include "files/ucd_file.h"
 #include "protocol/cell_fields.h"
-#include "report_framing.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "hidapi_controller.h"
 
-#include "report_framing.h"
+#include "device/report_framing.h"
 
 #include <QTimer>
 

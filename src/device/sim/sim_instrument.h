@@ -4,7 +4,7 @@
 // used in place of USB when the settings ask for it and by the tests of everything above the HID
 // layer.
 
-#include "hid_access.h"
+#include "device/hid_access.h"
 #include "sim_endpoint.h"
 
 class SimController;

@@ -4,7 +4,7 @@
 
 #include "base/owner_calls.h"
 #include "base/result.h"
-#include "hid_access.h"
+#include "device/hid_access.h"
 #include "hid_watcher.h"
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringEncoder>
 
 #include <sys/stat.h>
@@ -343,5 +344,34 @@ TEST(LanguageTextsTest, ShippedFilesHoldEveryKey) {
     EXPECT_EQ(english2.control(QStringLiteral("Label3")),
               english.control(QStringLiteral("Label3")));
     EXPECT_EQ(english2.messages.rsSerialNum, english.messages.rsSerialNum);
+}
+
+// The English file and the built-in English texts are one set of texts: every key the program
+// knows stands in both shipped files, no file holds a key the program does not know, and every
+// English text in the file is the built-in one (a line break, which a file line cannot hold,
+// stands there as a blank).
+TEST(LanguageTextsTest, EnglishFileIsTheBuiltInTexts) {
+    const std::vector<LanguageKey> known = LanguageKeys();
+    QStringList knownKeys;
+    for (const LanguageKey &entry : known)
+        knownKeys << entry.key.toCaseFolded();
+    EXPECT_EQ(QSet<QString>(knownKeys.begin(), knownKeys.end()).size(), knownKeys.size())
+        << "a key is defined twice";
+
+    for (const char *name : {"kesta9_en.lng", "kesta9_ru.lng"}) {
+        const IniFile file =
+            IniFile::load(QStringLiteral(KESTA_LANG_DIR "/") + QString::fromLatin1(name), cp1251);
+        for (const QString &key : file.Keys(QStringLiteral("lang")))
+            EXPECT_TRUE(knownKeys.contains(key)) << name << ": unknown key " << key.toStdString();
+        for (const LanguageKey &entry : known) {
+            const QString text =
+                file.ReadString(QStringLiteral("lang"), entry.key, QString(u'\x01'));
+            EXPECT_NE(text, QString(u'\x01')) << name << ": no " << entry.key.toStdString();
+            if (QLatin1String(name) == QLatin1String("kesta9_en.lng")) {
+                EXPECT_EQ(text, QString(entry.english).replace(u'\r', u' '))
+                    << entry.key.toStdString();
+            }
+        }
+    }
 }
 } // namespace

@@ -8,11 +8,13 @@
 #include <QDir>
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -80,18 +82,21 @@ TEST(UcdFormatTest, NumbersKeepFullSinglePrecision) {
         EXPECT_EQ(FormatUcdNumber(value), QByteArray(text)) << value;
 }
 
-// The rule by its definition: the value rounded to P = 6, 7, 8, 9 significant digits in general
-// notation, the first text that reads back to the same single.
+// The rule by its definition, worked out by the C library rather than by the code under test:
+// the value printed with %.6g, %.7g, %.8g, %.9g in the C locale, the first text that strtof
+// reads back to the same single.
 QByteArray byDefinition(float value) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t());
+    const locale_t previous = uselocale(cLocale);
     char text[48];
     for (int digits = 6;; ++digits) {
-        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                          std::chars_format::general, digits);
-        const QByteArray candidate(text, result.ptr - text);
-        const std::optional<float> back = ParseSingle(QString::fromLatin1(candidate));
-        if (digits == 9 || (back && std::memcmp(&*back, &value, sizeof value) == 0))
-            return candidate;
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        const float back = std::strtof(text, nullptr);
+        if (digits == 9 || std::memcmp(&back, &value, sizeof value) == 0)
+            break;
     }
+    uselocale(previous);
+    return QByteArray(text);
 }
 
 TEST(UcdFormatTest, EveryWrittenNumberReadsBackExactly) {

@@ -6,6 +6,8 @@
 
 #include "file_io.h"
 
+#include <algorithm>
+
 namespace {
 QString unquoted(const QString &value) {
     if (value.size() >= 2 && value.front() == value.back() &&
@@ -79,6 +81,16 @@ QString IniFile::ReadString(const QString &section, const QString &key,
             return entry.value;
     }
     return defaultValue;
+}
+
+std::vector<QString> IniFile::Keys(const QString &section) const {
+    const QString wanted = section.toCaseFolded();
+    std::vector<QString> keys;
+    for (const Entry &entry : entries) {
+        if (entry.section == wanted && std::find(keys.begin(), keys.end(), entry.key) == keys.end())
+            keys.push_back(entry.key);
+    }
+    return keys;
 }
 
 int32_t IniFile::ReadInteger(const QString &section, const QString &key,

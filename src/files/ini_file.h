@@ -28,6 +28,8 @@ public:
     // "0x"/"0X" followed by hexadecimal digits (32 bits), or a decimal whole number with an
     // optional sign within 32 bits; anything else gives the default.
     int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const;
+    // The keys of a section in file order, case-folded, each once.
+    std::vector<QString> Keys(const QString &section) const;
 
 private:
     struct Entry {

@@ -160,6 +160,18 @@ QString LanguageFileName(const QString &langSetting) {
                                                           : QStringLiteral("kesta9_en.lng");
 }
 
+std::vector<LanguageKey> LanguageKeys() {
+    std::vector<LanguageKey> keys;
+    auto add = [&keys](const auto &table) {
+        for (const auto &entry : table)
+            keys.push_back({QString::fromLatin1(entry.key), QString::fromUtf16(entry.english)});
+    };
+    add(kControlDefaults);
+    add(kMenuDefaults);
+    add(kMessageDefaults);
+    return keys;
+}
+
 LanguageTexts LoadLanguageTexts(const IniFile &file) {
     LanguageTexts texts;
     auto load = [&file](const auto &defaults, std::vector<LanguageTexts::ControlText> &into) {

@@ -31,6 +31,15 @@ QString LanguageFileName(const QString &langSetting);
 // Loads the texts from section "lang" of the language file.
 LanguageTexts LoadLanguageTexts(const IniFile &file);
 
+// A key a language file may hold and its English text.
+struct LanguageKey {
+    QString key;
+    QString english;
+};
+
+// Every key of a language file, in load order: the controls, the menus, the messages.
+std::vector<LanguageKey> LanguageKeys();
+
 // The English defaults, as loading a missing file gives them.
 inline LanguageTexts EnglishTexts() {
     return LoadLanguageTexts(IniFile());

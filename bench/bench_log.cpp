@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "files/language_texts.h"
 #include "files/write_log.h"
+#include "model/instrument.h"
 
 #include <QTemporaryDir>
 
@@ -24,8 +25,8 @@ namespace {
 QByteArray entryLine(int cells) {
     WriteLogEntry entry;
     entry.time = QDateTime::currentDateTimeUtc();
-    entry.vendor = QStringLiteral("KALDOR");
-    entry.product = QStringLiteral("KESTA-9");
+    entry.vendor = Instrument::vendorName();
+    entry.product = Instrument::productName();
     entry.serial = QStringLiteral("00417");
     entry.source = QStringLiteral("/home/lab/cells/sugar.ucd");
     for (int i = 0; i < cells; ++i) {

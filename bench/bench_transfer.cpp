@@ -11,6 +11,7 @@
 #include "device/sim/sim_instrument.h"
 #include "device/transfers.h"
 #include "files/language_texts.h"
+#include "model/instrument.h"
 #ifdef KESTA_HIDRAW_BENCH
 #include "device/hidapi/hidapi_controller.h"
 #include "emulated_hidraw.h"
@@ -43,7 +44,7 @@ public:
     // `faults` by command index, counted over every job of the bench.
     Bench(int latencyMs, const Measurand_list &held, const std::map<int, SimReply> &faults = {})
         : transfers(std::make_unique<SimController>(settingsFor(latencyMs, faults)),
-                    QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"), CodePage::defaultPage(),
+                    Instrument::vendorName(), Instrument::productName(), CodePage::defaultPage(),
                     5) {
         auto &controller = static_cast<SimController &>(transfers.controller());
         controller.instrument().Load(held);
@@ -54,8 +55,8 @@ public:
 #ifdef KESTA_HIDRAW_BENCH
     // Through hidapi to an instrument on an emulated hidraw node.
     Bench(EmulatedDevice *device, const Measurand_list &held)
-        : transfers(std::make_unique<HidapiController>(), QStringLiteral("KALDOR"),
-                    QStringLiteral("KESTA-9"), CodePage::defaultPage(), 5) {
+        : transfers(std::make_unique<HidapiController>(), Instrument::vendorName(),
+                    Instrument::productName(), CodePage::defaultPage(), 5) {
         device->endpoint().instrument().Load(held);
         linesSent = [device] { return device->endpoint().received.size(); };
         attach();

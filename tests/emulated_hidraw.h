@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/instrument.h"
 // An instrument on an emulated hidraw node, for tests and benchmarks of the real USB path: umockdev
 // makes the node, its sysfs records (USB device, interface, HID device, hidraw) and answers its
 // ioctls, reads and writes; behind them the simulated instrument's device side (SimEndpoint)
@@ -27,8 +28,8 @@ struct _UMockdevIoctlClient;
 QByteArray InstrumentDescriptor();
 
 struct EmulatedDeviceSpec {
-    QString vendor = QStringLiteral("KALDOR");
-    QString product = QStringLiteral("KESTA-9");
+    QString vendor = Instrument::vendorName();
+    QString product = Instrument::productName();
     QString serial = QStringLiteral("00417");
     uint16_t vendorId = 0x1234;
     uint16_t productId = 0x5678;

@@ -2,6 +2,7 @@
 
 #include "device/sim/sim_instrument.h"
 #include "device/transfers.h"
+#include "model/instrument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +20,8 @@ class TransferHarness {
 public:
     TransferHarness(const SimSettings &settings, uint32_t maxCells,
                     const Measurand_list &held = Measurand_list())
-        : transfers(std::make_unique<SimController>(settings), QStringLiteral("KALDOR"),
-                    QStringLiteral("KESTA-9"), CodePage::defaultPage(), maxCells),
+        : transfers(std::make_unique<SimController>(settings), Instrument::vendorName(),
+                    Instrument::productName(), CodePage::defaultPage(), maxCells),
           controller(static_cast<SimController &>(transfers.controller())), link(transfers.link()),
           worker(&transfers.worker()) {
         controller.instrument().Load(held);

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "ini_file.h"
+#include "model/instrument.h"
 
 #include <QString>
 
@@ -14,8 +15,8 @@ struct Settings {
     static constexpr uint32_t kDefaultMaxCells = 5;
     static constexpr uint32_t kMostCells = 255;
 
-    QString vendorName = QStringLiteral("KALDOR");   // upper-cased
-    QString productName = QStringLiteral("KESTA-9"); // upper-cased
+    QString vendorName = Instrument::vendorName();   // upper-cased
+    QString productName = Instrument::productName(); // upper-cased
     uint32_t maxCells = kDefaultMaxCells;
     QString lang = QStringLiteral("en");
     // The single-byte code page of .ucd files and of the instrument's texts.

@@ -61,10 +61,14 @@ void Measurand::setPrec(uint32_t digits) {
 }
 
 double Measurand::valueAt(double density) const {
-    double coefficients[kCoefCount];
-    for (int i = 0; i < kCoefCount; ++i)
-        coefficients[i] = static_cast<double>(coef[static_cast<size_t>(i)]);
-    return EvalPolynomial(coefficients, kCoefCount, density);
+    return EvalCoefficients(coef, density);
+}
+
+double EvalCoefficients(const Measurand::Coefficients &c, double x) {
+    double coefficients[Measurand::kCoefCount];
+    for (size_t i = 0; i < c.size(); ++i)
+        coefficients[i] = static_cast<double>(c[i]);
+    return EvalPolynomial(coefficients, Measurand::kCoefCount, x);
 }
 
 bool operator==(const Measurand &a, const Measurand &b) {

@@ -15,7 +15,9 @@
 // texts rsUserMenuCap, rsUserCap and rsUserUnit as loaded at start-up.
 class Measurand {
 public:
+    // The polynomial's coefficients, of ρ⁰ to ρ⁴.
     static constexpr int kCoefCount = 5;
+    using Coefficients = std::array<float, kCoefCount>;
     static constexpr int kMenuCapLimit = 13;
     static constexpr int kCaptionLimit = 20;
     static constexpr int kUnitLimit = 13;
@@ -29,6 +31,8 @@ public:
 
     float getCoef(int index) const;
     void setCoef(int index, float value);
+    const Coefficients &getCoefs() const { return coef; }
+    void setCoefs(const Coefficients &values) { coef = values; }
     QString getMenuCap() const { return menuCap; }
     void setMenuCap(const QString &text);
     QString getCaption() const { return caption; }
@@ -52,7 +56,7 @@ public:
     friend bool operator!=(const Measurand &a, const Measurand &b) { return !(a == b); }
 
 private:
-    std::array<float, kCoefCount> coef{};
+    Coefficients coef{};
     QString menuCap;
     QString caption;
     float minT = 20.0f;
@@ -66,3 +70,6 @@ private:
 // power down; each product and sum is taken at extended precision and the sum then rounded to
 // double. n = 0 gives 0.
 double EvalPolynomial(const double *c, int n, double x);
+
+// The value at density x of the polynomial with a cell's coefficients, by EvalPolynomial.
+double EvalCoefficients(const Measurand::Coefficients &c, double x);

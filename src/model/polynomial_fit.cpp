@@ -9,7 +9,7 @@
 
 namespace {
 using Real = long double;
-constexpr int kTerms = PolynomialFit::kMaxDegree + 1;
+constexpr int kTerms = Measurand::kCoefCount;
 
 // The densities mapped onto [-1, 1]: t = (ρ − centre) / halfWidth. On t the powers are far from
 // alike, so the least-squares problem is well conditioned however narrow the density range.
@@ -101,7 +101,7 @@ std::vector<Real> monomial(const std::vector<Real> &a, const Scaling &scaling) {
 // The monomial coefficients of the least-squares polynomial of `degree` for the values less the
 // terms already held above that degree.
 std::vector<Real> fitBelow(const std::vector<FitPoint> &points, const Scaling &scaling, int degree,
-                           const std::array<float, kTerms> &held) {
+                           const Measurand::Coefficients &held) {
     std::vector<Real> t;
     std::vector<Real> y;
     for (const FitPoint &point : points) {
@@ -115,13 +115,10 @@ std::vector<Real> fitBelow(const std::vector<FitPoint> &points, const Scaling &s
     return monomial(leastSquares(t, y, degree), scaling);
 }
 
-double largestResidual(const std::vector<FitPoint> &points, const std::array<float, kTerms> &c) {
-    double coefficients[kTerms];
-    for (int i = 0; i < kTerms; ++i)
-        coefficients[i] = static_cast<double>(c[static_cast<size_t>(i)]);
+double largestResidual(const std::vector<FitPoint> &points, const Measurand::Coefficients &c) {
     double largest = 0;
     for (const FitPoint &point : points) {
-        const double residual = EvalPolynomial(coefficients, kTerms, point.density) - point.value;
+        const double residual = EvalCoefficients(c, point.density) - point.value;
         largest = std::isfinite(residual) ? std::max(largest, std::fabs(residual))
                                           : std::numeric_limits<double>::infinity();
     }
@@ -202,12 +199,12 @@ Result<PolynomialFit> FitPolynomial(const std::vector<FitPoint> &points, int deg
 
     // Every coefficient rounded to what the instrument holds at once; and rounded one at a time
     // from the highest power down, the lower ones fitted again to what the held ones leave.
-    std::array<float, kTerms> plain{};
+    Measurand::Coefficients plain{};
     const std::vector<Real> b = monomial(exact, scaling);
     std::copy(b.begin(), b.end(), fit.exactCoefficients.begin());
     for (int k = 0; k <= degree; ++k)
         plain[static_cast<size_t>(k)] = InstrumentCoefficient(b[static_cast<size_t>(k)]);
-    std::array<float, kTerms> stepwise{};
+    Measurand::Coefficients stepwise{};
     for (int k = degree; k >= 0; --k) {
         const std::vector<Real> rest = fitBelow(points, scaling, k, stepwise);
         stepwise[static_cast<size_t>(k)] = InstrumentCoefficient(rest[static_cast<size_t>(k)]);
@@ -226,12 +223,9 @@ Result<PolynomialFit> FitPolynomial(const std::vector<FitPoint> &points, int deg
     fit.coefficients = stepwiseLargest < plainLargest ? stepwise : plain;
     fit.maxResidual = std::min(plainLargest, stepwiseLargest);
 
-    double coefficients[kTerms];
-    for (int i = 0; i < kTerms; ++i)
-        coefficients[i] = static_cast<double>(fit.coefficients[static_cast<size_t>(i)]);
     double scale = 0;
     for (const FitPoint &point : points) {
-        const double fitted = EvalPolynomial(coefficients, kTerms, point.density);
+        const double fitted = EvalCoefficients(fit.coefficients, point.density);
         fit.fitted.push_back(fitted);
         fit.residuals.push_back(fitted - point.value);
         scale = std::max(scale, std::fabs(point.value));

@@ -7,6 +7,7 @@
 // value and residual is computed with exactly those coefficients, as the preview computes them.
 
 #include "base/result.h"
+#include "measurand.h"
 
 #include <array>
 #include <optional>
@@ -18,15 +19,15 @@ struct FitPoint {
 };
 
 struct PolynomialFit {
-    static constexpr int kMaxDegree = 4;
+    static constexpr int kMaxDegree = Measurand::kCoefCount - 1;
     int degree = 0;
     // The coefficients of ρ⁰…ρ⁴ as the instrument holds them; 0 above the degree.
-    std::array<float, kMaxDegree + 1> coefficients{};
+    Measurand::Coefficients coefficients{};
     // Per point, in the order given: f(ρ) with those coefficients, and f(ρ) − value.
     std::vector<double> fitted;
     std::vector<double> residuals;
     // The exact least-squares polynomial's coefficients of ρ⁰…ρ⁴, before any rounding.
-    std::array<long double, kMaxDegree + 1> exactCoefficients{};
+    std::array<long double, Measurand::kCoefCount> exactCoefficients{};
     // The largest |residual| with the coefficients the instrument holds, and with the exact
     // least-squares polynomial before any rounding.
     double maxResidual = 0.0;
@@ -45,8 +46,8 @@ Result<PolynomialFit> FitPolynomial(const std::vector<FitPoint> &points, int deg
 // cannot be fitted (its coefficients lie beyond the instrument's numbers) says why and leaves the
 // others as they are. Fails only when no degree can be fitted.
 struct FitsByDegree {
-    std::array<std::optional<PolynomialFit>, PolynomialFit::kMaxDegree + 1> fits;
-    std::array<QString, PolynomialFit::kMaxDegree + 1> problems; // where a degree failed
+    std::array<std::optional<PolynomialFit>, Measurand::kCoefCount> fits;
+    std::array<QString, Measurand::kCoefCount> problems; // where a degree failed
     int bestDegree = 0;
 };
 Result<FitsByDegree> FitEveryDegree(const std::vector<FitPoint> &points);

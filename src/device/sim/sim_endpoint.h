@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/instrument.h"
 // The device side of the simulated KESTA-9, whatever carries its reports: its memory and protocol
 // (SimInstrument) and its end of the reports (SimEndpoint). The in-process transport is in
 // sim_instrument.h; tests carry the same reports over an emulated hidraw node.
@@ -42,8 +43,8 @@ struct SimReply {
 };
 
 struct SimSettings {
-    QString vendor = QStringLiteral("KALDOR");
-    QString product = QStringLiteral("KESTA-9");
+    QString vendor = Instrument::vendorName();
+    QString product = Instrument::productName();
     QString serial = QStringLiteral("SIM00001");
     // Delay of every answer.
     int latencyMs = 2;

@@ -1,4 +1,4 @@
-// The window's controls, placed as the window was designed (pixels at 96 dots per inch).
+// The window's controls, each at a fixed position and size in pixels at 96 dots per inch.
 
 #include "main.h"
 #include "model/display_view.h"

@@ -9,13 +9,14 @@
 // The number texts of the program. All use '.' as the decimal point whatever the locale, and
 // round halves away from zero on the exact decimal digits of the value.
 
-// Coefficient form "#.#######E+00": 8 significant digits, trailing zeros dropped, exponent with
-// a sign and at least two digits; zero gives "0E+00".
+// A coefficient as the editor shows it and the instrument receives it: scientific notation with
+// at most 8 significant digits, trailing zeros dropped, an exponent with a sign and at least two
+// digits (1000 gives "1E+03", 1234.5 gives "1.2345E+03"); zero gives "0E+00".
 QString FormatCoef(float value);
-// Temperature form "#.##": two decimals at most, no trailing zeros, no zero before the point;
-// a value that rounds to zero gives the empty text.
+// A temperature: at most two decimals, no trailing zeros, no zero before the point (20 gives
+// "20", 0.5 gives ".5"); a value that rounds to zero gives the empty text.
 QString FormatTemp(float value);
-// Density form "0.00000": five decimals, at least one digit before the point.
+// A density: five decimals, at least one digit before the point (1 gives "1.00000").
 QString FormatDensity(double value);
 // The display preview's value: fixed with `prec` decimals and at most 10 significant digits,
 // scientific when more than 10 digits would stand before the point. `value` must be finite.

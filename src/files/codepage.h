@@ -1,5 +1,8 @@
 #pragma once
 
+// The code pages the settings can name ([UC] CodePage, --codepage): windows-1251 by default and
+// the other single-byte pages of codepage_tables.h, found by name or alias.
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

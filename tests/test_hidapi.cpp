@@ -1,6 +1,10 @@
 // The USB side of the HID access: the watcher that surveys devices off the owner's thread.
 
 #include "device/hidapi/hid_watcher.h"
+#include "device/hidapi/udev_rule.h"
+#include "model/instrument.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -46,5 +50,20 @@ TEST(HidWatcherTest, StopsPromptlyWhateverItsInterval) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+} // namespace
+
+namespace {
+// The packaged rule is the rule the program shows: its one rule line is the one UdevRule gives
+// for the instrument's own strings.
+TEST(UdevRuleTest, PackagedRuleIsTheRuleTheProgramShows) {
+    QFile file(QStringLiteral(KESTA_PACKAGING_DIR "/60-kesta9-uc.rules"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList rules;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+            rules << line;
+    }
+    EXPECT_EQ(rules, QStringList{UdevRule(Instrument::vendorName(), Instrument::productName())});
 }
 } // namespace

@@ -1,9 +1,11 @@
 // The menu bar with its shortcuts, the Help boxes and the plot of f(ρ).
 
 #include "base/number_text.h"
+#include "device/hidapi/udev_rule.h"
 #include "fit_dialog.h"
 #include "main.h"
 #include "model/display_view.h"
+#include "model/instrument.h"
 #include "plot_view.h"
 
 #include <QAction>
@@ -13,13 +15,6 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QUndoStack>
-
-namespace {
-// The udev rule of packaging/60-kesta9-uc.rules and the commands that install it.
-const char *const kUdevRule =
-    "KERNEL==\"hidraw*\", SUBSYSTEM==\"hidraw\", ATTRS{manufacturer}==\"KALDOR\", "
-    "ATTRS{product}==\"KESTA-9\", TAG+=\"uaccess\"";
-} // namespace
 
 void TMainFrm::buildMenuBar() {
     history = new QUndoStack(this);
@@ -83,7 +78,7 @@ void TMainFrm::buildMenuBar() {
             Messages().rsUsbAccess +
                 QStringLiteral("\n\necho '%1' | sudo tee /etc/udev/rules.d/60-kesta9-uc.rules\n"
                                "sudo udevadm control --reload")
-                    .arg(QLatin1String(kUdevRule)));
+                    .arg(UdevRule(Instrument::vendorName(), Instrument::productName())));
     });
 }
 

@@ -218,20 +218,26 @@ PendingSave::~PendingSave() {
     discard();
 }
 
-Result<void> PendingSave::write(const QByteArray &bytes) {
-    if (!failure.isEmpty())
-        return Error{failure};
-    const char *data = bytes.constData();
+int WriteAll(int fd, QByteArrayView bytes) {
+    const char *data = bytes.data();
     size_t left = static_cast<size_t>(bytes.size());
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return fail(written < 0 ? errno : ENOSPC);
+            return written < 0 ? errno : ENOSPC;
         data += written;
         left -= static_cast<size_t>(written);
     }
+    return 0;
+}
+
+Result<void> PendingSave::write(const QByteArray &bytes) {
+    if (!failure.isEmpty())
+        return Error{failure};
+    if (const int error = WriteAll(fd, bytes))
+        return fail(error);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "base/result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ Result<int> OpenRegularFile(const QString &path, int flags);
 // The whole of a regular file. A folder, device, FIFO or socket is refused without being waited
 // on, and so is a file of more than kMaxInputBytes.
 Result<QByteArray> ReadRegularFile(const QString &path);
+// Writes all of `bytes` to the open descriptor, again after an interrupted or short write; the
+// errno of a failure (ENOSPC where the descriptor takes nothing more), 0 when all is written.
+int WriteAll(int fd, QByteArrayView bytes);
 // Standard input to its end, at most kMaxInputBytes.
 Result<QByteArray> ReadStandardInput();
 

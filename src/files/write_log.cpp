@@ -75,23 +75,6 @@ bool lockWithin(int fd, int waitMs, int &error) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
-
-bool writeAll(int fd, const QByteArray &bytes, int &error) {
-    const char *data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int lockWaitMs) {
@@ -119,7 +102,8 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n')
         line.prepend('\n'); // the last line was cut short: the new entry starts a line of its own
     // A line that cannot be written whole is taken back, so that the log stays whole lines.
-    if (!writeAll(fd, line, error) && end >= 0 && ::ftruncate(fd, end) != 0) {
+    error = WriteAll(fd, line);
+    if (error != 0 && end >= 0 && ::ftruncate(fd, end) != 0) {
         // The part stays; the failure is reported all the same, and readers pass over it.
     }
     if (error == 0 && ::fsync(fd) != 0)

@@ -15,19 +15,6 @@
 #include <limits>
 
 namespace {
-// `count` distinct cells with captions of full length.
-Measurand_list someCells(int count) {
-    Measurand_list cells;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell = SugarCell();
-        cell.setCoef(3, static_cast<float>(i) + 0.125f);
-        cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i));        // 13 characters
-        cell.setCaption(QStringLiteral("Display caption nr.%1").arg(i)); // 20 characters
-        cells.append(cell);
-    }
-    return cells;
-}
-
 SimSettings fast() {
     SimSettings settings;
     settings.latencyMs = 0;
@@ -59,7 +46,7 @@ TEST(TransferTest, WriteOfTheSugarCell) {
 TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
     TransferHarness harness(fast(), 5);
     ASSERT_TRUE(harness.attach());
-    const Measurand_list cells = someCells(2);
+    const Measurand_list cells = distinctCells(2);
     EXPECT_TRUE(harness.write(cells).done);
     // 7 + 7 write lines, clears of cells 3 to 5, the store line.
     EXPECT_EQ(harness.lines().size(), 18);
@@ -72,31 +59,31 @@ TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
 
 TEST(TransferTest, ReadsStopAtMaxCellsOrAtTheFirstMissingCell) {
     {
-        TransferHarness full(fast(), 5, someCells(5));
+        TransferHarness full(fast(), 5, distinctCells(5));
         ASSERT_TRUE(full.attach());
         full.read();
         EXPECT_EQ(full.lines().size(), 30); // ends at maxCells without a wait
-        EXPECT_EQ(full.cellsRead(), someCells(5));
+        EXPECT_EQ(full.cellsRead(), distinctCells(5));
     }
     {
-        TransferHarness two(fast(), 5, someCells(2));
+        TransferHarness two(fast(), 5, distinctCells(2));
         ASSERT_TRUE(two.attach());
         two.read();
         // Twelve answered reads, then the first read of cell 3 gets an error reply.
         ASSERT_EQ(two.lines().size(), 13);
         EXPECT_EQ(two.lines().last(), QByteArray(":00000000 USERDATA.3.1 RD"));
-        EXPECT_EQ(two.cellsRead(), someCells(2));
+        EXPECT_EQ(two.cellsRead(), distinctCells(2));
     }
 }
 
 TEST(TransferTest, NoCellsAtAll) {
-    TransferHarness harness(fast(), 0, someCells(2));
+    TransferHarness harness(fast(), 0, distinctCells(2));
     ASSERT_TRUE(harness.attach());
     harness.read();
     EXPECT_TRUE(harness.lines().isEmpty());
     EXPECT_EQ(harness.cellsRead().count(), 0u);
 
-    EXPECT_FALSE(harness.write(someCells(1)).done);
+    EXPECT_FALSE(harness.write(distinctCells(1)).done);
     EXPECT_TRUE(harness.lines().isEmpty());
 
     EXPECT_TRUE(harness.write(Measurand_list()).done);
@@ -180,7 +167,7 @@ TEST(TransferTest, WriteFailures) {
         settings.fault = c.fault;
         TransferHarness harness(settings, c.maxCells);
         ASSERT_TRUE(harness.attach());
-        const auto done = harness.write(someCells(c.cells));
+        const auto done = harness.write(distinctCells(c.cells));
         EXPECT_EQ(done.kind, TransferResult::Kind::Write);
         EXPECT_FALSE(done.done);
         EXPECT_FALSE(done.interrupted);
@@ -197,10 +184,10 @@ TEST(TransferTest, WriteFailures) {
 TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     SimSettings split = fast();
     split.splitReplyBytes = 3;
-    TransferHarness harness(split, 5, someCells(2));
+    TransferHarness harness(split, 5, distinctCells(2));
     ASSERT_TRUE(harness.attach());
     harness.read();
-    EXPECT_EQ(harness.cellsRead(), someCells(2));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(2));
 
     // Two reply lines in one report: a line end inside it makes it no reply line at all.
     SimSettings doubled = fast();
@@ -209,7 +196,7 @@ TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     };
     TransferHarness twice(doubled, 5);
     ASSERT_TRUE(twice.attach());
-    EXPECT_FALSE(twice.write(someCells(1)).done);
+    EXPECT_FALSE(twice.write(distinctCells(1)).done);
 }
 
 // A read ends where the instrument refuses the first field of a cell, or at maxCells; a cell
@@ -252,13 +239,13 @@ TEST(TransferTest, HowAReadEnds) {
         SimSettings settings = fast();
         settings.fault = c.fault;
         settings.latencyMs = c.latencyMs;
-        TransferHarness harness(settings, 5, someCells(c.held));
+        TransferHarness harness(settings, 5, distinctCells(c.held));
         ASSERT_TRUE(harness.attach());
         const TransferResult result = harness.read();
         EXPECT_EQ(result.done, c.done);
         EXPECT_FALSE(result.interrupted);
         EXPECT_EQ(result.endedInSilence, c.endedInSilence);
-        EXPECT_EQ(result.cells, someCells(c.cells));
+        EXPECT_EQ(result.cells, distinctCells(c.cells));
         EXPECT_EQ(harness.lines().size(), c.lines);
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_EQ(result.command, QString::fromLatin1(c.failedCommand));
@@ -271,21 +258,21 @@ TEST(TransferTest, LateReplyIsNeverTakenForTheNextCommand) {
     settings.fault = [](int index, const QByteArray &) {
         return index == 0 ? SimReply{SimReply::Normal, {}, 700} : SimReply{};
     };
-    TransferHarness harness(settings, 2, someCells(1));
+    TransferHarness harness(settings, 2, distinctCells(1));
     ASSERT_TRUE(harness.attach());
-    EXPECT_FALSE(harness.write(someCells(1)).done);
+    EXPECT_FALSE(harness.write(distinctCells(1)).done);
     // Let the late " 1" arrive and sit in the reply slot, then read: the slot is emptied when
     // the first read line is sent, so that field gets its own reply, not the stale " 1".
-    harness.spin([] { return false; }, 300);
+    spin([] { return false; }, 300);
     EXPECT_EQ(harness.link.replySlot().slot(), QByteArray(" 1"));
     harness.read();
-    EXPECT_EQ(harness.cellsRead(), someCells(1));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(1));
 }
 
 TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
     SimSettings settings = fast();
     settings.removeAfterCommands = 8;
-    TransferHarness harness(settings, 5, someCells(3));
+    TransferHarness harness(settings, 5, distinctCells(3));
     ASSERT_TRUE(harness.attach());
     const auto done = harness.read();
     EXPECT_EQ(done.kind, TransferResult::Kind::Read);
@@ -299,7 +286,7 @@ TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
     ASSERT_TRUE(harness.attach());
     const auto again = harness.read();
     EXPECT_FALSE(again.interrupted);
-    EXPECT_EQ(harness.cellsRead(), someCells(3));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(3));
 }
 
 TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
@@ -307,11 +294,11 @@ TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
     settings.removeAfterCommands = 10;
     TransferHarness harness(settings, 5);
     ASSERT_TRUE(harness.attach());
-    const auto done = harness.write(someCells(3));
+    const auto done = harness.write(distinctCells(3));
     EXPECT_EQ(done.kind, TransferResult::Kind::Write);
     EXPECT_FALSE(done.done);
     EXPECT_TRUE(done.interrupted);
-    harness.spin([] { return false; }, 100);
+    spin([] { return false; }, 100);
     EXPECT_EQ(harness.lines().size(), 11); // nothing after the command that met the removal
     EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
 }
@@ -357,7 +344,7 @@ TEST(TransferTest, OnlyTheInstrumentInUseIsReleased) {
     EXPECT_FALSE(second->isCheckedOut());
     harness.controller.Unplug(second);
     EXPECT_EQ(harness.link.device(), inUse);
-    EXPECT_TRUE(harness.write(someCells(1)).done);
+    EXPECT_TRUE(harness.write(distinctCells(1)).done);
     harness.controller.Unplug();
     EXPECT_EQ(harness.link.device(), nullptr);
     EXPECT_FALSE(harness.transfers.StartRead()); // nothing to read from
@@ -379,19 +366,19 @@ TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
         SCOPED_TRACE(c.name);
         SimSettings settings = fast();
         settings.latencyMs = 2;
-        TransferHarness harness(settings, 5, someCells(3));
+        TransferHarness harness(settings, 5, distinctCells(3));
         ASSERT_TRUE(harness.attach());
-        const Measurand_list written = someCells(2);
-        const Measurand_list other = someCells(4);
+        const Measurand_list written = distinctCells(2);
+        const Measurand_list other = distinctCells(4);
         ASSERT_TRUE(c.runningIsWrite ? harness.transfers.StartWrite(written)
                                      : harness.transfers.StartRead());
-        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= 3; }));
+        ASSERT_TRUE(spin([&] { return harness.lines().size() >= 3; }));
         EXPECT_FALSE(c.secondIsWrite ? harness.worker->StartWrite(other)
                                      : harness.worker->StartRead());
         EXPECT_FALSE(c.secondIsWrite ? harness.transfers.StartWrite(other)
                                      : harness.transfers.StartRead());
-        ASSERT_TRUE(harness.spin([&] { return !harness.results.empty(); }));
-        harness.spin([] { return false; }, 50); // a second job would have begun by now
+        ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+        spin([] { return false; }, 50); // a second job would have begun by now
         ASSERT_EQ(harness.results.size(), 1u);
         const TransferResult &result = harness.results.front();
         EXPECT_TRUE(result.done);
@@ -402,11 +389,11 @@ TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
         } else {
             EXPECT_EQ(result.kind, TransferResult::Kind::Read);
             EXPECT_EQ(harness.lines().size(), 6 * 3 + 1);
-            EXPECT_EQ(result.cells, someCells(3));
+            EXPECT_EQ(result.cells, distinctCells(3));
         }
         EXPECT_TRUE(harness.worker->isIdle());
         EXPECT_TRUE(harness.transfers.StartRead()); // once it has ended, the next job is taken
-        harness.spin([&] { return harness.results.size() == 2; });
+        spin([&] { return harness.results.size() == 2; });
     }
 }
 
@@ -415,17 +402,17 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     settings.latencyMs = 50;
     {
         // Mid-read, with the worker waiting for a reply.
-        TransferHarness harness(settings, 5, someCells(5));
+        TransferHarness harness(settings, 5, distinctCells(5));
         ASSERT_TRUE(harness.attach());
         ASSERT_TRUE(harness.transfers.StartRead());
-        harness.spin([] { return false; }, 120);
+        spin([] { return false; }, 120);
         ASSERT_FALSE(harness.worker->isIdle());
         harness.worker->Stop();
         EXPECT_TRUE(harness.worker->wait(QDeadlineTimer(5000)));
     }
     // The worker waits for this thread to send its first line while this thread, without serving
     // it, stops and joins the worker: the stop ends the wait.
-    TransferHarness harness(settings, 5, someCells(5));
+    TransferHarness harness(settings, 5, distinctCells(5));
     ASSERT_TRUE(harness.attach());
     ASSERT_TRUE(harness.transfers.StartRead());
     harness.worker->Stop();
@@ -437,7 +424,7 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
 TEST(TransferTest, StopTellsWhichJobItAbandoned) {
     SimSettings settings = fast();
     settings.latencyMs = 20;
-    const Measurand_list cells = someCells(2);
+    const Measurand_list cells = distinctCells(2);
     struct Case {
         const char *name;
         int commandsBeforeStop; // the write sends 18, then the read-back begins
@@ -454,7 +441,7 @@ TEST(TransferTest, StopTellsWhichJobItAbandoned) {
         TransferHarness harness(settings, 5);
         ASSERT_TRUE(harness.attach());
         ASSERT_TRUE(harness.transfers.StartWrite(cells, true));
-        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
+        ASSERT_TRUE(spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
         const std::optional<TransferResult> abandoned = harness.transfers.Stop();
         ASSERT_TRUE(abandoned.has_value());
         EXPECT_EQ(abandoned->kind, TransferResult::Kind::Write);
@@ -536,7 +523,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
     entry.time = QDateTime::currentDateTimeUtc();
     entry.serial = QStringLiteral("SIM00001");
     entry.outcome = QStringLiteral("done");
-    entry.cells = someCells(2);
+    entry.cells = distinctCells(2);
     auto lines = [&log] {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
@@ -551,7 +538,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
             ranOn = QThread::currentThread();
             linesThen = lines();
         });
-        ASSERT_TRUE(TransferHarness::spin([&] { return logged.has_value(); }));
+        ASSERT_TRUE(spin([&] { return logged.has_value(); }));
         EXPECT_TRUE(*logged);
         EXPECT_EQ(ranOn, QThread::currentThread());
         EXPECT_EQ(linesThen, 1);
@@ -560,7 +547,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
         std::optional<QString> problem;
         appender.append(folderAsFile, entry,
                         [&](const Result<void> &outcome) { problem = outcome.error(); });
-        ASSERT_TRUE(TransferHarness::spin([&] { return problem.has_value(); }));
+        ASSERT_TRUE(spin([&] { return problem.has_value(); }));
         EXPECT_TRUE(problem->contains(QStringLiteral("cannot be made"))) << problem->toStdString();
     }
     {

@@ -23,23 +23,12 @@ namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 const CodePage cp1251 = CodePage::defaultPage();
 
-Measurand_list heldCells() {
-    Measurand_list cells;
-    for (int i = 0; i < 2; ++i) {
-        Measurand cell;
-        cell.setCaption(QStringLiteral("held %1").arg(i + 1));
-        cell.setCoef(1, 1000.0f + static_cast<float>(i));
-        cells.append(cell);
-    }
-    return cells;
-}
-
-// A window with the simulated instrument attached, holding heldCells(), and a working list of
+// A window with the simulated instrument attached, holding distinctCells(2), and a working list of
 // three cells with cell 2 selected, as it was opened from a file (nothing modified).
 struct Editing : Program {
     Editing() : Program(kSimulated) {
         simulator().device()->settings.latencyMs = 0;
-        simulator().instrument().Load(heldCells());
+        simulator().instrument().Load(distinctCells(2));
         QVERIFY(QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }));
         Measurand_list three;
         for (int i = 0; i < 3; ++i) {
@@ -210,7 +199,7 @@ private slots:
         // F5 reads the instrument.
         QTest::keyClick(program.window.get(), Qt::Key_F5);
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->cells, heldCells());
+        QCOMPARE(program.window->cells, distinctCells(2));
         // Help tells how to install the udev rule.
         program.trigger("UsbAccessAct");
         QVERIFY(

@@ -25,19 +25,6 @@
 namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 
-// `count` distinct cells.
-Measurand_list someCells(int count) {
-    Measurand_list cells;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell;
-        cell.setCoef(1, 1000.0f + static_cast<float>(i));
-        cell.setCaption(QStringLiteral("Cell %1").arg(i + 1));
-        cell.setMenuCap(QStringLiteral("menu %1").arg(i + 1));
-        cells.append(cell);
-    }
-    return cells;
-}
-
 // A window whose settings enable the simulated instrument, which holds `held` and answers after
 // `latencyMs`; `maxCells` cell buttons.
 struct Instrumented : Program {
@@ -194,7 +181,7 @@ private slots:
         QFETCH(int, held);
         QFETCH(QStringList, captions);
         QFETCH(bool, addEnabled);
-        Instrumented program(someCells(held));
+        Instrumented program(distinctCells(held));
         QVERIFY(program.attached());
         program.selectSecondOfThree();
         program.click("ReadBtn");
@@ -203,7 +190,7 @@ private slots:
         QVERIFY(program.transferEnded());
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, someCells(held));
+        QCOMPARE(program.window->cells, distinctCells(held));
         QCOMPARE(program.cellCaptions(), captions);
         QCOMPARE(program.downButton(), 0);
         QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
@@ -306,7 +293,7 @@ private slots:
         QFETCH(bool, removed);
         QFETCH(QString, status0);
         QFETCH(QString, status1);
-        Instrumented program(someCells(3));
+        Instrumented program(distinctCells(3));
         if (removed)
             program.instrument().settings.removeAfterCommands = 8;
         else
@@ -416,7 +403,7 @@ private slots:
     }
 
     void compareLeavesTheListAsItIs() {
-        Instrumented program(someCells(2));
+        Instrumented program(distinctCells(2));
         QVERIFY(program.attached());
         program.click("ReadBtn");
         QVERIFY(program.transferEnded());
@@ -439,7 +426,7 @@ private slots:
         QCOMPARE(program.window->statusText(1), QStringLiteral("The instrument holds other cells"));
         QCOMPARE(program.dialogs->tables.size(), 1u);
         QCOMPARE(program.dialogs->tables.front().second.rows,
-                 QList<QStringList>({{"2", "unit", "g/l", "[no]"},
+                 QList<QStringList>({{"2", "unit", "g/l", "%"},
                                      {"3", QStringLiteral("\u2014"), QStringLiteral("\u2713"),
                                       QStringLiteral("\u2014")}}));
         // Nothing of the window changed: the list, its selection, its history, the instrument.
@@ -489,7 +476,7 @@ private slots:
     void secondClickDuringATransferSendsNothing() {
         QFETCH(bool, firstWrites);
         QFETCH(bool, secondWrites);
-        Instrumented program(someCells(3), 5);
+        Instrumented program(distinctCells(3), 5);
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
@@ -622,12 +609,12 @@ private slots:
     void compareOfAListThatEndedInSilenceIsNotTheSame() {
         // The instrument holds three cells; the list the first two. The read of cell 3 gets no
         // answer: the instrument may hold more, so the lists are not said to be the same.
-        Instrumented program(someCells(3));
+        Instrumented program(distinctCells(3));
         program.instrument().settings.fault = FaultsAt({{12, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        program.window->cells = someCells(2);
+        program.window->cells = distinctCells(2);
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));
@@ -636,7 +623,7 @@ private slots:
 
     void progressAdvancesWhileTheTransferRuns() {
         // 30 lines answered after 60 ms each: the read lasts well over the second the bar needs.
-        Instrumented program(someCells(5), 60);
+        Instrumented program(distinctCells(5), 60);
         QVERIFY(program.attached());
         auto *bar = program.find<QProgressBar>("ProgressBar");
         program.click("ReadBtn");
@@ -647,7 +634,7 @@ private slots:
         QVERIFY(program.transferEnded());
         QCOMPARE(bar->value(), 10); // it stays full; the tick stops with the transfer
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, someCells(5));
+        QCOMPARE(program.window->cells, distinctCells(5));
     }
 
     void simulatorKeepsItsMemoryInAFile() {
@@ -740,7 +727,7 @@ private slots:
         Instrumented program;
         QVERIFY(program.attached());
         const QString file = program.dir.filePath(QStringLiteral("cells.ucd"));
-        QVERIFY(SaveUcdFile(file, someCells(count), CodePage::defaultPage()).ok());
+        QVERIFY(SaveUcdFile(file, distinctCells(count), CodePage::defaultPage()).ok());
         program.window->OpenFile(file);
         program.dialogs->confirmAnswer = false;
         program.click("WriteBtn");

@@ -5,6 +5,7 @@
 
 #include "app/main.h"
 #include "device/sim/sim_instrument.h"
+#include "sample_cells.h"
 
 #include <QAbstractButton>
 #include <QFile>

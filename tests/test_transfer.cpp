@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 SimSettings fast() {
@@ -394,6 +395,49 @@ TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
         EXPECT_TRUE(harness.worker->isIdle());
         EXPECT_TRUE(harness.transfers.StartRead()); // once it has ended, the next job is taken
         spin([&] { return harness.results.size() == 2; });
+    }
+}
+
+// A compare reads the instrument's cells and tells how the list differs from them; the job runs,
+// as a compare, from its hand-over until `finished` is emitted, whose handler may hand in the next.
+TEST(TransferTest, CompareTellsHowTheListDiffersFromTheInstrument) {
+    struct Case {
+        const char *name;
+        int listCells;
+        std::function<SimReply(int, const QByteArray &)> fault;
+        Verification verification;
+        size_t differences;
+    };
+    const auto silentAtCell3 = [](int, const QByteArray &line) {
+        return line.endsWith(".3.1 RD") ? SimReply{SimReply::None, {}} : SimReply{};
+    };
+    const Case cases[] = {
+        {"the same cells", 3, nullptr, Verification::Same, 0},
+        {"a cell more in the list", 4, nullptr, Verification::Different, 1},
+        {"a cell fewer in the list", 2, nullptr, Verification::Different, 1},
+        // The instrument may hold more than the two cells read: never the same.
+        {"a list that ended in silence", 2, silentAtCell3, Verification::NotRead, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSettings settings = fast();
+        settings.fault = c.fault;
+        TransferHarness harness(settings, 5, distinctCells(3));
+        ASSERT_TRUE(harness.attach());
+        EXPECT_EQ(harness.transfers.running(), std::nullopt);
+        std::optional<TransferResult::Kind> runningAtTheEnd = TransferResult::Kind::Compare;
+        QObject::connect(&harness.transfers, &Transfers::finished,
+                         [&] { runningAtTheEnd = harness.transfers.running(); });
+        ASSERT_TRUE(harness.transfers.StartCompare(distinctCells(c.listCells)));
+        EXPECT_EQ(harness.transfers.running(), TransferResult::Kind::Compare);
+        EXPECT_FALSE(harness.transfers.StartRead());
+        ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+        EXPECT_EQ(runningAtTheEnd, std::nullopt);
+        const TransferResult &result = harness.results.front();
+        EXPECT_EQ(result.kind, TransferResult::Kind::Compare);
+        EXPECT_EQ(result.verification, c.verification);
+        EXPECT_EQ(result.differences.size(), c.differences);
+        EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
     }
 }
 

@@ -43,8 +43,8 @@ class QUndoStack;
 // Threads: everything here runs on the window's thread. The worker reaches the instrument only
 // through SendCommand and TakeReply of the instrument link, which it has run on this thread; the
 // link's device and reply buffers (rxBuffer, rxLine) are touched only here. The window never
-// waits for the worker: it hands over a job and learns its end from `transfers`. Closing the
-// window stops and joins the worker.
+// waits for the worker: it hands over a job and learns its end from `transfers`, which also know
+// whether and which job runs. Closing the window stops and joins the worker.
 //
 // The handlers live in files by concern: start-up (mainfrm_startup.cpp), the controls
 // (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands, the
@@ -109,8 +109,8 @@ public:
     void TimerTimer();
     void UserDataReadDone(const TransferResult &result);
     void UserDataWriteDone(const TransferResult &result);
-    // Instrument > Compare: reads the instrument's cells into a list of their own and shows how
-    // they differ from the working list, which stays as it is.
+    // Instrument > Compare: reads the instrument's cells and shows how they differ from the
+    // working list, which stays as it is.
     void CompareActClick();
     void CompareDone(const TransferResult &result);
 
@@ -120,7 +120,7 @@ public:
 
     QString statusText(int panel) const;
     // From the hand-over of a job until its outcome is shown (a write's after its log entry).
-    bool isTransferRunning() const { return transferRunning; }
+    bool isTransferRunning() const { return transfers->isRunning() || writeBeingLogged; }
 
     // The working list as undo and redo restore it: its cells, the selected cell (-1: none) and
     // the file it belongs to.
@@ -251,8 +251,8 @@ private:
     bool closeWhenTransferEnds = false;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
-    // From the hand-over of a job to its completion: a second job is not handed over meanwhile.
-    bool transferRunning = false;
+    // A write has ended; its outcome waits for its entry in the write log.
+    bool writeBeingLogged = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
     // The running write's cells and the file they came from (the write log's entry).
@@ -262,9 +262,6 @@ private:
     bool verifyWrites = true;
     QString writeLogFile;
     WriteLogAppender *logAppender = nullptr;
-    // The running read is Compare's: its cells are compared with these, not installed.
-    bool comparing = false;
-    Measurand_list compareWith;
     QStringList differenceHeaders;
 
     QUndoStack *history = nullptr;

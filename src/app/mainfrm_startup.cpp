@@ -52,7 +52,7 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     // A running transfer is not cut off without asking: Wait closes the window once it has
     // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
     // as interrupted), Cancel keeps the window open.
-    if (transferRunning) {
+    if (isTransferRunning()) {
         closeWhenTransferEnds = false;
         switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
                                      Messages().rsStop)) {
@@ -138,12 +138,17 @@ void TMainFrm::startTransfers(const Settings &settings) {
     connect(transfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
     connect(transfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
     connect(transfers, &Transfers::finished, this, [this](const TransferResult &result) {
-        if (result.kind == TransferResult::Kind::Read && comparing)
-            CompareDone(result);
-        else if (result.kind == TransferResult::Kind::Read)
+        switch (result.kind) {
+        case TransferResult::Kind::Read:
             UserDataReadDone(result);
-        else
+            return;
+        case TransferResult::Kind::Write:
             UserDataWriteDone(result);
+            return;
+        case TransferResult::Kind::Compare:
+            CompareDone(result);
+            return;
+        }
     });
     setTransfersEnabled(false);
 }

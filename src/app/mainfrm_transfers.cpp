@@ -37,14 +37,14 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
 void TMainFrm::ReadBtnClick() {
     // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
     // changed list is not dropped without asking.
-    if (transferRunning || !mayDropEdits() || !maySetListAside() || !transfers->StartRead())
+    if (isTransferRunning() || !mayDropEdits() || !maySetListAside() || !transfers->StartRead())
         return;
     transferBegins();
 }
 
 void TMainFrm::WriteBtnClick() {
     // Edits not yet applied would not be written: the operator says whether they go in first.
-    if (transferRunning || !mayDropEdits())
+    if (isTransferRunning() || !mayDropEdits())
         return;
     if (!dialogs->confirm(this, writeQuestion()))
         return;
@@ -75,22 +75,18 @@ QString TMainFrm::writeQuestion() const {
 }
 
 void TMainFrm::CompareActClick() {
-    if (transferRunning || !transfers->StartRead())
+    if (isTransferRunning() || !transfers->StartCompare(cells))
         return;
-    comparing = true;
-    compareWith = cells;
     transferBegins();
 }
 
 void TMainFrm::transferBegins() {
-    transferRunning = true;
     ProgressBar->setValue(0);
     progressAction->setVisible(true);
     Timer->start();
 }
 
 void TMainFrm::transferEnds() {
-    transferRunning = false;
     Timer->stop();
     progressAction->setVisible(false);
     // Closing waited for this transfer: once its outcome is shown, the window closes.
@@ -133,8 +129,10 @@ void TMainFrm::UserDataWriteDone(const TransferResult &result) {
         showWriteOutcome(result, QString());
         return;
     }
+    writeBeingLogged = true;
     logAppender->append(writeLogFile, writeLogEntry(result),
                         [this, result](const Result<void> &logged) {
+                            writeBeingLogged = false;
                             showWriteOutcome(result, logged ? QString() : logged.error());
                         });
 }
@@ -161,17 +159,14 @@ void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &log
 
 void TMainFrm::CompareDone(const TransferResult &result) {
     transferEnds();
-    comparing = false;
-    // A list that ended in silence may go on in the instrument: nothing is said to be the same.
-    const VerifiedCells verified =
-        VerifyCells(compareWith, result.cells, result.done && !result.endedInSilence);
-    switch (verified.verification) {
+    // A list that ended in silence may go on in the instrument: it is never said to be the same.
+    switch (result.verification) {
     case Verification::Same:
         setStatus(1, Messages().rsCompareSame);
         return;
     case Verification::Different:
         setStatus(1, Messages().rsCompareDiffers);
-        showDifferences(Messages().rsCompareDiffers, verified.differences);
+        showDifferences(Messages().rsCompareDiffers, result.differences);
         return;
     case Verification::NotRead:
     case Verification::NotAsked:

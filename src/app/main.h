@@ -122,14 +122,15 @@ public:
     // From the hand-over of a job until its outcome is shown (a write's after its log entry).
     bool isTransferRunning() const { return transfers->isRunning() || writeBeingLogged; }
 
-    // The working list as undo and redo restore it: its cells, the selected cell (-1: none) and
-    // the file it belongs to.
+    // The working list with the selected cell (-1: none) and the file it belongs to.
     struct ListState {
         Measurand_list cells;
         int selected = -1;
         QString file;
     };
     ListState captureState() const;
+    // Installs `state` as the working list, with the bar, the editor, the title and the plot
+    // showing it: how Open, Read, undo and redo put a list in place.
     void restoreState(const ListState &state);
     // True while the list differs from the last one opened, saved, read or written.
     bool isListModified() const;
@@ -185,6 +186,9 @@ private:
 
     // History: a change of the list from `before` to the list as it stands, undoable as `what`.
     void recordChange(const ListState &before, const QString &what);
+    // A list a file or the instrument holds becomes the working list, nothing selected, as a step
+    // of the history named `what`; it is not modified.
+    void takeList(Measurand_list list, const QString &file, const QString &what);
     // The list as it stands is the one a file, the instrument or a save holds now.
     void markUnmodified();
     void updateTitle();

@@ -106,19 +106,9 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
         setStatus(1, Messages().rsUserDataReadNo);
         return;
     }
-    const ListState before = captureState();
-    Measurand_list read = result.cells;
-    cells.swap(read);
-    UpdateCellBar(cells);
-    AddBtn->setEnabled(cells.count() < maxCells);
-    DelBtn->setEnabled(false);
-    ClearEditor();
-    setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
     // The list is the instrument's now, no file's.
-    currentFile.clear();
-    recordChange(before, ReadBtn->text());
-    markUnmodified();
-    updatePlot();
+    takeList(result.cells, QString(), ReadBtn->text());
+    setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
 }
 
 void TMainFrm::UserDataWriteDone(const TransferResult &result) {

@@ -38,7 +38,7 @@ struct Instrumented : Program {
 
     SimDevice &instrument() const { return *simulator().device(); }
     bool attached() const {
-        return QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }, 2000);
+        return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
     }
     bool transferEnded(int ms = 10000) const {
         return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, ms);
@@ -146,7 +146,7 @@ private slots:
             program.simulator().Unplug(added);
         QCOMPARE(program.window->statusText(0), status);
         QCOMPARE(program.canTransfer(), usable);
-        QCOMPARE(program.window->transfers->device() != nullptr, usable);
+        QCOMPARE(program.window->transfers().device() != nullptr, usable);
     }
 
     void deviceWithoutAccessRightsIsReported() {
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(program.transferEnded());
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, distinctCells(held));
+        QCOMPARE(program.window->workingList(), distinctCells(held));
         QCOMPARE(program.cellCaptions(), captions);
         QCOMPARE(program.downButton(), 0);
         QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
@@ -221,7 +221,7 @@ private slots:
         program.click("AddBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("first")}});
-        const Measurand_list cells = program.window->cells;
+        const Measurand_list cells = program.window->workingList();
         program.dialogs->confirmAnswer = answer;
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(program.window->statusText(1), status);
         QVERIFY(!program.progressShown());
         // A write changes nothing in the window.
-        QCOMPARE(program.window->cells, cells);
+        QCOMPARE(program.window->workingList(), cells);
         QCOMPARE(program.downButton(), 1);
         QVERIFY(editorEnabled(program, true));
         if (answer)
@@ -261,15 +261,15 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        const Measurand_list atOk = program.window->cells;
+        const Measurand_list atOk = program.window->workingList();
         program.click("WriteBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("changed")}});
-        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.window->transfers().isRunning());
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
         QCOMPARE(program.instrument().instrument().StoredCells(), atOk);
-        QCOMPARE(program.window->cells.item(0).getCaption(), QStringLiteral("changed"));
+        QCOMPARE(program.window->workingList().item(0).getCaption(), QStringLiteral("changed"));
     }
 
     void transferCutShort_data() {
@@ -300,7 +300,7 @@ private slots:
             program.instrument().settings.fault = FaultsAt({{8, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.selectSecondOfThree();
-        const Measurand_list before = program.window->cells;
+        const Measurand_list before = program.window->workingList();
         program.click(writing ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(0), status0);
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
         // The window is as it was: the list, the bar and the editor.
-        QCOMPARE(program.window->cells, before);
+        QCOMPARE(program.window->workingList(), before);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
@@ -419,7 +419,7 @@ private slots:
         program.clickCell(2);
         program.apply({{"edUnit", QStringLiteral("g/l")}});
         program.click("AddBtn");
-        const Measurand_list edited = program.window->cells;
+        const Measurand_list edited = program.window->workingList();
         const int selected = program.downButton();
         compare->trigger();
         QVERIFY(program.transferEnded());
@@ -430,7 +430,7 @@ private slots:
                                      {"3", QStringLiteral("\u2014"), QStringLiteral("\u2713"),
                                       QStringLiteral("\u2014")}}));
         // Nothing of the window changed: the list, its selection, its history, the instrument.
-        QCOMPARE(program.window->cells, edited);
+        QCOMPARE(program.window->workingList(), edited);
         QCOMPARE(program.downButton(), selected);
         QVERIFY(program.window->isListModified());
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
@@ -449,7 +449,7 @@ private slots:
                      QStringLiteral("Writing is done. The write log cannot be written: ")),
                  qPrintable(program.window->statusText(1)));
         QVERIFY(!program.window->isListModified());
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
     }
 
     void instrumentGoneWhileTheQuestionIsOpen() {
@@ -460,7 +460,7 @@ private slots:
         program.click("WriteBtn");
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
         QVERIFY(!program.progressShown());
-        QVERIFY(!program.window->transfers->isRunning());
+        QVERIFY(!program.window->transfers().isRunning());
         QVERIFY(program.instrument().received.isEmpty());
     }
 
@@ -486,7 +486,7 @@ private slots:
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
         program.waitMs(100);
-        QVERIFY(!program.window->transfers->isRunning());
+        QVERIFY(!program.window->transfers().isRunning());
         // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
         // that ends at cell 4.
         QCOMPARE(program.instrument().received.size(),
@@ -554,7 +554,7 @@ private slots:
                                                   "written: ")) &&
                      status.contains(reason),
                  qPrintable(status));
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
         if (held >= 0)
             ::close(held);
     }
@@ -614,7 +614,7 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        program.window->cells = distinctCells(2);
+        program.window->restoreState({distinctCells(2), -1, QString()});
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));
@@ -629,12 +629,12 @@ private slots:
         program.click("ReadBtn");
         QCOMPARE(bar->value(), 0);
         QVERIFY(QTest::qWaitFor([&] { return bar->value() == 10; }, 5000));
-        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.window->transfers().isRunning());
         QVERIFY(program.progressShown());
         QVERIFY(program.transferEnded());
         QCOMPARE(bar->value(), 10); // it stays full; the tick stops with the transfer
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, distinctCells(5));
+        QCOMPARE(program.window->workingList(), distinctCells(5));
     }
 
     void simulatorKeepsItsMemoryInAFile() {
@@ -642,7 +642,7 @@ private slots:
         const QString memory = folder.filePath(QStringLiteral("memory.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), memory);
         Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
-        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers->device() != nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers().device() != nullptr; }));
         program.click("ReadBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: 2"));
@@ -651,7 +651,7 @@ private slots:
         program.click("WriteBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
-        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->cells);
+        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->workingList());
 
         // A memory file that cannot be read is reported; the instrument starts empty.
         Program broken("[Simulator]\nEnabled=1\nFile=" + folder.path().toUtf8() + "\n");
@@ -686,7 +686,7 @@ private slots:
         program.clickCell(1);
         program.find<QSpinBox>("edPrec")->setValue(4);
         program.apply({{"edX0", QStringLiteral("1.5")}});
-        QCOMPARE(program.window->cells.item(0).getPrec(), 4u);
+        QCOMPARE(program.window->workingList().item(0).getPrec(), 4u);
         QCOMPARE(program.find<QSpinBox>("edPrec")->text(), QStringLiteral("4"));
         QCOMPARE(program.text("edX0"), QStringLiteral("1.5E+00"));
         QLocale::setDefault(QLocale::c());

@@ -10,7 +10,6 @@
 #include "files/write_log_appender.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
-#include "protocol/hid_thread.h"
 #include "window_dialogs.h"
 
 #include <QMainWindow>
@@ -43,8 +42,8 @@ class QUndoStack;
 // Threads: everything here runs on the window's thread. The worker reaches the instrument only
 // through SendCommand and TakeReply of the instrument link, which it has run on this thread; the
 // link's device and reply buffers (rxBuffer, rxLine) are touched only here. The window never
-// waits for the worker: it hands over a job and learns its end from `transfers`, which also know
-// whether and which job runs. Closing the window stops and joins the worker.
+// waits for the worker: it hands over a job and learns its end from the transfers, which also
+// know whether and which job runs. Closing the window stops and joins the worker.
 //
 // The handlers live in files by concern: start-up (mainfrm_startup.cpp), the controls
 // (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands, the
@@ -120,7 +119,13 @@ public:
 
     QString statusText(int panel) const;
     // From the hand-over of a job until its outcome is shown (a write's after its log entry).
-    bool isTransferRunning() const { return transfers->isRunning() || writeBeingLogged; }
+    bool isTransferRunning() const { return transfers().isRunning() || writeBeingLogged; }
+    // The controller, the instrument link and the worker, wired together.
+    const Transfers &transfers() const { return *cellTransfers; }
+
+    // The working list and the cell bar that shows it, a button for each cell the instrument holds.
+    const Measurand_list &workingList() const { return cells; }
+    const std::vector<CellButton *> &cellBarButtons() const { return cellButtons; }
 
     // The working list with the selected cell (-1: none) and the file it belongs to.
     struct ListState {
@@ -144,20 +149,6 @@ public:
     void ShowFit();
     FitDialog *fitView() const { return fit; }
     void UseFit(const std::array<float, 5> &coefficients);
-
-    // The window's state: its settings, the working list and its controls' groups.
-    QString appDir;
-    QString settingsDir; // the settings file's folder, ending with a separator
-    QString vendorName;
-    QString productName;
-    uint32_t maxCells = 0;
-    Measurand_list cells{10};
-    std::vector<CellButton *> cellButtons;
-    std::array<QLineEdit *, 5> coefEdits{};
-    std::array<QWidget *, 17> editorControls{};
-    Hid_thread *worker = nullptr;
-    // The controller, the instrument link and the worker, wired together.
-    Transfers *transfers = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -242,6 +233,16 @@ private:
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
+
+    // The window's settings, the working list and its controls' groups.
+    QString appDir;
+    QString settingsDir; // the settings file's folder, ending with a separator
+    uint32_t maxCells = 0;
+    Measurand_list cells{10};
+    std::vector<CellButton *> cellButtons;
+    std::array<QLineEdit *, 5> coefEdits{};
+    std::array<QWidget *, 17> editorControls{};
+    Transfers *cellTransfers = nullptr;
 
     std::unique_ptr<WindowDialogs> dialogs;
     CodePage codePage = CodePage::defaultPage();

@@ -28,7 +28,7 @@ void TMainFrm::HidControllerRemoval(HidDevice * /*HidDev*/) {
 
 void TMainFrm::HidControllerAccessProblem(const QString &message) {
     // The instrument in use is what panel 0 shows; a problem with another device can wait.
-    if (transfers->device())
+    if (transfers().device())
         return;
     setStatus(0, Messages().rsNoAccess);
     statusPanels[0]->setToolTip(message);
@@ -37,7 +37,7 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
 void TMainFrm::ReadBtnClick() {
     // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
     // changed list is not dropped without asking.
-    if (isTransferRunning() || !mayDropEdits() || !maySetListAside() || !transfers->StartRead())
+    if (isTransferRunning() || !mayDropEdits() || !maySetListAside() || !cellTransfers->StartRead())
         return;
     transferBegins();
 }
@@ -50,7 +50,7 @@ void TMainFrm::WriteBtnClick() {
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
-    if (!transfers->StartWrite(cells, verifyWrites)) {
+    if (!cellTransfers->StartWrite(cells, verifyWrites)) {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
@@ -63,7 +63,7 @@ void TMainFrm::WriteBtnClick() {
 QString TMainFrm::writeQuestion() const {
     // The question, then what the write will do: how many cells go to which instrument, and
     // which of its cells are cleared.
-    const HidDevice *device = transfers->device();
+    const HidDevice *device = transfers().device();
     const size_t count = cells.count();
     QString what = Messages().rsWriteCells.arg(count).arg(device ? device->SerialNumber()
                                                                  : QStringLiteral("?"));
@@ -75,7 +75,7 @@ QString TMainFrm::writeQuestion() const {
 }
 
 void TMainFrm::CompareActClick() {
-    if (isTransferRunning() || !transfers->StartCompare(cells))
+    if (isTransferRunning() || !cellTransfers->StartCompare(cells))
         return;
     transferBegins();
 }
@@ -173,11 +173,11 @@ WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
 }
 
 void TMainFrm::stopWorker() {
-    if (!transfers)
+    if (!cellTransfers)
         return;
     // A write abandoned here may have left the instrument half written: the log says so. The
     // append finishes before the program ends (the appender waits for it).
-    const std::optional<TransferResult> abandoned = transfers->Stop();
+    const std::optional<TransferResult> abandoned = cellTransfers->Stop();
     if (abandoned && abandoned->kind == TransferResult::Kind::Write && !writeLogFile.isEmpty())
         logAppender->append(writeLogFile, writeLogEntry(*abandoned));
 }

@@ -471,30 +471,38 @@ TEST(TransferTest, StopTellsWhichJobItAbandoned) {
     const Measurand_list cells = distinctCells(2);
     struct Case {
         const char *name;
-        int commandsBeforeStop; // the write sends 18, then the read-back begins
+        TransferResult::Kind kind; // a verified write, or a compare with the cells held
+        int commandsBeforeStop;    // the write sends 18, then the read-back begins
         bool done;
         bool interrupted;
         TransferResult::Verification verification;
     };
     const Case cases[] = {
-        {"in the middle of the write", 5, false, true, TransferResult::Verification::NotAsked},
-        {"in the middle of the read-back", 21, true, false, TransferResult::Verification::NotRead},
+        {"in the middle of the write", TransferResult::Kind::Write, 5, false, true,
+         TransferResult::Verification::NotAsked},
+        {"in the middle of the read-back", TransferResult::Kind::Write, 21, true, false,
+         TransferResult::Verification::NotRead},
+        {"in the middle of a compare", TransferResult::Kind::Compare, 3, false, true,
+         TransferResult::Verification::NotRead},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TransferHarness harness(settings, 5);
+        const bool compare = c.kind == TransferResult::Kind::Compare;
+        TransferHarness harness(settings, 5, compare ? cells : Measurand_list());
         ASSERT_TRUE(harness.attach());
-        ASSERT_TRUE(harness.transfers.StartWrite(cells, true));
+        ASSERT_TRUE(compare ? harness.transfers.StartCompare(cells)
+                            : harness.transfers.StartWrite(cells, true));
         ASSERT_TRUE(spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
         const std::optional<TransferResult> abandoned = harness.transfers.Stop();
         ASSERT_TRUE(abandoned.has_value());
-        EXPECT_EQ(abandoned->kind, TransferResult::Kind::Write);
+        EXPECT_EQ(abandoned->kind, c.kind);
         EXPECT_EQ(abandoned->done, c.done);
         EXPECT_EQ(abandoned->interrupted, c.interrupted);
         EXPECT_EQ(abandoned->verification, c.verification);
         EXPECT_EQ(abandoned->serial, QStringLiteral("SIM00001"));
         EXPECT_FALSE(harness.transfers.Stop().has_value()); // only once
         EXPECT_TRUE(harness.results.empty());               // and no `finished`
+        EXPECT_FALSE(harness.transfers.isRunning());
     }
     TransferHarness ended(fast(), 5);
     ASSERT_TRUE(ended.attach());

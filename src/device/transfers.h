@@ -85,8 +85,8 @@ public:
     void setSerial(const QString &serial);
 
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
-    // The job abandoned, if one ran: interrupted, or a done write whose read-back was abandoned
-    // (verification NotRead). Later calls return nothing.
+    // The job abandoned, if one ran: interrupted (a compare also NotRead), or a done write whose
+    // read-back was abandoned (verification NotRead). Later calls return nothing.
     std::optional<TransferResult> Stop();
 
     HidController &controller() const { return *hidController; }

@@ -43,18 +43,3 @@ void PrintTo(const Measurand_list &cells, std::ostream *out) {
         PrintTo(cell, out);
     }
 }
-
-Measurand SugarCell() {
-    Measurand cell;
-    cell.setCoef(0, -2.5f);
-    cell.setCoef(1, 1.25f);
-    cell.setCoef(2, 0.3f);
-    cell.setMenuCap(QStringLiteral("Brix"));
-    cell.setCaption(QStringLiteral("Sugar content"));
-    cell.setMinT(15.0f);
-    cell.setMaxT(37.5f);
-    cell.setLarge(1);
-    cell.setUnit(QStringLiteral("%"));
-    cell.setPrec(1);
-    return cell;
-}

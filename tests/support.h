@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "base/result.h"
 
@@ -38,12 +41,21 @@ protected:
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
 
-#include "model/mlist.h"
+// Runs the event loop until `done` holds or `ms` pass; true when it holds. A timer wakes the loop
+// now and then, so that a wake-up that never comes fails the test instead of hanging it.
+template <typename Done> bool spin(Done done, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    QTimer tick;
+    tick.start(5);
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+#include "sample_cells.h"
 
 #include <ostream>
-
-// The cell the tests write and read most: Brix, "Sugar content", 15..37.5, large, %, 1 decimal.
-Measurand SugarCell();
 
 // Shows cells readably in failure messages.
 void PrintTo(const Measurand &cell, std::ostream *out);

@@ -12,7 +12,6 @@
 #include "support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,26 +22,6 @@
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
-
-Measurand_list someCells(int count, const QString &tag = QStringLiteral("cell")) {
-    Measurand_list cells;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell = SugarCell();
-        cell.setCoef(3, static_cast<float>(i) + 0.25f);
-        cell.setCaption(QStringLiteral("%1 %2").arg(tag).arg(i + 1));
-        cells.append(cell);
-    }
-    return cells;
-}
-
-// Runs the event loop until `done` holds or `ms` pass; true when it holds.
-template <typename Done> bool spin(Done done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
 
 // Lets the event loop wait for `ms`, taking no time of its own.
 void idle(int ms) {
@@ -215,7 +194,7 @@ TEST_F(HidrawTest, ReportDescriptors) {
                 EXPECT_TRUE(device->writes().empty());
             } else {
                 ASSERT_TRUE(usb.attached());
-                const Measurand_list cells = someCells(1);
+                const Measurand_list cells = distinctCells(1);
                 EXPECT_TRUE(usb.write(cells).done);
                 const std::vector<QByteArray> writes = device->writes();
                 ASSERT_GE(writes.size(), 7u + 1u); // seven fields (the first in two), the store
@@ -234,14 +213,14 @@ TEST_F(HidrawTest, ReportDescriptors) {
 
 TEST_F(HidrawTest, FullReadAndWriteOfFiveCells) {
     EmulatedDevice *device = plugIn();
-    device->endpoint().instrument().Load(someCells(5));
+    device->endpoint().instrument().Load(distinctCells(5));
     UsbTransfers usb(5);
     ASSERT_TRUE(usb.attached());
     const TransferResult read = usb.read();
     EXPECT_TRUE(read.done);
-    EXPECT_EQ(read.cells, someCells(5));
+    EXPECT_EQ(read.cells, distinctCells(5));
 
-    const Measurand_list cells = someCells(5, QStringLiteral("new"));
+    const Measurand_list cells = distinctCells(5, 5);
     const qsizetype before = device->endpoint().received.size();
     EXPECT_TRUE(usb.write(cells).done);
     EXPECT_EQ(device->endpoint().instrument().StoredCells(), cells);
@@ -266,10 +245,10 @@ TEST_F(HidrawTest, UnplugDuringATransfer) {
         EmulatedDeviceSpec spec;
         spec.sim.latencyMs = 10;
         EmulatedDevice *device = plugIn(spec);
-        device->endpoint().instrument().Load(someCells(5));
+        device->endpoint().instrument().Load(distinctCells(5));
         UsbTransfers usb(5);
         ASSERT_TRUE(usb.attached());
-        ASSERT_TRUE(writing ? usb.transfers.StartWrite(someCells(5, QStringLiteral("new")))
+        ASSERT_TRUE(writing ? usb.transfers.StartWrite(distinctCells(5, 5))
                             : usb.transfers.StartRead());
         ASSERT_TRUE(spin([&] { return device->endpoint().received.size() >= 8; }));
         device->unplug();
@@ -286,10 +265,10 @@ TEST_F(HidrawTest, UnplugDuringATransfer) {
         EXPECT_LT(processSeconds() - cpuBefore, 0.3);
 
         EmulatedDevice *again = plugIn(spec);
-        again->endpoint().instrument().Load(someCells(5));
+        again->endpoint().instrument().Load(distinctCells(5));
         ASSERT_TRUE(usb.attached());
         EXPECT_EQ(usb.transfers.device()->Path(), again->node());
-        EXPECT_EQ(usb.read().cells, someCells(5));
+        EXPECT_EQ(usb.read().cells, distinctCells(5));
         usb.transfers.Stop();
         EmulatedHidraw::instance().clear();
     }
@@ -297,14 +276,14 @@ TEST_F(HidrawTest, UnplugDuringATransfer) {
 
 TEST_F(HidrawTest, ReadErrorCountsAsRemoval) {
     EmulatedDevice *device = plugIn();
-    device->endpoint().instrument().Load(someCells(2));
+    device->endpoint().instrument().Load(distinctCells(2));
     UsbTransfers usb(5);
     ASSERT_TRUE(usb.attached());
     device->failNextRead();
     // Taken as the device's removal; still attached, it arrives anew and works.
     ASSERT_TRUE(spin([&] { return usb.removals == 1 && usb.arrivals == 2; }));
     ASSERT_NE(usb.transfers.device(), nullptr);
-    EXPECT_EQ(usb.read().cells, someCells(2));
+    EXPECT_EQ(usb.read().cells, distinctCells(2));
 }
 
 TEST_F(HidrawTest, WindowTakesTheInstrumentUp) {

@@ -13,21 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
-// `count` distinct cells with captions of full length.
-Measurand_list someCells(int count) {
-    Measurand_list cells;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell = SugarCell();
-        cell.setCoef(3, static_cast<float>(i) + 0.125f);
-        cell.setMenuCap(QStringLiteral("Menu caption%1").arg(i));        // 13 characters
-        cell.setCaption(QStringLiteral("Display caption nr.%1").arg(i)); // 20 characters
-        cells.append(cell);
-    }
-    return cells;
-}
-
 SimSettings fast() {
     SimSettings settings;
     settings.latencyMs = 0;
@@ -59,7 +47,7 @@ TEST(TransferTest, WriteOfTheSugarCell) {
 TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
     TransferHarness harness(fast(), 5);
     ASSERT_TRUE(harness.attach());
-    const Measurand_list cells = someCells(2);
+    const Measurand_list cells = distinctCells(2);
     EXPECT_TRUE(harness.write(cells).done);
     // 7 + 7 write lines, clears of cells 3 to 5, the store line.
     EXPECT_EQ(harness.lines().size(), 18);
@@ -72,31 +60,31 @@ TEST(TransferTest, WriteThenReadGivesTheCellsBackWhole) {
 
 TEST(TransferTest, ReadsStopAtMaxCellsOrAtTheFirstMissingCell) {
     {
-        TransferHarness full(fast(), 5, someCells(5));
+        TransferHarness full(fast(), 5, distinctCells(5));
         ASSERT_TRUE(full.attach());
         full.read();
         EXPECT_EQ(full.lines().size(), 30); // ends at maxCells without a wait
-        EXPECT_EQ(full.cellsRead(), someCells(5));
+        EXPECT_EQ(full.cellsRead(), distinctCells(5));
     }
     {
-        TransferHarness two(fast(), 5, someCells(2));
+        TransferHarness two(fast(), 5, distinctCells(2));
         ASSERT_TRUE(two.attach());
         two.read();
         // Twelve answered reads, then the first read of cell 3 gets an error reply.
         ASSERT_EQ(two.lines().size(), 13);
         EXPECT_EQ(two.lines().last(), QByteArray(":00000000 USERDATA.3.1 RD"));
-        EXPECT_EQ(two.cellsRead(), someCells(2));
+        EXPECT_EQ(two.cellsRead(), distinctCells(2));
     }
 }
 
 TEST(TransferTest, NoCellsAtAll) {
-    TransferHarness harness(fast(), 0, someCells(2));
+    TransferHarness harness(fast(), 0, distinctCells(2));
     ASSERT_TRUE(harness.attach());
     harness.read();
     EXPECT_TRUE(harness.lines().isEmpty());
     EXPECT_EQ(harness.cellsRead().count(), 0u);
 
-    EXPECT_FALSE(harness.write(someCells(1)).done);
+    EXPECT_FALSE(harness.write(distinctCells(1)).done);
     EXPECT_TRUE(harness.lines().isEmpty());
 
     EXPECT_TRUE(harness.write(Measurand_list()).done);
@@ -180,7 +168,7 @@ TEST(TransferTest, WriteFailures) {
         settings.fault = c.fault;
         TransferHarness harness(settings, c.maxCells);
         ASSERT_TRUE(harness.attach());
-        const auto done = harness.write(someCells(c.cells));
+        const auto done = harness.write(distinctCells(c.cells));
         EXPECT_EQ(done.kind, TransferResult::Kind::Write);
         EXPECT_FALSE(done.done);
         EXPECT_FALSE(done.interrupted);
@@ -197,10 +185,10 @@ TEST(TransferTest, WriteFailures) {
 TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     SimSettings split = fast();
     split.splitReplyBytes = 3;
-    TransferHarness harness(split, 5, someCells(2));
+    TransferHarness harness(split, 5, distinctCells(2));
     ASSERT_TRUE(harness.attach());
     harness.read();
-    EXPECT_EQ(harness.cellsRead(), someCells(2));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(2));
 
     // Two reply lines in one report: a line end inside it makes it no reply line at all.
     SimSettings doubled = fast();
@@ -209,7 +197,7 @@ TEST(TransferTest, RepliesSplitOverReportsOrSeveralPerReport) {
     };
     TransferHarness twice(doubled, 5);
     ASSERT_TRUE(twice.attach());
-    EXPECT_FALSE(twice.write(someCells(1)).done);
+    EXPECT_FALSE(twice.write(distinctCells(1)).done);
 }
 
 // A read ends where the instrument refuses the first field of a cell, or at maxCells; a cell
@@ -252,13 +240,13 @@ TEST(TransferTest, HowAReadEnds) {
         SimSettings settings = fast();
         settings.fault = c.fault;
         settings.latencyMs = c.latencyMs;
-        TransferHarness harness(settings, 5, someCells(c.held));
+        TransferHarness harness(settings, 5, distinctCells(c.held));
         ASSERT_TRUE(harness.attach());
         const TransferResult result = harness.read();
         EXPECT_EQ(result.done, c.done);
         EXPECT_FALSE(result.interrupted);
         EXPECT_EQ(result.endedInSilence, c.endedInSilence);
-        EXPECT_EQ(result.cells, someCells(c.cells));
+        EXPECT_EQ(result.cells, distinctCells(c.cells));
         EXPECT_EQ(harness.lines().size(), c.lines);
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_EQ(result.command, QString::fromLatin1(c.failedCommand));
@@ -271,21 +259,21 @@ TEST(TransferTest, LateReplyIsNeverTakenForTheNextCommand) {
     settings.fault = [](int index, const QByteArray &) {
         return index == 0 ? SimReply{SimReply::Normal, {}, 700} : SimReply{};
     };
-    TransferHarness harness(settings, 2, someCells(1));
+    TransferHarness harness(settings, 2, distinctCells(1));
     ASSERT_TRUE(harness.attach());
-    EXPECT_FALSE(harness.write(someCells(1)).done);
+    EXPECT_FALSE(harness.write(distinctCells(1)).done);
     // Let the late " 1" arrive and sit in the reply slot, then read: the slot is emptied when
     // the first read line is sent, so that field gets its own reply, not the stale " 1".
-    harness.spin([] { return false; }, 300);
+    spin([] { return false; }, 300);
     EXPECT_EQ(harness.link.replySlot().slot(), QByteArray(" 1"));
     harness.read();
-    EXPECT_EQ(harness.cellsRead(), someCells(1));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(1));
 }
 
 TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
     SimSettings settings = fast();
     settings.removeAfterCommands = 8;
-    TransferHarness harness(settings, 5, someCells(3));
+    TransferHarness harness(settings, 5, distinctCells(3));
     ASSERT_TRUE(harness.attach());
     const auto done = harness.read();
     EXPECT_EQ(done.kind, TransferResult::Kind::Read);
@@ -299,7 +287,7 @@ TEST(TransferTest, RemovalDuringAReadEndsItAsInterrupted) {
     ASSERT_TRUE(harness.attach());
     const auto again = harness.read();
     EXPECT_FALSE(again.interrupted);
-    EXPECT_EQ(harness.cellsRead(), someCells(3));
+    EXPECT_EQ(harness.cellsRead(), distinctCells(3));
 }
 
 TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
@@ -307,11 +295,11 @@ TEST(TransferTest, RemovalDuringAWriteFailsItAndStopsSending) {
     settings.removeAfterCommands = 10;
     TransferHarness harness(settings, 5);
     ASSERT_TRUE(harness.attach());
-    const auto done = harness.write(someCells(3));
+    const auto done = harness.write(distinctCells(3));
     EXPECT_EQ(done.kind, TransferResult::Kind::Write);
     EXPECT_FALSE(done.done);
     EXPECT_TRUE(done.interrupted);
-    harness.spin([] { return false; }, 100);
+    spin([] { return false; }, 100);
     EXPECT_EQ(harness.lines().size(), 11); // nothing after the command that met the removal
     EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
 }
@@ -357,7 +345,7 @@ TEST(TransferTest, OnlyTheInstrumentInUseIsReleased) {
     EXPECT_FALSE(second->isCheckedOut());
     harness.controller.Unplug(second);
     EXPECT_EQ(harness.link.device(), inUse);
-    EXPECT_TRUE(harness.write(someCells(1)).done);
+    EXPECT_TRUE(harness.write(distinctCells(1)).done);
     harness.controller.Unplug();
     EXPECT_EQ(harness.link.device(), nullptr);
     EXPECT_FALSE(harness.transfers.StartRead()); // nothing to read from
@@ -379,19 +367,19 @@ TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
         SCOPED_TRACE(c.name);
         SimSettings settings = fast();
         settings.latencyMs = 2;
-        TransferHarness harness(settings, 5, someCells(3));
+        TransferHarness harness(settings, 5, distinctCells(3));
         ASSERT_TRUE(harness.attach());
-        const Measurand_list written = someCells(2);
-        const Measurand_list other = someCells(4);
+        const Measurand_list written = distinctCells(2);
+        const Measurand_list other = distinctCells(4);
         ASSERT_TRUE(c.runningIsWrite ? harness.transfers.StartWrite(written)
                                      : harness.transfers.StartRead());
-        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= 3; }));
+        ASSERT_TRUE(spin([&] { return harness.lines().size() >= 3; }));
         EXPECT_FALSE(c.secondIsWrite ? harness.worker->StartWrite(other)
                                      : harness.worker->StartRead());
         EXPECT_FALSE(c.secondIsWrite ? harness.transfers.StartWrite(other)
                                      : harness.transfers.StartRead());
-        ASSERT_TRUE(harness.spin([&] { return !harness.results.empty(); }));
-        harness.spin([] { return false; }, 50); // a second job would have begun by now
+        ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+        spin([] { return false; }, 50); // a second job would have begun by now
         ASSERT_EQ(harness.results.size(), 1u);
         const TransferResult &result = harness.results.front();
         EXPECT_TRUE(result.done);
@@ -402,11 +390,54 @@ TEST(TransferTest, NoJobIsTakenWhileOneRuns) {
         } else {
             EXPECT_EQ(result.kind, TransferResult::Kind::Read);
             EXPECT_EQ(harness.lines().size(), 6 * 3 + 1);
-            EXPECT_EQ(result.cells, someCells(3));
+            EXPECT_EQ(result.cells, distinctCells(3));
         }
         EXPECT_TRUE(harness.worker->isIdle());
         EXPECT_TRUE(harness.transfers.StartRead()); // once it has ended, the next job is taken
-        harness.spin([&] { return harness.results.size() == 2; });
+        spin([&] { return harness.results.size() == 2; });
+    }
+}
+
+// A compare reads the instrument's cells and tells how the list differs from them; the job runs,
+// as a compare, from its hand-over until `finished` is emitted, whose handler may hand in the next.
+TEST(TransferTest, CompareTellsHowTheListDiffersFromTheInstrument) {
+    struct Case {
+        const char *name;
+        int listCells;
+        std::function<SimReply(int, const QByteArray &)> fault;
+        Verification verification;
+        size_t differences;
+    };
+    const auto silentAtCell3 = [](int, const QByteArray &line) {
+        return line.endsWith(".3.1 RD") ? SimReply{SimReply::None, {}} : SimReply{};
+    };
+    const Case cases[] = {
+        {"the same cells", 3, nullptr, Verification::Same, 0},
+        {"a cell more in the list", 4, nullptr, Verification::Different, 1},
+        {"a cell fewer in the list", 2, nullptr, Verification::Different, 1},
+        // The instrument may hold more than the two cells read: never the same.
+        {"a list that ended in silence", 2, silentAtCell3, Verification::NotRead, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimSettings settings = fast();
+        settings.fault = c.fault;
+        TransferHarness harness(settings, 5, distinctCells(3));
+        ASSERT_TRUE(harness.attach());
+        EXPECT_EQ(harness.transfers.running(), std::nullopt);
+        std::optional<TransferResult::Kind> runningAtTheEnd = TransferResult::Kind::Compare;
+        QObject::connect(&harness.transfers, &Transfers::finished,
+                         [&] { runningAtTheEnd = harness.transfers.running(); });
+        ASSERT_TRUE(harness.transfers.StartCompare(distinctCells(c.listCells)));
+        EXPECT_EQ(harness.transfers.running(), TransferResult::Kind::Compare);
+        EXPECT_FALSE(harness.transfers.StartRead());
+        ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+        EXPECT_EQ(runningAtTheEnd, std::nullopt);
+        const TransferResult &result = harness.results.front();
+        EXPECT_EQ(result.kind, TransferResult::Kind::Compare);
+        EXPECT_EQ(result.verification, c.verification);
+        EXPECT_EQ(result.differences.size(), c.differences);
+        EXPECT_EQ(harness.controller.instrument().storeCount(), 0);
     }
 }
 
@@ -415,17 +446,17 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
     settings.latencyMs = 50;
     {
         // Mid-read, with the worker waiting for a reply.
-        TransferHarness harness(settings, 5, someCells(5));
+        TransferHarness harness(settings, 5, distinctCells(5));
         ASSERT_TRUE(harness.attach());
         ASSERT_TRUE(harness.transfers.StartRead());
-        harness.spin([] { return false; }, 120);
+        spin([] { return false; }, 120);
         ASSERT_FALSE(harness.worker->isIdle());
         harness.worker->Stop();
         EXPECT_TRUE(harness.worker->wait(QDeadlineTimer(5000)));
     }
     // The worker waits for this thread to send its first line while this thread, without serving
     // it, stops and joins the worker: the stop ends the wait.
-    TransferHarness harness(settings, 5, someCells(5));
+    TransferHarness harness(settings, 5, distinctCells(5));
     ASSERT_TRUE(harness.attach());
     ASSERT_TRUE(harness.transfers.StartRead());
     harness.worker->Stop();
@@ -437,33 +468,41 @@ TEST(TransferTest, StoppingInTheMiddleOfAJobJoinsTheWorker) {
 TEST(TransferTest, StopTellsWhichJobItAbandoned) {
     SimSettings settings = fast();
     settings.latencyMs = 20;
-    const Measurand_list cells = someCells(2);
+    const Measurand_list cells = distinctCells(2);
     struct Case {
         const char *name;
-        int commandsBeforeStop; // the write sends 18, then the read-back begins
+        TransferResult::Kind kind; // a verified write, or a compare with the cells held
+        int commandsBeforeStop;    // the write sends 18, then the read-back begins
         bool done;
         bool interrupted;
         TransferResult::Verification verification;
     };
     const Case cases[] = {
-        {"in the middle of the write", 5, false, true, TransferResult::Verification::NotAsked},
-        {"in the middle of the read-back", 21, true, false, TransferResult::Verification::NotRead},
+        {"in the middle of the write", TransferResult::Kind::Write, 5, false, true,
+         TransferResult::Verification::NotAsked},
+        {"in the middle of the read-back", TransferResult::Kind::Write, 21, true, false,
+         TransferResult::Verification::NotRead},
+        {"in the middle of a compare", TransferResult::Kind::Compare, 3, false, true,
+         TransferResult::Verification::NotRead},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TransferHarness harness(settings, 5);
+        const bool compare = c.kind == TransferResult::Kind::Compare;
+        TransferHarness harness(settings, 5, compare ? cells : Measurand_list());
         ASSERT_TRUE(harness.attach());
-        ASSERT_TRUE(harness.transfers.StartWrite(cells, true));
-        ASSERT_TRUE(harness.spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
+        ASSERT_TRUE(compare ? harness.transfers.StartCompare(cells)
+                            : harness.transfers.StartWrite(cells, true));
+        ASSERT_TRUE(spin([&] { return harness.lines().size() >= c.commandsBeforeStop; }));
         const std::optional<TransferResult> abandoned = harness.transfers.Stop();
         ASSERT_TRUE(abandoned.has_value());
-        EXPECT_EQ(abandoned->kind, TransferResult::Kind::Write);
+        EXPECT_EQ(abandoned->kind, c.kind);
         EXPECT_EQ(abandoned->done, c.done);
         EXPECT_EQ(abandoned->interrupted, c.interrupted);
         EXPECT_EQ(abandoned->verification, c.verification);
         EXPECT_EQ(abandoned->serial, QStringLiteral("SIM00001"));
         EXPECT_FALSE(harness.transfers.Stop().has_value()); // only once
         EXPECT_TRUE(harness.results.empty());               // and no `finished`
+        EXPECT_FALSE(harness.transfers.isRunning());
     }
     TransferHarness ended(fast(), 5);
     ASSERT_TRUE(ended.attach());
@@ -536,7 +575,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
     entry.time = QDateTime::currentDateTimeUtc();
     entry.serial = QStringLiteral("SIM00001");
     entry.outcome = QStringLiteral("done");
-    entry.cells = someCells(2);
+    entry.cells = distinctCells(2);
     auto lines = [&log] {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
@@ -551,7 +590,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
             ranOn = QThread::currentThread();
             linesThen = lines();
         });
-        ASSERT_TRUE(TransferHarness::spin([&] { return logged.has_value(); }));
+        ASSERT_TRUE(spin([&] { return logged.has_value(); }));
         EXPECT_TRUE(*logged);
         EXPECT_EQ(ranOn, QThread::currentThread());
         EXPECT_EQ(linesThen, 1);
@@ -560,7 +599,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
         std::optional<QString> problem;
         appender.append(folderAsFile, entry,
                         [&](const Result<void> &outcome) { problem = outcome.error(); });
-        ASSERT_TRUE(TransferHarness::spin([&] { return problem.has_value(); }));
+        ASSERT_TRUE(spin([&] { return problem.has_value(); }));
         EXPECT_TRUE(problem->contains(QStringLiteral("cannot be made"))) << problem->toStdString();
     }
     {

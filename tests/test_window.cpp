@@ -50,10 +50,10 @@ private slots:
         QCOMPARE(program.text("DegreeBtn"), QStringLiteral("\u00B0"));
         QCOMPARE(window.statusText(0), QStringLiteral("No device"));
         QCOMPARE(window.statusText(1), QString());
-        QCOMPARE(window.vendorName, QStringLiteral("KALDOR"));
-        QCOMPARE(window.productName, QStringLiteral("KESTA-9"));
+        QCOMPARE(window.transfers().link().wantedVendor(), QStringLiteral("KALDOR"));
+        QCOMPARE(window.transfers().link().wantedProduct(), QStringLiteral("KESTA-9"));
         QCOMPARE(program.cellCaptions(), QStringList(5, QStringLiteral("Empty")));
-        for (const CellButton *button : window.cellButtons)
+        for (const CellButton *button : window.cellBarButtons())
             QVERIFY(!button->isEnabled() && !button->isChecked() && button->tag == -1);
         QVERIFY(program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
@@ -69,8 +69,8 @@ private slots:
         QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
         QCOMPARE(program.text("UnitLbl"), QString(7, u'-'));
         QCOMPARE(program.text("MenuLbl"), QString(13, u'-'));
-        QVERIFY(window.worker != nullptr);
-        QVERIFY(window.worker->isIdle());
+        QVERIFY(!window.transfers().isRunning());
+        QVERIFY(window.transfers().worker().isIdle());
         // Start-up writes nothing into the program's folder.
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
                  QStringList());
@@ -120,7 +120,7 @@ private slots:
                  QStringLiteral("Save"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->text(),
                  QStringLiteral("m \u00B3"));
-        QCOMPARE(window.cellButtons[0]->text(), QString()); // rsEmpty present but empty
+        QCOMPARE(window.cellBarButtons()[0]->text(), QString()); // rsEmpty present but empty
         // rsFile without quotes lost its final blank: the path follows the colon directly.
         const QString file = folder.filePath(QStringLiteral("cells.ucd"));
         writeFile(file, QByteArray());
@@ -148,18 +148,19 @@ private slots:
         QFETCH(QByteArray, max);
         QFETCH(int, buttons);
         Program program("[UC]\nmax=" + max + "\n");
-        QCOMPARE(static_cast<int>(program.window->cellButtons.size()), buttons);
-        QCOMPARE(program.window->maxCells, buttons);
+        QCOMPARE(static_cast<int>(program.window->cellBarButtons().size()), buttons);
+        QCOMPARE(program.window->transfers().worker().getMaxCells(), uint32_t(buttons));
         // More than eight buttons scroll so that every one can be reached.
         auto *flow = program.find<QScrollArea>("FlowPnl");
         QCOMPARE(flow->horizontalScrollBar()->maximum() > 0, buttons > 8);
         if (buttons > 8) {
-            flow->ensureWidgetVisible(program.window->cellButtons.back());
+            flow->ensureWidgetVisible(program.window->cellBarButtons().back());
             QVERIFY(flow->horizontalScrollBar()->value() > 0);
-            QVERIFY(program.window->cellButtons.back()->height() <= flow->viewport()->height());
+            QVERIFY(program.window->cellBarButtons().back()->height() <=
+                    flow->viewport()->height());
         }
         program.click("AddBtn");
-        QCOMPARE(program.window->cells.count(), buttons > 0 ? 1u : 0u);
+        QCOMPARE(program.window->workingList().count(), buttons > 0 ? 1u : 0u);
     }
 
     void addSelectDelete() {
@@ -171,13 +172,14 @@ private slots:
         QVERIFY(!program.find("AddBtn")->isEnabled());
         QCOMPARE(program.downButton(), 5); // the cell added last is selected
         window.AddBtnClick();              // a sixth press changes nothing
-        QCOMPARE(window.cells.count(), 5u);
+        QCOMPARE(window.workingList().count(), 5u);
 
         // Cells numbered by their place; select cell 2 of 4 and delete it.
-        window.cells.removeAt(4);
-        window.UpdateCellBar(window.cells);
+        Measurand_list four = window.workingList();
+        four.removeAt(4);
         for (size_t i = 0; i < 4; ++i)
-            window.cells.item(i).setCaption(QStringLiteral("cell %1").arg(i + 1));
+            four.item(i).setCaption(QStringLiteral("cell %1").arg(i + 1));
+        window.restoreState({four, -1, QString()});
         program.clickCell(2);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(program.find("DelBtn")->isEnabled());
@@ -185,9 +187,9 @@ private slots:
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 2"));
         program.click("DelBtn");
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "Empty", "Empty"}));
-        QCOMPARE(window.cells.item(1).getCaption(), QStringLiteral("cell 3"));
+        QCOMPARE(window.workingList().item(1).getCaption(), QStringLiteral("cell 3"));
         QCOMPARE(program.downButton(), 0);
-        QVERIFY(!window.cellButtons[3]->isEnabled());
+        QVERIFY(!window.cellBarButtons()[3]->isEnabled());
         QVERIFY(program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
         QVERIFY(editorEnabled(program, false));
@@ -201,7 +203,7 @@ private slots:
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
         program.edit("edCaption")->setText(QStringLiteral("typed"));
         program.clickCell(2);
-        QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
+        QCOMPARE(window.workingList().item(0).getCaption(), QStringLiteral("cell 1"));
 
         // Add selects the new cell and shows it in the editor: what is typed next goes into it.
         program.clickCell(1);
@@ -211,12 +213,12 @@ private slots:
         QVERIFY(editorEnabled(program, true));
         QVERIFY(program.find("DelBtn")->isEnabled());
         program.apply({{"edCaption", QStringLiteral("stored")}});
-        QCOMPARE(window.cells.item(3).getCaption(), QStringLiteral("stored"));
-        QCOMPARE(window.cells.item(0).getCaption(), QStringLiteral("cell 1"));
+        QCOMPARE(window.workingList().item(3).getCaption(), QStringLiteral("stored"));
+        QCOMPARE(window.workingList().item(0).getCaption(), QStringLiteral("cell 1"));
         // Undo takes the Apply back, then the Add with its selection.
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
-        QCOMPARE(window.cells.count(), 3u);
+        QCOMPARE(window.workingList().count(), 3u);
         QCOMPARE(program.downButton(), 1);
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
     }
@@ -229,8 +231,9 @@ private slots:
         QCOMPARE(program.downButton(), 12);
         QVERIFY(flow->horizontalScrollBar()->value() > 0);
         const QRect shown = flow->viewport()->rect();
-        const QRect button(program.window->cellButtons.back()->mapTo(flow->viewport(), QPoint()),
-                           program.window->cellButtons.back()->size());
+        const QRect button(
+            program.window->cellBarButtons().back()->mapTo(flow->viewport(), QPoint()),
+            program.window->cellBarButtons().back()->size());
         QVERIFY(shown.contains(button));
     }
 
@@ -339,14 +342,14 @@ private slots:
         Program program;
         program.click("AddBtn");
         program.clickCell(1);
-        const Measurand_list before = program.window->cells;
+        const Measurand_list before = program.window->workingList();
         const QByteArray name = control.toLatin1();
         program.apply({{name.constData(), typed}});
         QCOMPARE(program.window->statusText(1), status);
         QLineEdit *edit = program.edit(name.constData());
         if (shown.isEmpty()) {
             // Refused: the cell as it was, the text as typed, the field marked.
-            QCOMPARE(program.window->cells, before);
+            QCOMPARE(program.window->workingList(), before);
             QCOMPARE(edit->text(), typed);
             QCOMPARE(edit->accessibleDescription(), status);
             QVERIFY(edit->hasFocus() || !program.window->isActiveWindow());
@@ -368,7 +371,7 @@ private slots:
             edit->setText(QStringLiteral("30"));
             QTest::keyClick(edit, Qt::Key_Return);
         }
-        const Measurand &cell = program.window->cells.item(0);
+        const Measurand &cell = program.window->workingList().item(0);
         QCOMPARE(cell.getCoef(1), 30.0f);
         QCOMPARE(cell.getCaption(), QStringLiteral("30"));
         QCOMPARE(cell.getMaxT(), 30.0f);
@@ -384,7 +387,7 @@ private slots:
                        {"edX1", QStringLiteral("2")},
                        {"edMinT", QStringLiteral("55")},
                        {"edMaxT", QStringLiteral("20")}});
-        const Measurand &cell = program.window->cells.item(0);
+        const Measurand &cell = program.window->workingList().item(0);
         QCOMPARE(cell.getCoef(0), 1.0f);
         QCOMPARE(cell.getCoef(1), 2.0f);
         QCOMPARE(cell.getLarge(), uint8_t{1});
@@ -406,7 +409,7 @@ private slots:
         unit->clear();
         program.click("DegreeBtn");
         QCOMPARE(unit->text(), QStringLiteral("\u00B0"));
-        QCOMPARE(program.window->cells.item(0).getUnit(), QStringLiteral("[no]"));
+        QCOMPARE(program.window->workingList().item(0).getUnit(), QStringLiteral("[no]"));
     }
 
     void preview_data() {
@@ -586,7 +589,7 @@ private slots:
         program.dialogs->openAnswer = seven;
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->lastFolder, QString()); // there is no Data folder
-        QCOMPARE(window.cells.count(), 7u);
+        QCOMPARE(window.workingList().count(), 7u);
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
@@ -658,7 +661,7 @@ private slots:
         program.dialogs->openAnswer = program.dir.path();
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->errors.size(), 1);
-        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.window->workingList().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.window->statusText(1), QString());
@@ -669,7 +672,7 @@ private slots:
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->errors.size(), 2);
         QVERIFY(program.dialogs->errors.last().contains(QStringLiteral("no cell block")));
-        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.window->workingList().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.window->statusText(1), QString());
@@ -680,7 +683,7 @@ private slots:
         // Cancelled: nothing happens.
         program.dialogs->openAnswer.clear();
         program.click("OpenBtn");
-        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.window->workingList().count(), 2u);
     }
 
     void exceptionsInHandlersAreShownAndTheProgramGoesOn() {
@@ -754,11 +757,11 @@ private slots:
             QCOMPARE(program.dialogs->errors.size(), 1);
             QVERIFY2(program.dialogs->errors.first().contains(name),
                      qPrintable(program.dialogs->errors.first()));
-            QCOMPARE(program.window->cells.count(), 0u);
+            QCOMPARE(program.window->workingList().count(), 0u);
             QCOMPARE(program.window->windowTitle(), QStringLiteral("untitled[*]"));
         } else {
             QVERIFY(program.dialogs->errors.isEmpty());
-            QCOMPARE(program.window->cells.count(), static_cast<size_t>(cells));
+            QCOMPARE(program.window->workingList().count(), static_cast<size_t>(cells));
             QCOMPARE(program.window->windowTitle(), name + QStringLiteral("[*]"));
             QCOMPARE(program.window->statusText(1), QStringLiteral("File: ") + file);
         }
@@ -784,14 +787,14 @@ private slots:
         };
         QVERIFY(!drop(other));
         QVERIFY(drop(file));
-        QVERIFY(QTest::qWaitFor([&] { return program.window->cells.count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return program.window->workingList().count() == 1; }));
         QCOMPARE(program.window->windowTitle(), QStringLiteral("dropped.UCD[*]"));
         // A changed list is not set aside without the question.
         program.click("AddBtn");
         program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Cancel;
         QVERIFY(drop(file));
         QVERIFY(QTest::qWaitFor([&] { return program.dialogs->saveQuestions.size() == 1; }));
-        QCOMPARE(program.window->cells.count(), 2u);
+        QCOMPARE(program.window->workingList().count(), 2u);
     }
 
     void settingsAndLanguageFilesAreNeverWritten() {

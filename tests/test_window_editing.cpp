@@ -23,24 +23,13 @@ namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 const CodePage cp1251 = CodePage::defaultPage();
 
-Measurand_list heldCells() {
-    Measurand_list cells;
-    for (int i = 0; i < 2; ++i) {
-        Measurand cell;
-        cell.setCaption(QStringLiteral("held %1").arg(i + 1));
-        cell.setCoef(1, 1000.0f + static_cast<float>(i));
-        cells.append(cell);
-    }
-    return cells;
-}
-
-// A window with the simulated instrument attached, holding heldCells(), and a working list of
+// A window with the simulated instrument attached, holding distinctCells(2), and a working list of
 // three cells with cell 2 selected, as it was opened from a file (nothing modified).
 struct Editing : Program {
     Editing() : Program(kSimulated) {
         simulator().device()->settings.latencyMs = 0;
-        simulator().instrument().Load(heldCells());
-        QVERIFY(QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }));
+        simulator().instrument().Load(distinctCells(2));
+        QVERIFY(QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }));
         Measurand_list three;
         for (int i = 0; i < 3; ++i) {
             Measurand cell;
@@ -69,7 +58,7 @@ struct Editing : Program {
             return a.cells == b.cells && a.bar == b.bar && a.down == b.down;
         }
     };
-    Seen seen() const { return {window->cells, cellCaptions(), downButton()}; }
+    Seen seen() const { return {window->workingList(), cellCaptions(), downButton()}; }
 };
 
 char *toString(const Editing::Seen &seen) {
@@ -140,16 +129,17 @@ private slots:
         QVERIFY(program.transferEnded());
         QCOMPARE(program.dialogs->applyQuestions,
                  QStringList{QStringLiteral("The cell's edits are not applied yet. Apply them?")});
-        const QString stored = window.cells.count() > 1 ? window.cells.item(1).getCaption() : "";
+        const QString stored =
+            window.workingList().count() > 1 ? window.workingList().item(1).getCaption() : "";
         if (static_cast<Answer>(answer) == Answer::Cancel) {
             // Nothing happened: the edits, the selection, the list and the instrument as they were.
             QCOMPARE(program.text("edCaption"), QStringLiteral("typed"));
             QCOMPARE(program.downButton(), 2);
-            QCOMPARE(window.cells.count(), 3u);
+            QCOMPARE(window.workingList().count(), 3u);
             QCOMPARE(stored, QStringLiteral("cell 2"));
             QVERIFY(window.isVisible());
             QVERIFY(program.simulator().device()->received.isEmpty());
-            QCOMPARE(window.cells.item(1).getCoef(1), 0.0f);
+            QCOMPARE(window.workingList().item(1).getCoef(1), 0.0f);
             return;
         }
         // The action went on, with the edits applied or not as answered.
@@ -163,11 +153,11 @@ private slots:
             QCOMPARE(program.text("edCaption"), kept);
             QCOMPARE(stored, kept);
         } else if (action == QLatin1String("Add")) {
-            QCOMPARE(window.cells.count(), 4u);
+            QCOMPARE(window.workingList().count(), 4u);
             QCOMPARE(program.downButton(), 4);
             QCOMPARE(stored, kept);
         } else if (action == QLatin1String("Delete")) {
-            QCOMPARE(window.cells.count(), 2u);
+            QCOMPARE(window.workingList().count(), 2u);
             QCOMPARE(stored, QStringLiteral("cell 3"));
         } else if (action == QLatin1String("Read")) {
             QCOMPARE(window.statusText(1), QStringLiteral("Read user cell: 2"));
@@ -177,7 +167,7 @@ private slots:
             QCOMPARE(window.statusText(1), QStringLiteral("Writing is done"));
             QCOMPARE(program.simulator().instrument().StoredCells().item(1).getCaption(), kept);
         } else if (action == QLatin1String("Fit's Use")) {
-            QCOMPARE(window.cells.item(1).getCoef(1), 2.0f);
+            QCOMPARE(window.workingList().item(1).getCoef(1), 2.0f);
             QCOMPARE(stored, kept);
         } else {
             QVERIFY(!window.isVisible());
@@ -210,7 +200,7 @@ private slots:
         // F5 reads the instrument.
         QTest::keyClick(program.window.get(), Qt::Key_F5);
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->cells, heldCells());
+        QCOMPARE(program.window->workingList(), distinctCells(2));
         // Help tells how to install the udev rule.
         program.trigger("UsbAccessAct");
         QVERIFY(
@@ -331,7 +321,7 @@ private slots:
         Editing program;
         program.window->show();
         program.apply({{"edCaption", QStringLiteral("changed")}});
-        const Measurand_list changed = program.window->cells;
+        const Measurand_list changed = program.window->workingList();
         const QByteArray fileBefore = readFile(program.file());
         const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
@@ -360,10 +350,10 @@ private slots:
         if (action == QLatin1String("close")) {
             QCOMPARE(program.window->isVisible(), !goesOn);
         } else if (action == QLatin1String("Open")) {
-            QCOMPARE(program.window->cells == changed, !goesOn);
+            QCOMPARE(program.window->workingList() == changed, !goesOn);
         } else {
             QCOMPARE(program.simulator().device()->received.size() > linesBefore, goesOn);
-            QCOMPARE(program.window->cells == changed, !goesOn);
+            QCOMPARE(program.window->workingList() == changed, !goesOn);
         }
         if (!goesOn) {
             QVERIFY(program.window->isWindowModified());
@@ -385,7 +375,7 @@ private slots:
 
     void fitFromMeasurements() {
         Editing program;
-        const Measurand_list opened = program.window->cells;
+        const Measurand_list opened = program.window->workingList();
         program.trigger("FitAct");
         FitDialog *fit = program.window->fitView();
         QVERIFY(fit && fit->isVisible());
@@ -442,7 +432,7 @@ private slots:
                  QStringLiteral("Select the cell that takes the coefficients."));
         QVERIFY(!child("FitUseBtn")->isEnabled());
         program.trigger("UndoAct");
-        QCOMPARE(program.window->cells, opened);
+        QCOMPARE(program.window->workingList(), opened);
         program.clickCell(2);
         QVERIFY(child("FitUseBtn")->isEnabled());
 
@@ -451,11 +441,11 @@ private slots:
         Measurand expected = opened.item(1);
         for (int k = 0; k < 5; ++k)
             expected.setCoef(k, std::array<float, 5>{0.5f, 2, -1, 0, 0}[static_cast<size_t>(k)]);
-        QCOMPARE(program.window->cells.item(1), expected);
+        QCOMPARE(program.window->workingList().item(1), expected);
         QCOMPARE(program.edit("edX1")->text(), QStringLiteral("2E+00"));
         QVERIFY(program.window->isListModified());
         program.trigger("UndoAct");
-        QCOMPARE(program.window->cells, opened);
+        QCOMPARE(program.window->workingList(), opened);
         QVERIFY(!program.window->isListModified());
 
         // A row that does not hold two numbers is named, and nothing can be used.
@@ -505,7 +495,7 @@ private slots:
         QCOMPARE(static_cast<int>(points.size()), PlotView::kSamples);
         QCOMPARE(points.front().density, 0.5);
         QCOMPARE(points.back().density, 1.5);
-        const Measurand &cell = program.window->cells.item(0);
+        const Measurand &cell = program.window->workingList().item(0);
         double coefficients[Measurand::kCoefCount];
         for (int i = 0; i < Measurand::kCoefCount; ++i)
             coefficients[i] = static_cast<double>(cell.getCoef(i));

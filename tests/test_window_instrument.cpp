@@ -25,19 +25,6 @@
 namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 
-// `count` distinct cells.
-Measurand_list someCells(int count) {
-    Measurand_list cells;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell;
-        cell.setCoef(1, 1000.0f + static_cast<float>(i));
-        cell.setCaption(QStringLiteral("Cell %1").arg(i + 1));
-        cell.setMenuCap(QStringLiteral("menu %1").arg(i + 1));
-        cells.append(cell);
-    }
-    return cells;
-}
-
 // A window whose settings enable the simulated instrument, which holds `held` and answers after
 // `latencyMs`; `maxCells` cell buttons.
 struct Instrumented : Program {
@@ -51,7 +38,7 @@ struct Instrumented : Program {
 
     SimDevice &instrument() const { return *simulator().device(); }
     bool attached() const {
-        return QTest::qWaitFor([this] { return window->transfers->device() != nullptr; }, 2000);
+        return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
     }
     bool transferEnded(int ms = 10000) const {
         return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, ms);
@@ -159,7 +146,7 @@ private slots:
             program.simulator().Unplug(added);
         QCOMPARE(program.window->statusText(0), status);
         QCOMPARE(program.canTransfer(), usable);
-        QCOMPARE(program.window->transfers->device() != nullptr, usable);
+        QCOMPARE(program.window->transfers().device() != nullptr, usable);
     }
 
     void deviceWithoutAccessRightsIsReported() {
@@ -194,7 +181,7 @@ private slots:
         QFETCH(int, held);
         QFETCH(QStringList, captions);
         QFETCH(bool, addEnabled);
-        Instrumented program(someCells(held));
+        Instrumented program(distinctCells(held));
         QVERIFY(program.attached());
         program.selectSecondOfThree();
         program.click("ReadBtn");
@@ -203,7 +190,7 @@ private slots:
         QVERIFY(program.transferEnded());
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, someCells(held));
+        QCOMPARE(program.window->workingList(), distinctCells(held));
         QCOMPARE(program.cellCaptions(), captions);
         QCOMPARE(program.downButton(), 0);
         QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
@@ -234,7 +221,7 @@ private slots:
         program.click("AddBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("first")}});
-        const Measurand_list cells = program.window->cells;
+        const Measurand_list cells = program.window->workingList();
         program.dialogs->confirmAnswer = answer;
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,
@@ -249,7 +236,7 @@ private slots:
         QCOMPARE(program.window->statusText(1), status);
         QVERIFY(!program.progressShown());
         // A write changes nothing in the window.
-        QCOMPARE(program.window->cells, cells);
+        QCOMPARE(program.window->workingList(), cells);
         QCOMPARE(program.downButton(), 1);
         QVERIFY(editorEnabled(program, true));
         if (answer)
@@ -274,15 +261,15 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        const Measurand_list atOk = program.window->cells;
+        const Measurand_list atOk = program.window->workingList();
         program.click("WriteBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("changed")}});
-        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.window->transfers().isRunning());
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
         QCOMPARE(program.instrument().instrument().StoredCells(), atOk);
-        QCOMPARE(program.window->cells.item(0).getCaption(), QStringLiteral("changed"));
+        QCOMPARE(program.window->workingList().item(0).getCaption(), QStringLiteral("changed"));
     }
 
     void transferCutShort_data() {
@@ -306,14 +293,14 @@ private slots:
         QFETCH(bool, removed);
         QFETCH(QString, status0);
         QFETCH(QString, status1);
-        Instrumented program(someCells(3));
+        Instrumented program(distinctCells(3));
         if (removed)
             program.instrument().settings.removeAfterCommands = 8;
         else
             program.instrument().settings.fault = FaultsAt({{8, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.selectSecondOfThree();
-        const Measurand_list before = program.window->cells;
+        const Measurand_list before = program.window->workingList();
         program.click(writing ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(0), status0);
@@ -322,7 +309,7 @@ private slots:
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
         // The window is as it was: the list, the bar and the editor.
-        QCOMPARE(program.window->cells, before);
+        QCOMPARE(program.window->workingList(), before);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
@@ -416,7 +403,7 @@ private slots:
     }
 
     void compareLeavesTheListAsItIs() {
-        Instrumented program(someCells(2));
+        Instrumented program(distinctCells(2));
         QVERIFY(program.attached());
         program.click("ReadBtn");
         QVERIFY(program.transferEnded());
@@ -432,18 +419,18 @@ private slots:
         program.clickCell(2);
         program.apply({{"edUnit", QStringLiteral("g/l")}});
         program.click("AddBtn");
-        const Measurand_list edited = program.window->cells;
+        const Measurand_list edited = program.window->workingList();
         const int selected = program.downButton();
         compare->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("The instrument holds other cells"));
         QCOMPARE(program.dialogs->tables.size(), 1u);
         QCOMPARE(program.dialogs->tables.front().second.rows,
-                 QList<QStringList>({{"2", "unit", "g/l", "[no]"},
+                 QList<QStringList>({{"2", "unit", "g/l", "%"},
                                      {"3", QStringLiteral("\u2014"), QStringLiteral("\u2713"),
                                       QStringLiteral("\u2014")}}));
         // Nothing of the window changed: the list, its selection, its history, the instrument.
-        QCOMPARE(program.window->cells, edited);
+        QCOMPARE(program.window->workingList(), edited);
         QCOMPARE(program.downButton(), selected);
         QVERIFY(program.window->isListModified());
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
@@ -462,7 +449,7 @@ private slots:
                      QStringLiteral("Writing is done. The write log cannot be written: ")),
                  qPrintable(program.window->statusText(1)));
         QVERIFY(!program.window->isListModified());
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
     }
 
     void instrumentGoneWhileTheQuestionIsOpen() {
@@ -473,7 +460,7 @@ private slots:
         program.click("WriteBtn");
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
         QVERIFY(!program.progressShown());
-        QVERIFY(!program.window->transfers->isRunning());
+        QVERIFY(!program.window->transfers().isRunning());
         QVERIFY(program.instrument().received.isEmpty());
     }
 
@@ -489,7 +476,7 @@ private slots:
     void secondClickDuringATransferSendsNothing() {
         QFETCH(bool, firstWrites);
         QFETCH(bool, secondWrites);
-        Instrumented program(someCells(3), 5);
+        Instrumented program(distinctCells(3), 5);
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
@@ -499,7 +486,7 @@ private slots:
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
         program.waitMs(100);
-        QVERIFY(!program.window->transfers->isRunning());
+        QVERIFY(!program.window->transfers().isRunning());
         // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
         // that ends at cell 4.
         QCOMPARE(program.instrument().received.size(),
@@ -567,7 +554,7 @@ private slots:
                                                   "written: ")) &&
                      status.contains(reason),
                  qPrintable(status));
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->cells);
+        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
         if (held >= 0)
             ::close(held);
     }
@@ -622,12 +609,12 @@ private slots:
     void compareOfAListThatEndedInSilenceIsNotTheSame() {
         // The instrument holds three cells; the list the first two. The read of cell 3 gets no
         // answer: the instrument may hold more, so the lists are not said to be the same.
-        Instrumented program(someCells(3));
+        Instrumented program(distinctCells(3));
         program.instrument().settings.fault = FaultsAt({{12, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        program.window->cells = someCells(2);
+        program.window->restoreState({distinctCells(2), -1, QString()});
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));
@@ -636,18 +623,18 @@ private slots:
 
     void progressAdvancesWhileTheTransferRuns() {
         // 30 lines answered after 60 ms each: the read lasts well over the second the bar needs.
-        Instrumented program(someCells(5), 60);
+        Instrumented program(distinctCells(5), 60);
         QVERIFY(program.attached());
         auto *bar = program.find<QProgressBar>("ProgressBar");
         program.click("ReadBtn");
         QCOMPARE(bar->value(), 0);
         QVERIFY(QTest::qWaitFor([&] { return bar->value() == 10; }, 5000));
-        QVERIFY(program.window->transfers->isRunning());
+        QVERIFY(program.window->transfers().isRunning());
         QVERIFY(program.progressShown());
         QVERIFY(program.transferEnded());
         QCOMPARE(bar->value(), 10); // it stays full; the tick stops with the transfer
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->cells, someCells(5));
+        QCOMPARE(program.window->workingList(), distinctCells(5));
     }
 
     void simulatorKeepsItsMemoryInAFile() {
@@ -655,7 +642,7 @@ private slots:
         const QString memory = folder.filePath(QStringLiteral("memory.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), memory);
         Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
-        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers->device() != nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers().device() != nullptr; }));
         program.click("ReadBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: 2"));
@@ -664,7 +651,7 @@ private slots:
         program.click("WriteBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
-        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->cells);
+        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->workingList());
 
         // A memory file that cannot be read is reported; the instrument starts empty.
         Program broken("[Simulator]\nEnabled=1\nFile=" + folder.path().toUtf8() + "\n");
@@ -699,7 +686,7 @@ private slots:
         program.clickCell(1);
         program.find<QSpinBox>("edPrec")->setValue(4);
         program.apply({{"edX0", QStringLiteral("1.5")}});
-        QCOMPARE(program.window->cells.item(0).getPrec(), 4u);
+        QCOMPARE(program.window->workingList().item(0).getPrec(), 4u);
         QCOMPARE(program.find<QSpinBox>("edPrec")->text(), QStringLiteral("4"));
         QCOMPARE(program.text("edX0"), QStringLiteral("1.5E+00"));
         QLocale::setDefault(QLocale::c());
@@ -740,7 +727,7 @@ private slots:
         Instrumented program;
         QVERIFY(program.attached());
         const QString file = program.dir.filePath(QStringLiteral("cells.ucd"));
-        QVERIFY(SaveUcdFile(file, someCells(count), CodePage::defaultPage()).ok());
+        QVERIFY(SaveUcdFile(file, distinctCells(count), CodePage::defaultPage()).ok());
         program.window->OpenFile(file);
         program.dialogs->confirmAnswer = false;
         program.click("WriteBtn");

@@ -3,9 +3,7 @@
 #include "device/sim/sim_instrument.h"
 #include "device/transfers.h"
 #include "model/instrument.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +25,6 @@ public:
         controller.instrument().Load(held);
         QObject::connect(&transfers, &Transfers::finished,
                          [this](const TransferResult &result) { results.push_back(result); });
-    }
-
-    // Runs the event loop until `done` holds or `ms` pass; true when it holds.
-    template <typename Done> static bool spin(Done done, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        return done();
     }
 
     bool attach() {

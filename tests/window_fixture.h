@@ -5,6 +5,7 @@
 
 #include "app/main.h"
 #include "device/sim/sim_instrument.h"
+#include "sample_cells.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -127,20 +128,21 @@ struct Program {
     void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
     // The simulated instrument's controller, when the settings enable the simulator.
     SimController &simulator() const {
-        return dynamic_cast<SimController &>(window->transfers->controller());
+        return dynamic_cast<SimController &>(window->transfers().controller());
     }
     void clickCell(int number) const {
-        QTest::mouseClick(window->cellButtons[static_cast<size_t>(number - 1)], Qt::LeftButton);
+        QTest::mouseClick(window->cellBarButtons()[static_cast<size_t>(number - 1)],
+                          Qt::LeftButton);
     }
     QStringList cellCaptions() const {
         QStringList captions;
-        for (const CellButton *button : window->cellButtons)
+        for (const CellButton *button : window->cellBarButtons())
             captions << button->text();
         return captions;
     }
     int downButton() const {
-        for (size_t i = 0; i < window->cellButtons.size(); ++i) {
-            if (window->cellButtons[i]->isChecked())
+        for (size_t i = 0; i < window->cellBarButtons().size(); ++i) {
+            if (window->cellBarButtons()[i]->isChecked())
                 return static_cast<int>(i + 1);
         }
         return 0;

@@ -46,14 +46,14 @@ int main(int argc, char **argv) {
 
     TMainFrm window(folder.path() + u'/');
     window.show();
-    if (!waitFor([&] { return window.transfers->device() != nullptr; }))
+    if (!waitFor([&] { return window.transfers().device() != nullptr; }))
         return 1;
     window.ReadBtnClick();
-    if (!waitFor([&] { return !window.transfers->isRunning(); }))
+    if (!waitFor([&] { return !window.transfers().isRunning(); }))
         return 1;
     const int cell = argc > 3 ? std::atoi(argv[3]) : 1;
-    if (cell >= 1 && static_cast<size_t>(cell) <= window.cells.count())
-        window.cellButtons[static_cast<size_t>(cell - 1)]->click();
+    if (cell >= 1 && static_cast<size_t>(cell) <= window.workingList().count())
+        window.cellBarButtons()[static_cast<size_t>(cell - 1)]->click();
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;

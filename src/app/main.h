@@ -10,7 +10,6 @@
 #include "files/write_log_appender.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
-#include "protocol/hid_thread.h"
 #include "window_dialogs.h"
 
 #include <QMainWindow>
@@ -43,8 +42,8 @@ class QUndoStack;
 // Threads: everything here runs on the window's thread. The worker reaches the instrument only
 // through SendCommand and TakeReply of the instrument link, which it has run on this thread; the
 // link's device and reply buffers (rxBuffer, rxLine) are touched only here. The window never
-// waits for the worker: it hands over a job and learns its end from `transfers`. Closing the
-// window stops and joins the worker.
+// waits for the worker: it hands over a job and learns its end from the transfers, which also
+// know whether and which job runs. Closing the window stops and joins the worker.
 //
 // The handlers live in files by concern: start-up (mainfrm_startup.cpp), the controls
 // (mainfrm_controls.cpp), the cell bar, the editor, the preview, the file commands, the
@@ -109,8 +108,8 @@ public:
     void TimerTimer();
     void UserDataReadDone(const TransferResult &result);
     void UserDataWriteDone(const TransferResult &result);
-    // Instrument > Compare: reads the instrument's cells into a list of their own and shows how
-    // they differ from the working list, which stays as it is.
+    // Instrument > Compare: reads the instrument's cells and shows how they differ from the
+    // working list, which stays as it is.
     void CompareActClick();
     void CompareDone(const TransferResult &result);
 
@@ -120,16 +119,23 @@ public:
 
     QString statusText(int panel) const;
     // From the hand-over of a job until its outcome is shown (a write's after its log entry).
-    bool isTransferRunning() const { return transferRunning; }
+    bool isTransferRunning() const { return transfers().isRunning() || writeBeingLogged; }
+    // The controller, the instrument link and the worker, wired together.
+    const Transfers &transfers() const { return *cellTransfers; }
 
-    // The working list as undo and redo restore it: its cells, the selected cell (-1: none) and
-    // the file it belongs to.
+    // The working list and the cell bar that shows it, a button for each cell the instrument holds.
+    const Measurand_list &workingList() const { return cells; }
+    const std::vector<CellButton *> &cellBarButtons() const { return cellButtons; }
+
+    // The working list with the selected cell (-1: none) and the file it belongs to.
     struct ListState {
         Measurand_list cells;
         int selected = -1;
         QString file;
     };
     ListState captureState() const;
+    // Installs `state` as the working list, with the bar, the editor, the title and the plot
+    // showing it: how Open, Read, undo and redo put a list in place.
     void restoreState(const ListState &state);
     // True while the list differs from the last one opened, saved, read or written.
     bool isListModified() const;
@@ -143,20 +149,6 @@ public:
     void ShowFit();
     FitDialog *fitView() const { return fit; }
     void UseFit(const std::array<float, 5> &coefficients);
-
-    // The window's state: its settings, the working list and its controls' groups.
-    QString appDir;
-    QString settingsDir; // the settings file's folder, ending with a separator
-    QString vendorName;
-    QString productName;
-    uint32_t maxCells = 0;
-    Measurand_list cells{10};
-    std::vector<CellButton *> cellButtons;
-    std::array<QLineEdit *, 5> coefEdits{};
-    std::array<QWidget *, 17> editorControls{};
-    Hid_thread *worker = nullptr;
-    // The controller, the instrument link and the worker, wired together.
-    Transfers *transfers = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -185,6 +177,9 @@ private:
 
     // History: a change of the list from `before` to the list as it stands, undoable as `what`.
     void recordChange(const ListState &before, const QString &what);
+    // A list a file or the instrument holds becomes the working list, nothing selected, as a step
+    // of the history named `what`; it is not modified.
+    void takeList(Measurand_list list, const QString &file, const QString &what);
     // The list as it stands is the one a file, the instrument or a save holds now.
     void markUnmodified();
     void updateTitle();
@@ -239,6 +234,16 @@ private:
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
 
+    // The window's settings, the working list and its controls' groups.
+    QString appDir;
+    QString settingsDir; // the settings file's folder, ending with a separator
+    uint32_t maxCells = 0;
+    Measurand_list cells{10};
+    std::vector<CellButton *> cellButtons;
+    std::array<QLineEdit *, 5> coefEdits{};
+    std::array<QWidget *, 17> editorControls{};
+    Transfers *cellTransfers = nullptr;
+
     std::unique_ptr<WindowDialogs> dialogs;
     CodePage codePage = CodePage::defaultPage();
     QString openFolder;
@@ -251,8 +256,8 @@ private:
     bool closeWhenTransferEnds = false;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
-    // From the hand-over of a job to its completion: a second job is not handed over meanwhile.
-    bool transferRunning = false;
+    // A write has ended; its outcome waits for its entry in the write log.
+    bool writeBeingLogged = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
     // The running write's cells and the file they came from (the write log's entry).
@@ -262,9 +267,6 @@ private:
     bool verifyWrites = true;
     QString writeLogFile;
     WriteLogAppender *logAppender = nullptr;
-    // The running read is Compare's: its cells are compared with these, not installed.
-    bool comparing = false;
-    Measurand_list compareWith;
     QStringList differenceHeaders;
 
     QUndoStack *history = nullptr;

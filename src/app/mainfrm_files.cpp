@@ -1,4 +1,5 @@
-// Open and Save of .ucd files, also of a file named at start or dropped on the window.
+// Open and Save of .ucd files, also of a file named at start or dropped on the window, and how
+// a list opened or read becomes the working list.
 
 #include "files/ucd_file.h"
 #include "main.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 // The one local .ucd file that a drag carries; empty when it carries anything else.
@@ -63,17 +66,15 @@ bool TMainFrm::LoadUcdFile(const QString &fileName) {
         dialogs->error(this, loaded.error());
         return false;
     }
-    const ListState before = captureState();
-    cells.swap(loaded.value());
-    UpdateCellBar(cells);
-    AddBtn->setEnabled(cells.count() < maxCells);
-    DelBtn->setEnabled(false);
-    ClearEditor();
-    currentFile = fileName;
-    recordChange(before, OpenBtn->text());
-    markUnmodified();
-    updatePlot();
+    takeList(std::move(loaded.value()), fileName, OpenBtn->text());
     return true;
+}
+
+void TMainFrm::takeList(Measurand_list list, const QString &file, const QString &what) {
+    const ListState before = captureState();
+    restoreState({std::move(list), -1, file});
+    recordChange(before, what);
+    markUnmodified();
 }
 
 void TMainFrm::SaveBtnClick() {

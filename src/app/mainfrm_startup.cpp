@@ -52,7 +52,7 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     // A running transfer is not cut off without asking: Wait closes the window once it has
     // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
     // as interrupted), Cancel keeps the window open.
-    if (transferRunning) {
+    if (isTransferRunning()) {
         closeWhenTransferEnds = false;
         switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
                                      Messages().rsStop)) {
@@ -96,8 +96,6 @@ void TMainFrm::FormCreate() {
     const ProgramFiles files = LocateProgramFiles(appDir);
     settingsDir = files.settingsDir;
     const Settings &settings = files.settings;
-    vendorName = settings.vendorName;
-    productName = settings.productName;
     maxCells = settings.maxCells;
     codePage = *CodePage::byName(settings.codePage);
     plotFrom = settings.plotMin;
@@ -131,19 +129,23 @@ void TMainFrm::startTransfers(const Settings &settings) {
         choice.memoryFile.clear();
         made = MakeHidController(choice, codePage);
     }
-    transfers =
-        new Transfers(std::move(made).value(), vendorName, productName, codePage, maxCells, this);
-    worker = &transfers->worker();
-    connect(transfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
-    connect(transfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
-    connect(transfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
-    connect(transfers, &Transfers::finished, this, [this](const TransferResult &result) {
-        if (result.kind == TransferResult::Kind::Read && comparing)
-            CompareDone(result);
-        else if (result.kind == TransferResult::Kind::Read)
+    cellTransfers = new Transfers(std::move(made).value(), settings.vendorName,
+                                  settings.productName, codePage, maxCells, this);
+    connect(cellTransfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
+    connect(cellTransfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
+    connect(cellTransfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
+    connect(cellTransfers, &Transfers::finished, this, [this](const TransferResult &result) {
+        switch (result.kind) {
+        case TransferResult::Kind::Read:
             UserDataReadDone(result);
-        else
+            return;
+        case TransferResult::Kind::Write:
             UserDataWriteDone(result);
+            return;
+        case TransferResult::Kind::Compare:
+            CompareDone(result);
+            return;
+        }
     });
     setTransfersEnabled(false);
 }
@@ -205,9 +207,9 @@ QString TMainFrm::statusText(int panel) const {
 }
 
 void TMainFrm::SendCommand(const QString &line) {
-    transfers->link().SendCommand(line);
+    cellTransfers->link().SendCommand(line);
 }
 
 QString TMainFrm::TakeReply() {
-    return transfers->link().TakeReply();
+    return cellTransfers->link().TakeReply();
 }

@@ -28,7 +28,7 @@ void TMainFrm::HidControllerRemoval(HidDevice * /*HidDev*/) {
 
 void TMainFrm::HidControllerAccessProblem(const QString &message) {
     // The instrument in use is what panel 0 shows; a problem with another device can wait.
-    if (transfers->device())
+    if (transfers().device())
         return;
     setStatus(0, Messages().rsNoAccess);
     statusPanels[0]->setToolTip(message);
@@ -37,20 +37,20 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
 void TMainFrm::ReadBtnClick() {
     // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
     // changed list is not dropped without asking.
-    if (transferRunning || !mayDropEdits() || !maySetListAside() || !transfers->StartRead())
+    if (isTransferRunning() || !mayDropEdits() || !maySetListAside() || !cellTransfers->StartRead())
         return;
     transferBegins();
 }
 
 void TMainFrm::WriteBtnClick() {
     // Edits not yet applied would not be written: the operator says whether they go in first.
-    if (transferRunning || !mayDropEdits())
+    if (isTransferRunning() || !mayDropEdits())
         return;
     if (!dialogs->confirm(this, writeQuestion()))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
-    if (!transfers->StartWrite(cells, verifyWrites)) {
+    if (!cellTransfers->StartWrite(cells, verifyWrites)) {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
@@ -63,7 +63,7 @@ void TMainFrm::WriteBtnClick() {
 QString TMainFrm::writeQuestion() const {
     // The question, then what the write will do: how many cells go to which instrument, and
     // which of its cells are cleared.
-    const HidDevice *device = transfers->device();
+    const HidDevice *device = transfers().device();
     const size_t count = cells.count();
     QString what = Messages().rsWriteCells.arg(count).arg(device ? device->SerialNumber()
                                                                  : QStringLiteral("?"));
@@ -75,22 +75,18 @@ QString TMainFrm::writeQuestion() const {
 }
 
 void TMainFrm::CompareActClick() {
-    if (transferRunning || !transfers->StartRead())
+    if (isTransferRunning() || !cellTransfers->StartCompare(cells))
         return;
-    comparing = true;
-    compareWith = cells;
     transferBegins();
 }
 
 void TMainFrm::transferBegins() {
-    transferRunning = true;
     ProgressBar->setValue(0);
     progressAction->setVisible(true);
     Timer->start();
 }
 
 void TMainFrm::transferEnds() {
-    transferRunning = false;
     Timer->stop();
     progressAction->setVisible(false);
     // Closing waited for this transfer: once its outcome is shown, the window closes.
@@ -110,19 +106,9 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
         setStatus(1, Messages().rsUserDataReadNo);
         return;
     }
-    const ListState before = captureState();
-    Measurand_list read = result.cells;
-    cells.swap(read);
-    UpdateCellBar(cells);
-    AddBtn->setEnabled(cells.count() < maxCells);
-    DelBtn->setEnabled(false);
-    ClearEditor();
-    setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
     // The list is the instrument's now, no file's.
-    currentFile.clear();
-    recordChange(before, ReadBtn->text());
-    markUnmodified();
-    updatePlot();
+    takeList(result.cells, QString(), ReadBtn->text());
+    setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
 }
 
 void TMainFrm::UserDataWriteDone(const TransferResult &result) {
@@ -133,8 +119,10 @@ void TMainFrm::UserDataWriteDone(const TransferResult &result) {
         showWriteOutcome(result, QString());
         return;
     }
+    writeBeingLogged = true;
     logAppender->append(writeLogFile, writeLogEntry(result),
                         [this, result](const Result<void> &logged) {
+                            writeBeingLogged = false;
                             showWriteOutcome(result, logged ? QString() : logged.error());
                         });
 }
@@ -161,17 +149,14 @@ void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &log
 
 void TMainFrm::CompareDone(const TransferResult &result) {
     transferEnds();
-    comparing = false;
-    // A list that ended in silence may go on in the instrument: nothing is said to be the same.
-    const VerifiedCells verified =
-        VerifyCells(compareWith, result.cells, result.done && !result.endedInSilence);
-    switch (verified.verification) {
+    // A list that ended in silence may go on in the instrument: it is never said to be the same.
+    switch (result.verification) {
     case Verification::Same:
         setStatus(1, Messages().rsCompareSame);
         return;
     case Verification::Different:
         setStatus(1, Messages().rsCompareDiffers);
-        showDifferences(Messages().rsCompareDiffers, verified.differences);
+        showDifferences(Messages().rsCompareDiffers, result.differences);
         return;
     case Verification::NotRead:
     case Verification::NotAsked:
@@ -188,11 +173,11 @@ WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
 }
 
 void TMainFrm::stopWorker() {
-    if (!transfers)
+    if (!cellTransfers)
         return;
     // A write abandoned here may have left the instrument half written: the log says so. The
     // append finishes before the program ends (the appender waits for it).
-    const std::optional<TransferResult> abandoned = transfers->Stop();
+    const std::optional<TransferResult> abandoned = cellTransfers->Stop();
     if (abandoned && abandoned->kind == TransferResult::Kind::Write && !writeLogFile.isEmpty())
         logAppender->append(writeLogFile, writeLogEntry(*abandoned));
 }

@@ -7,8 +7,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-OwnerCalls::OwnerCalls(QObject *parent)
-    : QObject(parent), wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+OwnerCalls::OwnerCalls(QObject *parent, Wake wake)
+    : QObject(parent),
+      wakeFd(wake == Wake::EventFd ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1) {
     if (wakeFd >= 0) {
         notifier = new QSocketNotifier(static_cast<qintptr>(wakeFd), QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &OwnerCalls::runAll);

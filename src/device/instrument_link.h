@@ -34,6 +34,9 @@ public:
     void setWorker(Hid_thread *worker) { this->worker = worker; }
     // Only an instrument with this serial string is taken (empty: any).
     void setSerial(const QString &serial) { wantedSerial = serial; }
+    // The vendor and product strings an instrument is taken by.
+    const QString &wantedVendor() const { return vendorName; }
+    const QString &wantedProduct() const { return productName; }
     HidDevice *device() const { return checkedOut; }
 
     void SendCommand(const QString &line) override;

@@ -22,39 +22,41 @@ Transfers::~Transfers() {
 std::optional<TransferResult> Transfers::Stop() {
     cellWorker->Stop();
     cellWorker->wait();
-    if (!running)
+    if (!runningKind)
         return std::nullopt;
-    running = false;
     TransferResult abandoned;
     if (writeBeingVerified) {
         abandoned = *writeBeingVerified;
         abandoned.verification = Verification::NotRead;
     } else {
-        abandoned.kind = runningKind;
-        abandoned.interrupted = true;
-        abandoned.vendor = jobVendor;
-        abandoned.product = jobProduct;
-        abandoned.serial = jobSerial;
+        JobReport cut;
+        cut.interrupted = true;
+        abandoned = resultOf(cut);
+        if (*runningKind == TransferResult::Kind::Compare)
+            abandoned.verification = Verification::NotRead;
     }
-    toVerify.reset();
+    runningKind.reset();
+    compareWith.reset();
     writeBeingVerified.reset();
     return abandoned;
 }
 
 bool Transfers::StartRead() {
-    if (!start([this] { return cellWorker->StartRead(); }))
-        return false;
-    runningKind = TransferResult::Kind::Read;
-    return true;
+    return start(TransferResult::Kind::Read, [this] { return cellWorker->StartRead(); });
 }
 
 bool Transfers::StartWrite(const Measurand_list &cells, bool verify) {
-    if (!start([&] { return cellWorker->StartWrite(cells); }))
+    if (!start(TransferResult::Kind::Write, [&] { return cellWorker->StartWrite(cells); }))
         return false;
-    runningKind = TransferResult::Kind::Write;
-    toVerify.reset();
     if (verify)
-        toVerify = cells;
+        compareWith = cells;
+    return true;
+}
+
+bool Transfers::StartCompare(const Measurand_list &cells) {
+    if (!start(TransferResult::Kind::Compare, [this] { return cellWorker->StartRead(); }))
+        return false;
+    compareWith = cells;
     return true;
 }
 
@@ -62,12 +64,13 @@ void Transfers::setSerial(const QString &serial) {
     instrumentLink->setSerial(serial);
 }
 
-bool Transfers::start(const std::function<bool()> &handOver) {
-    // The worker is idle again a moment before its completion message is handled here; `running`
-    // covers that moment too, so that a new job cannot replace the cells of the one ending.
-    if (running || !device() || !handOver())
+bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &handOver) {
+    // The worker is idle again a moment before its completion message is handled here; the job
+    // runs until then too, so that a new job cannot replace the cells of the one ending.
+    if (runningKind || !device() || !handOver())
         return false;
-    running = true;
+    runningKind = kind;
+    compareWith.reset();
     jobVendor = device()->VendorName();
     jobProduct = device()->ProductName();
     jobSerial = device()->SerialNumber();
@@ -87,50 +90,71 @@ void Transfers::deviceRemoved(HidDevice *device) {
 bool Transfers::event(QEvent *event) {
     if (event->type() != UM_USERDATA_READ && event->type() != UM_USERDATA_WRITE)
         return QObject::event(event);
-    const auto *message = static_cast<const UserDataEvent *>(event);
-    TransferResult result;
-    static_cast<JobReport &>(result) = message->report;
-    result.vendor = jobVendor;
-    result.product = jobProduct;
-    result.serial = jobSerial;
-    if (event->type() == UM_USERDATA_READ) {
-        result.kind = TransferResult::Kind::Read;
-        if (result.done)
-            cellWorker->TakeCells(result.cells);
-        if (writeBeingVerified) {
-            verified(result);
-            return true;
-        }
-    } else {
-        result.kind = TransferResult::Kind::Write;
-        // A write that is done is read back before it is reported; the worker is idle already.
-        if (toVerify && result.done && device() && cellWorker->StartRead()) {
-            writeBeingVerified = result;
-            return true;
-        }
-        // Done, but the instrument went away before the read-back could begin.
-        if (toVerify && result.done)
-            result.verification = TransferResult::Verification::NotRead;
-        toVerify.reset();
-    }
-    running = false;
-    emit finished(result);
+    // A message the worker posted just before Stop belongs to a job abandoned already.
+    if (!runningKind)
+        return true;
+    const JobReport &report = static_cast<const UserDataEvent *>(event)->report;
+    if (event->type() == UM_USERDATA_READ)
+        readEnded(report);
+    else
+        writeEnded(report);
     return true;
 }
 
-void Transfers::verified(const TransferResult &readBack) {
-    TransferResult result = *writeBeingVerified;
-    writeBeingVerified.reset();
-    result.readBack = static_cast<const JobReport &>(readBack);
-    result.readBackCells = readBack.cells.count();
-    if (!readBack.done) {
-        result.verification = Verification::NotRead;
-    } else {
-        VerifiedCells verified = VerifyCells(*toVerify, readBack.cells, !readBack.endedInSilence);
-        result.verification = verified.verification;
-        result.differences = std::move(verified.differences);
+TransferResult Transfers::resultOf(JobReport report) const {
+    TransferResult result(*runningKind, std::move(report));
+    result.vendor = jobVendor;
+    result.product = jobProduct;
+    result.serial = jobSerial;
+    return result;
+}
+
+void Transfers::readEnded(const JobReport &report) {
+    Measurand_list cells;
+    if (report.done)
+        cellWorker->TakeCells(cells);
+    if (writeBeingVerified) {
+        // The read-back of a verified write: the write's result, with how its cells were read.
+        TransferResult result = std::move(*writeBeingVerified);
+        writeBeingVerified.reset();
+        result.readBack = report;
+        result.readBackCells = cells.count();
+        compareRead(result, report, cells);
+        end(result);
+        return;
     }
-    toVerify.reset();
-    running = false;
+    TransferResult result = resultOf(report);
+    if (compareWith)
+        compareRead(result, report, cells);
+    result.cells = std::move(cells);
+    end(result);
+}
+
+void Transfers::writeEnded(const JobReport &report) {
+    TransferResult result = resultOf(report);
+    if (compareWith && result.done) {
+        // A write that is done is read back before it is reported; the worker is idle already.
+        if (device() && cellWorker->StartRead()) {
+            writeBeingVerified = std::move(result);
+            return;
+        }
+        // Done, but the instrument went away before the read-back could begin.
+        result.verification = Verification::NotRead;
+    }
+    compareWith.reset();
+    end(result);
+}
+
+void Transfers::compareRead(TransferResult &result, const JobReport &read,
+                            const Measurand_list &cells) {
+    // A list that ended in silence may go on in the instrument: it is never the same.
+    VerifiedCells verified = VerifyCells(*compareWith, cells, read.done && !read.endedInSilence);
+    result.verification = verified.verification;
+    result.differences = std::move(verified.differences);
+    compareWith.reset();
+}
+
+void Transfers::end(const TransferResult &result) {
+    runningKind.reset();
     emit finished(result);
 }

@@ -16,22 +16,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
-// How one read or write of the instrument's cells ended (see JobReport), and the cells read.
+// How one read or write of the instrument's cells ended (see JobReport), and the cells read. The
+// job's report is its base: whoever only asks how a job ended takes it as a JobReport.
 struct TransferResult : JobReport {
-    enum class Kind { Read, Write };
+    // A Compare is a read whose cells are compared with a list rather than taken.
+    enum class Kind { Read, Write, Compare };
+
+    TransferResult() = default;
+    TransferResult(Kind kind, JobReport report) : JobReport(std::move(report)), kind(kind) {}
+
     Kind kind = Kind::Read;
-    // A read that is done: the cells read, cell 1 first.
+    // A read or compare that is done: the cells read, cell 1 first.
     Measurand_list cells;
 
-    // A write handed over with verification: how the cells read back after it compare with
-    // those written. Only a write that is done is read back; a read-back whose list ended in
+    // A compare, or a write handed over with verification: how the cells read (after the write)
+    // compare with the list. Only a write that is done is read back; a read whose list ended in
     // silence is NotRead.
     using Verification = ::Verification;
     Verification verification = Verification::NotAsked;
-    std::vector<CellDifference> differences; // the cells written (a) against those read (b)
-    // The read-back's own report, once it has ended: why it is NotRead, and how many cells it
-    // read before its list ended in silence.
+    std::vector<CellDifference> differences; // the list (a) against the cells read (b)
+    // A verified write: the read-back's own report, once it has ended: why it is NotRead, and how
+    // many cells it read before its list ended in silence.
     JobReport readBack;
     size_t readBackCells = 0;
 
@@ -62,19 +69,24 @@ public:
     ~Transfers() override;
 
     // Hands the worker a job. False, and nothing is sent, when no instrument is checked out or a
-    // job runs: from the hand-over until `finished` has been emitted for it.
+    // job runs.
     bool StartRead();
     // With `verify`, a write that is done is followed by a read, and `finished` tells how the
     // cells read compare with those written.
     bool StartWrite(const Measurand_list &cells, bool verify = false);
-    bool isRunning() const { return running; }
+    // A read whose cells are compared with `cells`: `finished` tells how they compare.
+    bool StartCompare(const Measurand_list &cells);
+    // The job that runs, from its hand-over until `finished` has been emitted for it (a verified
+    // write until its read-back has ended); nothing when none runs.
+    std::optional<TransferResult::Kind> running() const { return runningKind; }
+    bool isRunning() const { return runningKind.has_value(); }
 
     // Only an instrument with this serial string is taken (empty: any).
     void setSerial(const QString &serial);
 
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
-    // The job abandoned, if one ran: interrupted, or a done write whose read-back was abandoned
-    // (verification NotRead). Later calls return nothing.
+    // The job abandoned, if one ran: interrupted (a compare also NotRead), or a done write whose
+    // read-back was abandoned (verification NotRead). Later calls return nothing.
     std::optional<TransferResult> Stop();
 
     HidController &controller() const { return *hidController; }
@@ -100,19 +112,25 @@ protected:
 private:
     void deviceArrived(HidDevice *device);
     void deviceRemoved(HidDevice *device);
-    bool start(const std::function<bool()> &handOver);
-    // The read after a verified write has ended.
-    void verified(const TransferResult &readBack);
+    bool start(TransferResult::Kind kind, const std::function<bool()> &handOver);
+    // The running job's result as `report` tells it, with the instrument it was handed to.
+    TransferResult resultOf(JobReport report) const;
+    void readEnded(const JobReport &report);
+    void writeEnded(const JobReport &report);
+    // How the cells a read gave compare with `compareWith`, into `result`; the comparison is done.
+    void compareRead(TransferResult &result, const JobReport &read, const Measurand_list &cells);
+    // The job has ended: nothing runs, and `finished` tells its result.
+    void end(const TransferResult &result);
 
     // Destroyed in reverse order: the worker first, then the link, then the controller.
     std::unique_ptr<HidController> hidController;
     std::unique_ptr<InstrumentLink> instrumentLink;
     std::unique_ptr<Hid_thread> cellWorker;
-    bool running = false;
-    TransferResult::Kind runningKind = TransferResult::Kind::Read;
+    std::optional<TransferResult::Kind> runningKind;
     // The job's instrument, taken when it is handed over (it may be gone at its end).
     QString jobVendor, jobProduct, jobSerial;
-    // A verified write: the cells written, and the write's result while its cells are read back.
-    std::optional<Measurand_list> toVerify;
+    // What a compare or a verified write compares the cells read with.
+    std::optional<Measurand_list> compareWith;
+    // A verified write's result while its cells are read back.
     std::optional<TransferResult> writeBeingVerified;
 };

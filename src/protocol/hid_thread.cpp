@@ -20,39 +20,31 @@ Hid_thread::~Hid_thread() {
 }
 
 bool Hid_thread::StartRead() {
-    return handOver(Job::Read);
+    return handOver(Job::Read, nullptr);
 }
 
 bool Hid_thread::StartWrite(const Measurand_list &cells) {
-    {
-        std::lock_guard lock(stateLock);
-        if (job != Job::Idle)
-            return false;
-        {
-            QMutexLocker locker(&cellListLock);
-            cellList = cells;
-        }
-        jobCut = false;
-        job = Job::Write;
-    }
-    wake.notify_all();
-    return true;
+    return handOver(Job::Write, &cells);
 }
 
-bool Hid_thread::handOver(Job next) {
-    {
-        std::lock_guard lock(stateLock);
+bool Hid_thread::handOver(Job next, const Measurand_list *toWrite) {
+    bool taken = false;
+    changeState([&] {
         if (job != Job::Idle)
-            return false;
+            return;
+        if (toWrite) {
+            std::lock_guard listLock(cellListLock);
+            cellList = *toWrite;
+        }
         jobCut = false;
         job = next;
-    }
-    wake.notify_all();
-    return true;
+        taken = true;
+    });
+    return taken;
 }
 
 void Hid_thread::TakeCells(Measurand_list &out) {
-    QMutexLocker locker(&cellListLock);
+    std::lock_guard listLock(cellListLock);
     out = cellList;
 }
 
@@ -100,7 +92,7 @@ void Hid_thread::run() {
         if (current == Job::Read) {
             Measurand_list read = ReadAll();
             {
-                QMutexLocker locker(&cellListLock);
+                std::lock_guard listLock(cellListLock);
                 cellList.swap(read);
             }
             report.interrupted = !mayGoOn();
@@ -253,7 +245,7 @@ Measurand_list Hid_thread::ReadAll() {
 bool Hid_thread::WriteAll() {
     Measurand_list cells;
     {
-        QMutexLocker locker(&cellListLock);
+        std::lock_guard listLock(cellListLock);
         cells = cellList;
     }
     bool ok = true;

@@ -7,7 +7,6 @@
 #include "model/mlist.h"
 
 #include <QEvent>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -79,9 +78,11 @@ public:
 // command by command, while the owner's thread stays free.
 //
 // Threads and data:
-// - `job` changes only under `stateLock`: StartRead/StartWrite (owner's thread) set it from Idle to
-//   Read or Write and refuse when it is not Idle, so a second job can neither be lost nor overwrite
-//   the running one; the worker sets it back to Idle before it posts the completion message.
+// - `job` is the job handed to this thread, and changes only under `stateLock`: StartRead and
+//   StartWrite (owner's thread) set it from Idle to Read or Write and refuse when it is not Idle,
+//   so a second job can neither be lost nor overwrite the running one; the worker sets it back to
+//   Idle before it posts the completion message. For the owner the job runs until it has handled
+//   that message: the owner keeps that knowledge, not this class.
 // - `cellList` is guarded by `cellListLock`, which is only ever held for a copy or a swap, never
 //   across a round trip to the owner's thread: a write copies the list when it begins, a read
 //   gathers its cells in a list of its own and swaps it in when it ends. So TakeCells never waits
@@ -154,8 +155,9 @@ private:
     void failed(JobReport::Failure failure);
     // A missing answer (Silent or Refused) as the job's failure.
     static JobReport::Failure failureOf(Answer answer);
-    // Hands `next` in as the running job when the worker is idle.
-    bool handOver(Job next);
+    // Hands `next` in as the running job when the worker is idle; a write with the cells it
+    // writes (`toWrite`, nullptr for a read).
+    bool handOver(Job next, const Measurand_list *toWrite);
     // Makes `change` to the flags under `stateLock`, then wakes whoever waits on them.
     void changeState(const std::function<void()> &change);
     // The job has ended: back to idle, then the completion message.
@@ -170,7 +172,7 @@ private:
 
     std::atomic<Job> job{Job::Idle};
     Measurand_list cellList;
-    QMutex cellListLock;
+    std::mutex cellListLock;
     const uint32_t maxCells;
     QString command;
     QString reply;

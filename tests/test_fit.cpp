@@ -27,11 +27,10 @@ std::vector<FitPoint> sampled(const std::vector<double> &coefficients, double fr
 }
 
 // The largest residual of the coefficients `c` as the preview computes them.
-double largestResidual(const std::vector<FitPoint> &points, const std::array<float, 5> &c) {
-    const double d[5] = {c[0], c[1], c[2], c[3], c[4]};
+double largestResidual(const std::vector<FitPoint> &points, const Measurand::Coefficients &c) {
     double largest = 0;
     for (const FitPoint &point : points)
-        largest = std::max(largest, std::fabs(EvalPolynomial(d, 5, point.density) - point.value));
+        largest = std::max(largest, std::fabs(EvalCoefficients(c, point.density) - point.value));
     return largest;
 }
 
@@ -162,7 +161,7 @@ TEST(PolynomialFitTest, HeldCoefficientsNeverWorseThanPlainRounding) {
             sampled({3, -7.1, 5.3, -1.2, 0.4}, c.from, c.to, 30, c.noise);
         const Result<PolynomialFit> fit = FitPolynomial(points, c.degree);
         ASSERT_TRUE(Succeeded(fit));
-        std::array<float, 5> plain{};
+        Measurand::Coefficients plain{};
         for (int k = 0; k <= c.degree; ++k)
             plain[k] = InstrumentCoefficient(fit->exactCoefficients[k]);
         EXPECT_LE(fit->maxResidual, largestResidual(points, plain));

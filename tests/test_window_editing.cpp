@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(fit->degree(), 2);
         QCOMPARE(table->item(3, 2)->text(), QStringLiteral("-0.75"));
         QCOMPARE(table->item(3, 3)->text(), QStringLiteral("0"));
-        QCOMPARE(fit->currentFit()->coefficients, (std::array<float, 5>{0.5f, 2, -1, 0, 0}));
+        QCOMPARE(fit->currentFit()->coefficients, (Measurand::Coefficients{0.5f, 2, -1, 0, 0}));
 
         // A point typed anew: the fit follows.
         table->item(3, 1)->setText(QStringLiteral("-0.5"));
@@ -440,7 +440,7 @@ private slots:
         QTest::mouseClick(child("FitUseBtn"), Qt::LeftButton);
         Measurand expected = opened.item(1);
         for (int k = 0; k < 5; ++k)
-            expected.setCoef(k, std::array<float, 5>{0.5f, 2, -1, 0, 0}[static_cast<size_t>(k)]);
+            expected.setCoef(k, Measurand::Coefficients{0.5f, 2, -1, 0, 0}[static_cast<size_t>(k)]);
         QCOMPARE(program.window->workingList().item(1), expected);
         QCOMPARE(program.edit("edX1")->text(), QStringLiteral("2E+00"));
         QVERIFY(program.window->isListModified());
@@ -496,13 +496,9 @@ private slots:
         QCOMPARE(points.front().density, 0.5);
         QCOMPARE(points.back().density, 1.5);
         const Measurand &cell = program.window->workingList().item(0);
-        double coefficients[Measurand::kCoefCount];
-        for (int i = 0; i < Measurand::kCoefCount; ++i)
-            coefficients[i] = static_cast<double>(cell.getCoef(i));
         for (const CurvePoint &point : points) {
             QVERIFY(point.value);
-            QCOMPARE(*point.value,
-                     EvalPolynomial(coefficients, Measurand::kCoefCount, point.density));
+            QCOMPARE(*point.value, EvalCoefficients(cell.getCoefs(), point.density));
         }
 
         // It follows Apply and the selection; with no cell selected it has nothing to draw.

@@ -39,7 +39,7 @@ QString computedText(double value) {
 } // namespace
 
 FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
-                     std::function<void(const std::array<float, 5> &)> use)
+                     std::function<void(const Measurand::Coefficients &)> use)
     : QDialog(parent), texts(texts), dialogs(dialogs), use(std::move(use)),
       table(new QTableWidget(1, 4, this)), message(new QLabel(this)), targetLabel(new QLabel(this)),
       coefficientsLabel(new QLabel(this)),
@@ -321,8 +321,7 @@ void FitDialog::showFit() {
     std::optional<Measurand> curve;
     if (chosen) {
         Measurand cell;
-        for (int k = 0; k < Measurand::kCoefCount; ++k)
-            cell.setCoef(k, chosen->coefficients[static_cast<size_t>(k)]);
+        cell.setCoefs(chosen->coefficients);
         cell.setUnit(texts.control(QStringLiteral("FitValue")));
         cell.setPrec(2);
         curve = cell;

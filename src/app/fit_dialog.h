@@ -28,7 +28,7 @@ public:
     // `dialogs` asks for the table file and shows its errors; `use` takes the chosen
     // coefficients of ρ⁰…ρ⁴.
     FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
-              std::function<void(const std::array<float, 5> &)> use);
+              std::function<void(const Measurand::Coefficients &)> use);
 
     // Puts the points of a table's text in place of the table's rows; false, and the table as
     // it was, when the text holds none (the reason is shown).
@@ -53,7 +53,7 @@ private:
 
     const LanguageTexts &texts;
     WindowDialogs &dialogs;
-    std::function<void(const std::array<float, 5> &)> use;
+    std::function<void(const Measurand::Coefficients &)> use;
     QTableWidget *table;
     std::array<QRadioButton *, 4> degreeButtons{};
     std::array<QLabel *, 4> degreeResiduals{};

@@ -148,7 +148,7 @@ public:
     // step of the history.
     void ShowFit();
     FitDialog *fitView() const { return fit; }
-    void UseFit(const std::array<float, 5> &coefficients);
+    void UseFit(const Measurand::Coefficients &coefficients);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -103,7 +103,7 @@ void TMainFrm::ShowPlot() {
 void TMainFrm::ShowFit() {
     if (!fit) {
         fit = new FitDialog(this, languageTexts, *dialogs,
-                            [this](const std::array<float, 5> &c) { UseFit(c); });
+                            [this](const Measurand::Coefficients &c) { UseFit(c); });
     }
     updateFitTarget();
     fit->show();
@@ -120,7 +120,7 @@ void TMainFrm::updateFitTarget() {
                                      : QString());
 }
 
-void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {
+void TMainFrm::UseFit(const Measurand::Coefficients &coefficients) {
     if (!mayDropEdits())
         return;
     Measurand *cell = selectedCell();
@@ -129,8 +129,7 @@ void TMainFrm::UseFit(const std::array<float, 5> &coefficients) {
         return;
     }
     const ListState before = captureState();
-    for (int k = 0; k < Measurand::kCoefCount; ++k)
-        cell->setCoef(k, coefficients[static_cast<size_t>(k)]);
+    cell->setCoefs(coefficients);
     CellToEdits(*cell);
     ShowDisplayView(*cell);
     recordChange(before, languageTexts.control(QStringLiteral("FitUse")).remove(u'&'));

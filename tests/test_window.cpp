@@ -242,7 +242,7 @@ private slots:
         Program program;
         program.click("AddBtn");
         program.apply({{"edX1", QStringLiteral("22")}});
-        program.window->ShowPlot();
+        program.window->showPlot();
         QLineEdit *density = program.edit("edDensity");
         density->setText(QStringLiteral("1.1"));
         QCOMPARE(program.window->plotView()->markedDensity(), 0.8667); // not taken yet
@@ -751,7 +751,7 @@ private slots:
         const QString file = program.dir.filePath(name);
         if (!bytes.isNull())
             writeFile(file, bytes);
-        program.window->OpenFile(file);
+        program.window->openFile(file);
         if (cells < 0) {
             // The error box names the file; the window goes on as usual, its list untouched.
             QCOMPARE(program.dialogs->errors.size(), 1);

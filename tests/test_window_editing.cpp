@@ -114,7 +114,7 @@ private slots:
         } else if (action == QLatin1String("Write")) {
             program.click("WriteBtn");
         } else if (action == QLatin1String("Fit's Use")) {
-            window.ShowFit();
+            window.showFit();
             FitDialog *fit = window.fitView();
             QGuiApplication::clipboard()->setText(
                 QStringLiteral("1.0\t1.5\n1.5\t1.25\n2.0\t0.5\n2.5\t-0.75\n3.0\t-2.5\n"));

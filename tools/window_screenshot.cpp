@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     if (!window.grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;
     if (argc > 4) {
-        window.ShowPlot();
+        window.showPlot();
         window.plotView()->resize(560, 340);
         QApplication::processEvents();
         if (!window.plotView()->grab().save(QString::fromLocal8Bit(argv[4])))
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
         QFile table(QString::fromLocal8Bit(argv[6]));
         if (!table.open(QIODevice::ReadOnly))
             return 1;
-        window.ShowFit();
+        window.showFit();
         if (!window.fitView()->pasteText(QString::fromUtf8(table.readAll())))
             return 1;
         window.fitView()->setDegree(3);

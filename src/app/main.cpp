@@ -63,7 +63,7 @@ int main(int argc, char *argv[]) {
             KestaApplication::ShowError(
                 QStringLiteral("Cannot open '%1': the name is not UTF-8 text").arg(notUtf8));
         } else if (!options.file.isEmpty()) {
-            window.OpenFile(options.file);
+            window.openFile(options.file);
         }
         KestaApplication::exec();
     } catch (const std::exception &error) {

@@ -72,7 +72,7 @@ public:
     bool LoadUcdFile(const QString &fileName);
     // Opens a file named on the command line or dropped on the window, as Open does once the
     // file is chosen; a file that cannot be read is told in the error box.
-    void OpenFile(const QString &fileName);
+    void openFile(const QString &fileName);
 
     // Cell bar.
     CellButton *CreateCellButton();
@@ -111,7 +111,7 @@ public:
     // Instrument > Compare: reads the instrument's cells and shows how they differ from the
     // working list, which stays as it is.
     void CompareActClick();
-    void CompareDone(const TransferResult &result);
+    void compareDone(const TransferResult &result);
 
     // The line transport the worker drives, run on this thread (the instrument link's).
     void SendCommand(const QString &line);
@@ -141,14 +141,14 @@ public:
     bool isListModified() const;
 
     // The plot of the selected cell (View > Plot).
-    void ShowPlot();
+    void showPlot();
     PlotView *plotView() const { return plot; }
 
     // Edit > Fit from measurements; Use puts the coefficients into the selected cell as one
     // step of the history.
-    void ShowFit();
+    void showFit();
     FitDialog *fitView() const { return fit; }
-    void UseFit(const Measurand::Coefficients &coefficients);
+    void useFit(const Measurand::Coefficients &coefficients);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

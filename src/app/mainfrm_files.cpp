@@ -36,7 +36,7 @@ void TMainFrm::OpenBtnClick() {
         setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
 }
 
-void TMainFrm::OpenFile(const QString &fileName) {
+void TMainFrm::openFile(const QString &fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     if (LoadUcdFile(path))
         setStatus(1, Messages().rsFile + QDir::toNativeSeparators(path));
@@ -55,7 +55,7 @@ void TMainFrm::dropEvent(QDropEvent *event) {
     // The question about a changed list and the error box wait until the drop has ended.
     QTimer::singleShot(0, this, [this, file] {
         if (maySetListAside())
-            OpenFile(file);
+            openFile(file);
     });
 }
 

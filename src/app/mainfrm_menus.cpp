@@ -56,7 +56,7 @@ void TMainFrm::buildMenuBar() {
     connect(history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     edit->addSeparator();
-    action(edit, "FitAct", {}, [this] { ShowFit(); });
+    action(edit, "FitAct", {}, [this] { showFit(); });
 
     QMenu *instrument = menu("InstrumentMenu");
     ReadAct = action(instrument, "ReadAct", {QKeySequence(Qt::Key_F5)}, [this] { ReadBtnClick(); });
@@ -64,7 +64,7 @@ void TMainFrm::buildMenuBar() {
     CompareAct = action(instrument, "CompareAct", {}, [this] { CompareActClick(); });
 
     QMenu *view = menu("ViewMenu");
-    action(view, "PlotAct", {}, [this] { ShowPlot(); });
+    action(view, "PlotAct", {}, [this] { showPlot(); });
 
     QMenu *help = menu("HelpMenu");
     action(help, "AboutAct", {}, [this] {
@@ -90,7 +90,7 @@ void TMainFrm::setTransfersEnabled(bool enabled) {
     CompareAct->setEnabled(enabled);
 }
 
-void TMainFrm::ShowPlot() {
+void TMainFrm::showPlot() {
     if (!plot) {
         plot = new PlotView(this, plotFrom, plotTo);
         plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected);
@@ -100,10 +100,10 @@ void TMainFrm::ShowPlot() {
     plot->raise();
 }
 
-void TMainFrm::ShowFit() {
+void TMainFrm::showFit() {
     if (!fit) {
         fit = new FitDialog(this, languageTexts, *dialogs,
-                            [this](const Measurand::Coefficients &c) { UseFit(c); });
+                            [this](const Measurand::Coefficients &c) { useFit(c); });
     }
     updateFitTarget();
     fit->show();
@@ -120,7 +120,7 @@ void TMainFrm::updateFitTarget() {
                                      : QString());
 }
 
-void TMainFrm::UseFit(const Measurand::Coefficients &coefficients) {
+void TMainFrm::useFit(const Measurand::Coefficients &coefficients) {
     if (!mayDropEdits())
         return;
     Measurand *cell = selectedCell();

@@ -143,7 +143,7 @@ void TMainFrm::startTransfers(const Settings &settings) {
             UserDataWriteDone(result);
             return;
         case TransferResult::Kind::Compare:
-            CompareDone(result);
+            compareDone(result);
             return;
         }
     });

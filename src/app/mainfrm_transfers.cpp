@@ -147,7 +147,7 @@ void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &log
         showDifferences(Messages().rsWriteDiffers, result.differences);
 }
 
-void TMainFrm::CompareDone(const TransferResult &result) {
+void TMainFrm::compareDone(const TransferResult &result) {
     transferEnds();
     // A list that ended in silence may go on in the instrument: it is never said to be the same.
     switch (result.verification) {

@@ -23,7 +23,7 @@ namespace {
 // One entry's line with `cells` cells, as a write appends it.
 QByteArray entryLine(int cells) {
     WriteLogEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
+    entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
     entry.vendor = QStringLiteral("KALDOR");
     entry.product = QStringLiteral("KESTA-9");
     entry.serial = QStringLiteral("00417");
@@ -34,7 +34,7 @@ QByteArray entryLine(int cells) {
         cell.setCaption(QStringLiteral("Cell %1").arg(i));
         entry.cells.append(cell);
     }
-    entry.outcome = QStringLiteral("done");
+    entry.outcome = WriteOutcome::Done;
     entry.verified = true;
     return WriteLogLine(entry) + '\n';
 }

@@ -6,26 +6,17 @@
 #include "cli_text.h"
 #include "files/write_log.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <deque>
 
 namespace {
 // One row of the log's table; every text from the log shown with its control characters escaped.
-QString logRow(const QJsonObject &entry) {
-    auto field = [&entry](const char *key, int width) {
-        return Padded(EscapeControls(entry.value(QLatin1String(key)).toString()), width);
-    };
-    const QJsonValue verification = entry.value(QStringLiteral("verification"));
-    const QString verified = verification.isObject()
-                                 ? (verification.toObject().value(QStringLiteral("equal")).toBool()
-                                        ? QStringLiteral("same")
-                                        : QStringLiteral("different"))
-                                 : QStringLiteral("-");
-    return field("time", 26) + field("serial", 12) + field("outcome", 13) +
-           Padded(QString::number(entry.value(QStringLiteral("cells")).toArray().size()), 7) +
-           verified + u'\n';
+QString logRow(const WriteLogEntry &entry) {
+    const QString verified = !entry.verified   ? QStringLiteral("-")
+                             : *entry.verified ? QStringLiteral("same")
+                                               : QStringLiteral("different");
+    return Padded(EscapeControls(entry.time), 26) + Padded(EscapeControls(entry.serial), 12) +
+           Padded(WriteOutcomeText(entry.outcome), 13) +
+           Padded(QString::number(entry.cells.count()), 7) + verified + u'\n';
 }
 
 Result<void> run(const CliContext &context) {
@@ -52,8 +43,8 @@ Result<void> run(const CliContext &context) {
     std::deque<QByteArray> lastRows;
     size_t shown = 0;
     Result<void> written;
-    const Result<size_t> passedOver = ReadWriteLog(path, [&](const QJsonObject &entry) {
-        if (serial && entry.value(QStringLiteral("serial")).toString() != *serial)
+    const Result<size_t> passedOver = ReadWriteLog(path, [&](const WriteLogEntry &entry) {
+        if (serial && entry.serial != *serial)
             return;
         ++shown;
         if (last) {

@@ -1,7 +1,9 @@
-// The bash completion and the man page of kesta9-uc-cli against its command table: each names
-// every command and option of the table, and none that the table does not have.
+// The help, the bash completion and the man page of kesta9-uc-cli against its command table: each
+// names every command and option of the table, and the packaged files none that the table does
+// not have.
 
 #include "cli/cli_command.h"
+#include "cli/cli_usage.h"
 #include "support.h"
 
 #include <QRegularExpression>
@@ -50,6 +52,22 @@ QString captured(const QString &text, const QString &pattern) {
         QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
     EXPECT_TRUE(match.hasMatch()) << pattern.toStdString();
     return match.captured(1);
+}
+
+TEST(CliPackagingTest, HelpShowsEveryCommandAndOption) {
+    const QString help = UsageText();
+    const QStringList lines = help.split(u'\n');
+    for (const QString &name : tableCommands()) {
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^  ") + name + u' ')).size() ==
+                    1)
+            << name.toStdString();
+    }
+    for (const CliOption *option : tableOptions()) {
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  ") + option->synopsis() + u' '))
+            << option->synopsis().toStdString();
+    }
+    for (const QString &line : lines)
+        EXPECT_LE(line.size(), 100) << line.toStdString();
 }
 
 TEST(CliPackagingTest, BashCompletionOffersTheTable) {

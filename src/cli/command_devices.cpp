@@ -5,7 +5,7 @@
 
 namespace {
 Result<void> run(const CliContext &context) {
-    context.files();
+    context.files(); // none: a file given is bad usage
     return context.show(ListDevices(context.settings, context.args.has(cli_option::kSim)).toUtf8());
 }
 } // namespace

@@ -6,8 +6,8 @@
 namespace {
 Result<void> run(const CliContext &context) {
     const QStringList &files = context.files();
-    const QString a = files[0];
-    const QString b = files[1];
+    const QString &a = files[0];
+    const QString &b = files[1];
     const Result<Measurand_list> left = context.loadCells(a);
     if (!left)
         return Error{left.error()};

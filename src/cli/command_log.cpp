@@ -21,7 +21,7 @@ QString logRow(const WriteLogEntry &entry) {
 
 Result<void> run(const CliContext &context) {
     using namespace cli_option;
-    context.files();
+    context.files(); // none: a file given is bad usage
     std::optional<int32_t> last;
     if (const auto text = context.args.value(kLast)) {
         last = ParseInteger(*text);

@@ -6,7 +6,7 @@
 
 namespace {
 Result<void> run(const CliContext &context) {
-    context.files();
+    context.files(); // none: a file given is bad usage
     const Result<TransferDone> done = RunTransfer(TransferRequestFor(context));
     if (!done)
         return Error{done.error()};

@@ -24,7 +24,7 @@ namespace {
 // One entry's line with `cells` cells, as a write appends it.
 QByteArray entryLine(int cells) {
     WriteLogEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
+    entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
     entry.vendor = Instrument::vendorName();
     entry.product = Instrument::productName();
     entry.serial = QStringLiteral("00417");
@@ -35,7 +35,7 @@ QByteArray entryLine(int cells) {
         cell.setCaption(QStringLiteral("Cell %1").arg(i));
         entry.cells.append(cell);
     }
-    entry.outcome = QStringLiteral("done");
+    entry.outcome = WriteOutcome::Done;
     entry.verified = true;
     return WriteLogLine(entry) + '\n';
 }

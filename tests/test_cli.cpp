@@ -1,4 +1,5 @@
-// kesta9-uc-cli run as a separate process, as scripts and production lines run it.
+// kesta9-uc-cli's commands: their outputs, errors and exit statuses. They run in this process;
+// what reads the process's standard input or writes to a full disk runs the executable.
 
 #include "cli_runner.h"
 #include "files/ucd_file.h"
@@ -233,7 +234,7 @@ TEST_F(CliTest, FitNarrowRangeWarnsAndNamesABetterDegree) {
                                     'g', 17) +
                  '\n';
     }
-    const CliRun run = cli({QStringLiteral("fit"), QStringLiteral("-")}, table);
+    const CliRun run = cliProcess({QStringLiteral("fit"), QStringLiteral("-")}, table);
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("warning: rounded to what the instrument holds"))
         << run.err.constData();
@@ -249,13 +250,13 @@ TEST_F(CliTest, DegreeThatCannotBeFittedLeavesTheOthers) {
         table += QByteArray::number(1 + i * 1e-12, 'g', 17) + ' ' +
                  QByteArray::number(10 + (i % 3) * 0.5 + i * 0.1, 'g', 17) + '\n';
     }
-    const CliRun four = cli({QStringLiteral("fit"), QStringLiteral("-")}, table);
+    const CliRun four = cliProcess({QStringLiteral("fit"), QStringLiteral("-")}, table);
     EXPECT_EQ(four.exitCode, 1);
     EXPECT_TRUE(four.err.contains("degree 4 lie beyond the instrument's numbers"))
         << four.err.constData();
-    const CliRun two = cli({QStringLiteral("fit"), QStringLiteral("-"), QStringLiteral("--degree"),
-                            QStringLiteral("2")},
-                           table);
+    const CliRun two = cliProcess({QStringLiteral("fit"), QStringLiteral("-"),
+                                   QStringLiteral("--degree"), QStringLiteral("2")},
+                                  table);
     EXPECT_EQ(two.exitCode, 0) << two.err.constData();
     EXPECT_TRUE(two.err.contains("degree 0 fits best once rounded")) << two.err.constData();
 }

@@ -385,7 +385,8 @@ TEST_F(CliFileTest, Inputs) {
         SCOPED_TRACE(c.name);
         QFile::remove(out);
         const QStringList before = files();
-        const CliRun run = cli(QStringList{"convert", c.in, out} + c.extra, c.stdinBytes);
+        // Standard input is the process's own: the executable runs.
+        const CliRun run = cliProcess(QStringList{"convert", c.in, out} + c.extra, c.stdinBytes);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
         if (c.exitCode == 0) {
@@ -445,7 +446,8 @@ TEST_F(CliFileTest, Outputs) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = cli(QStringList{"convert", in, c.out} + c.extra);
+        // /dev/stdout is the process's own standard output: the executable runs.
+        const CliRun run = cliProcess(QStringList{"convert", in, c.out} + c.extra);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
         EXPECT_TRUE(run.out.startsWith(c.stdoutBytes)) << run.out.constData();
@@ -534,11 +536,9 @@ cd "$D"
 "$CLI" read --sim="$(printf 'memory\376.ucd')"; echo "sim: $?"
 )sh");
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = cliEnvironment();
     environment.insert(QStringLiteral("D"), dir.path());
     environment.insert(QStringLiteral("CLI"), QStringLiteral(KESTA_CLI));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     ASSERT_TRUE(process.waitForFinished(60000));

@@ -139,10 +139,7 @@ TEST_F(CliLogTest, FileSizeLimitIsAnErrorNotASignal) {
     const QByteArray before = oneEntryLine() + '\n';
     writeAll(log(), before);
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(cliEnvironment());
     const rlim_t limit = static_cast<rlim_t>(before.size()) + 100; // the memory file fits
     process.setChildProcessModifier([limit] {
         std::signal(SIGXFSZ, SIG_DFL); // as a shell's ulimit -f leaves it

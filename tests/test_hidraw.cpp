@@ -3,7 +3,7 @@
 // on the wire, transfers, unplugging, read errors, and the window taking the instrument up.
 
 #include "app/main.h"
-#include "cli/cli.h"
+#include "cli_runner.h"
 #include "device/hidapi/hidapi_controller.h"
 #include "device/transfers.h"
 #include "emulated_hidraw.h"
@@ -36,27 +36,11 @@ double processSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The CLI run in this process (so that it meets the emulated devices): its output and status.
-struct CliRun {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
+// The CLI run in this process (so that it meets the emulated devices), from a folder with no
+// settings beside it: USB, the default names.
 CliRun runCli(const QStringList &arguments) {
-    QTemporaryDir appDir; // no settings beside it: USB, the default names
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    CliRun run{RunCli(arguments, appDir.path() + u'/', out, err), {}, {}};
-    for (auto [stream, bytes] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
-        std::rewind(stream);
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-            bytes->append(buffer, static_cast<qsizetype>(got));
-        std::fclose(stream);
-    }
-    return run;
+    const QTemporaryDir appDir;
+    return runCliHere(arguments, appDir.path() + u'/');
 }
 
 // The program's transfers over the real hidapi controller.

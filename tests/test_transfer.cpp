@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "files/language_texts.h"
+#include "files/write_log.h"
 #include "files/write_log_appender.h"
 #include "support.h"
 #include "transfer_harness.h"
@@ -566,15 +567,81 @@ TEST(TransferTest, EveryKindOfFloatVerifiesAsTheSame) {
     }
 }
 
+// A write-log line read back is the entry that was written, and writing that entry again gives
+// the same bytes.
+TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
+    struct Case {
+        WriteOutcome outcome;
+        std::optional<bool> verified;
+        QStringList differences;
+    };
+    const Case cases[] = {
+        {WriteOutcome::Done, true, {}},
+        {WriteOutcome::Done, false, {QStringLiteral("cell 1 caption: a | b")}},
+        {WriteOutcome::NotDone, std::nullopt, {}},
+        {WriteOutcome::Interrupted, std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(WriteOutcomeText(c.outcome).toStdString());
+        WriteLogEntry entry;
+        entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
+        entry.vendor = QStringLiteral("KALDOR");
+        entry.product = QStringLiteral("KESTA-9");
+        entry.serial = QStringLiteral("SIM00001");
+        entry.source = QStringLiteral("/lab/sugar.ucd");
+        entry.cells = distinctCells(2);
+        entry.outcome = c.outcome;
+        entry.verified = c.verified;
+        entry.differences = c.differences;
+        const QByteArray line = WriteLogLine(entry);
+        const std::optional<WriteLogEntry> read = WriteLogEntryOf(line);
+        ASSERT_TRUE(read.has_value()) << line.constData();
+        EXPECT_EQ(read->time, entry.time);
+        EXPECT_EQ(read->version, QStringLiteral(KESTA_VERSION));
+        EXPECT_EQ(read->serial, entry.serial);
+        EXPECT_EQ(read->source, entry.source);
+        EXPECT_EQ(read->cells, entry.cells);
+        EXPECT_EQ(read->outcome, c.outcome);
+        EXPECT_EQ(read->verified, c.verified);
+        EXPECT_EQ(read->differences, c.differences);
+        EXPECT_EQ(WriteLogLine(*read), line);
+    }
+}
+
+// Only a JSON object with one of the three outcomes is an entry; what else it lacks is empty.
+TEST(WriteLogEntryTest, LinesThatAreNoEntry) {
+    const std::pair<const char *, bool> cases[] = {
+        {R"({"outcome":"done"})", true},
+        {R"({"outcome":"not done","cells":[{}, 7]})", true},
+        {R"({"outcome":"finished"})", false},
+        {R"({"outcome":1})", false},
+        {R"({"serial":"SIM00001"})", false},
+        {R"({"outcome":"done","cells":[)", false},
+        {"[]", false},
+        {"no JSON", false},
+    };
+    for (const auto &[line, isEntry] : cases)
+        EXPECT_EQ(WriteLogEntryOf(QByteArrayView(line)).has_value(), isEntry) << line;
+    const WriteLogEntry bare = *WriteLogEntryOf(QByteArrayView(R"({"outcome":"done"})"));
+    EXPECT_TRUE(bare.time.isEmpty());
+    EXPECT_TRUE(bare.serial.isEmpty());
+    EXPECT_EQ(bare.cells.count(), 0u);
+    EXPECT_FALSE(bare.verified.has_value());
+    // Every element of "cells" counts as a cell, as the log's table counts them.
+    EXPECT_EQ(
+        WriteLogEntryOf(QByteArrayView(R"({"outcome":"not done","cells":[{}, 7]})"))->cells.count(),
+        2u);
+}
+
 // The write log appended away from the owner's thread: the outcome comes back on the owner's
 // thread once the line is on disk, and an appender that goes away first still finishes its line.
 TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
     WriteLogEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
+    entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
     entry.serial = QStringLiteral("SIM00001");
-    entry.outcome = QStringLiteral("done");
+    entry.outcome = WriteOutcome::Done;
     entry.cells = distinctCells(2);
     auto lines = [&log] {
         QFile file(log);

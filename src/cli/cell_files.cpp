@@ -35,9 +35,9 @@ Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, b
 }
 
 Result<void> SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
-                          bool standardJson) {
+                          bool standardJson, std::FILE *standardOutput) {
     const bool standard = path == kStandard || IsStandardOutput(path);
     const bool json = standard ? standardJson : IsJsonName(path);
     const QByteArray bytes = json ? CellsToJson(cells) : UcdBytes(cells, page);
-    return standard ? WriteStandardOutput(bytes) : SaveFileAtomically(path, bytes);
+    return standard ? WriteStandardOutput(bytes, standardOutput) : SaveFileAtomically(path, bytes);
 }

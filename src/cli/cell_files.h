@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdio>
+
 // Cell files of the CLI: JSON when the name ends in ".json" (any letter case), .ucd otherwise.
 // "-" (or a name of the process's own standard input or output, such as /dev/stdout) stands for
 // standard input or output, in the format `standardJson` chooses.
@@ -16,6 +18,7 @@ bool IsStandardInputName(const QString &path);
 Result<QByteArray> ReadInputFile(const QString &path);
 Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page,
                                     bool standardJson = false);
-// All or nothing: an error leaves no partial file and an existing file untouched.
+// All or nothing: an error leaves no partial file and an existing file untouched. Standard
+// output is `standardOutput`.
 Result<void> SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
-                          bool standardJson = false);
+                          bool standardJson = false, std::FILE *standardOutput = stdout);

@@ -17,8 +17,17 @@ QStringList CliArgs::values(const QString &name) const {
     return all;
 }
 
-CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
-                     const QStringList &flags) {
+namespace {
+const CliOption *optionNamed(const CliOptions &options, const QString &name) {
+    for (const CliOption *option : options) {
+        if (name == QLatin1String(option->name))
+            return option;
+    }
+    return nullptr;
+}
+} // namespace
+
+CliArgs ParseCliArgs(const QStringList &arguments, const CliOptions &options) {
     CliArgs args;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
@@ -38,14 +47,13 @@ CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
         std::optional<QString> value;
         if (equals >= 0)
             value = argument.mid(equals + 1);
-        if (valued.contains(name)) {
-            if (!value) {
-                if (i + 1 >= arguments.size())
-                    throw UsageError("option " + shown.toStdString() + " needs a value");
-                value = arguments[++i];
-            }
-        } else if (!flags.contains(name)) {
+        const CliOption *option = optionNamed(options, name);
+        if (!option)
             throw UsageError("unknown option " + shown.toStdString());
+        if (option->takesValue() && !value) {
+            if (i + 1 >= arguments.size())
+                throw UsageError("option " + shown.toStdString() + " needs a value");
+            value = arguments[++i];
         }
         args.options[name].push_back(value);
     }

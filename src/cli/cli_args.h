@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli_options.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,13 @@ struct CliArgs {
     std::optional<QString> value(const QString &name) const;
     // Every value given.
     QStringList values(const QString &name) const;
+
+    // The same for an option of the table.
+    bool has(const CliOption &option) const { return has(QLatin1String(option.name)); }
+    std::optional<QString> value(const CliOption &option) const {
+        return value(QLatin1String(option.name));
+    }
+    QStringList values(const CliOption &option) const { return values(QLatin1String(option.name)); }
 };
 
 // Bad usage: reported with the usage text and exit status 2.
@@ -29,7 +38,7 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// `valued` names the options that take a value; `flags` those that may stand alone or carry one
-// after '='. Any other option is bad usage.
-CliArgs ParseCliArgs(const QStringList &arguments, const QStringList &valued,
-                     const QStringList &flags);
+// `options` are those the command takes: one that takes a value takes the next argument unless
+// it carries one after '='; a flag may stand alone or carry one after '='. Any other option is
+// bad usage.
+CliArgs ParseCliArgs(const QStringList &arguments, const CliOptions &options);

@@ -100,6 +100,13 @@ QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout) {
     return out;
 }
 
+Measurand_list CellsOfJsonArray(const JsonValue &array) {
+    Measurand_list cells(array.items.size());
+    for (const JsonValue &item : array.items)
+        cells.append(cellOf(item));
+    return cells;
+}
+
 Result<Measurand_list> CellsFromJson(const QByteArray &json) {
     const Result<JsonValue> document = ParseJson(json);
     if (!document)

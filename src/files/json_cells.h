@@ -14,7 +14,12 @@
 enum class JsonLayout { CellPerLine, OneLine };
 QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout = JsonLayout::CellPerLine);
 
+struct JsonValue;
+
 // Reads cells from JSON. Every value goes through its field's setter; a value of the wrong kind
 // takes the field's fallback as a malformed .ucd line would. Text that is not a JSON array of
 // objects fails, with the reason.
 Result<Measurand_list> CellsFromJson(const QByteArray &json);
+// The cells of an array already read (a write-log entry's "cells"): each element a cell, through
+// the setters; an element that is no object is a cell of default values.
+Measurand_list CellsOfJsonArray(const JsonValue &array);

@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "json_cells.h"
+#include "json_reader.h"
 #include "program_files.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,15 +28,42 @@ QString systemError(int error) {
 }
 } // namespace
 
+namespace {
+constexpr WriteOutcome kOutcomes[] = {WriteOutcome::Done, WriteOutcome::NotDone,
+                                      WriteOutcome::Interrupted};
+
+// A member's text; empty when it is missing or no string.
+QString textOf(const JsonValue &object, QStringView key) {
+    const JsonValue *value = object.member(key);
+    return value && value->kind == JsonValue::Kind::String ? value->text : QString();
+}
+} // namespace
+
+QString WriteOutcomeText(WriteOutcome outcome) {
+    switch (outcome) {
+    case WriteOutcome::Done:
+        return QStringLiteral("done");
+    case WriteOutcome::Interrupted:
+        return QStringLiteral("interrupted");
+    case WriteOutcome::NotDone:
+        break;
+    }
+    return QStringLiteral("not done");
+}
+
+QString WriteLogTime(const QDateTime &time) {
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
 QByteArray WriteLogLine(const WriteLogEntry &entry) {
     QJsonObject object;
-    object.insert(QStringLiteral("time"), entry.time.toUTC().toString(Qt::ISODateWithMs));
-    object.insert(QStringLiteral("version"), QStringLiteral(KESTA_VERSION));
+    object.insert(QStringLiteral("time"), entry.time);
+    object.insert(QStringLiteral("version"), entry.version);
     object.insert(QStringLiteral("vendor"), entry.vendor);
     object.insert(QStringLiteral("product"), entry.product);
     object.insert(QStringLiteral("serial"), entry.serial);
     object.insert(QStringLiteral("source"), entry.source);
-    object.insert(QStringLiteral("outcome"), entry.outcome);
+    object.insert(QStringLiteral("outcome"), WriteOutcomeText(entry.outcome));
     if (entry.verified) {
         QJsonObject verification;
         verification.insert(QStringLiteral("equal"), *entry.verified);
@@ -48,6 +78,42 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
     QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
     line.chop(1); // the closing brace
     return line + ",\"cells\":" + CellsToJson(entry.cells, JsonLayout::OneLine) + '}';
+}
+
+std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
+    const Result<JsonValue> document = ParseJson(line);
+    if (!document || document->kind != JsonValue::Kind::Object)
+        return std::nullopt;
+    const QString outcome = textOf(*document, u"outcome");
+    const auto known = std::find_if(
+        std::begin(kOutcomes), std::end(kOutcomes),
+        [&outcome](WriteOutcome candidate) { return WriteOutcomeText(candidate) == outcome; });
+    if (known == std::end(kOutcomes))
+        return std::nullopt;
+    WriteLogEntry entry;
+    entry.outcome = *known;
+    entry.time = textOf(*document, u"time");
+    entry.version = textOf(*document, u"version");
+    entry.vendor = textOf(*document, u"vendor");
+    entry.product = textOf(*document, u"product");
+    entry.serial = textOf(*document, u"serial");
+    entry.source = textOf(*document, u"source");
+    if (const JsonValue *verification = document->member(u"verification");
+        verification && verification->kind == JsonValue::Kind::Object) {
+        const JsonValue *equal = verification->member(u"equal");
+        entry.verified = equal && equal->kind == JsonValue::Kind::Bool && equal->boolean;
+        if (const JsonValue *differences = verification->member(u"differences");
+            differences && differences->kind == JsonValue::Kind::Array) {
+            for (const JsonValue &difference : differences->items) {
+                if (difference.kind == JsonValue::Kind::String)
+                    entry.differences << difference.text;
+            }
+        }
+    }
+    if (const JsonValue *cells = document->member(u"cells");
+        cells && cells->kind == JsonValue::Kind::Array)
+        entry.cells = CellsOfJsonArray(*cells);
+    return entry;
 }
 
 QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
@@ -115,7 +181,7 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
 }
 
 Result<size_t> ReadWriteLog(const QString &path,
-                            const std::function<void(const QJsonObject &)> &entry) {
+                            const std::function<void(const WriteLogEntry &)> &entry) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
     const Result<int> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened)
@@ -129,9 +195,8 @@ Result<size_t> ReadWriteLog(const QString &path,
     auto take = [&](QByteArrayView line) {
         if (line.trimmed().isEmpty())
             return;
-        const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray());
-        if (document.isObject())
-            entry(document.object());
+        if (const std::optional<WriteLogEntry> read = WriteLogEntryOf(line))
+            entry(*read);
         else
             ++passedOver;
     };

@@ -8,31 +8,45 @@
 #include "model/mlist.h"
 #include "settings.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
+// How a write attempt ended; in the log "done", "not done" or "interrupted" (the window closed,
+// or the instrument went away, in the middle of it).
+enum class WriteOutcome { Done, NotDone, Interrupted };
+
+QString WriteOutcomeText(WriteOutcome outcome);
+
 struct WriteLogEntry {
-    QDateTime time; // UTC
+    // ISO 8601, UTC, with milliseconds (WriteLogTime); as the log holds it when read back.
+    QString time;
+    QString version = QStringLiteral(KESTA_VERSION); // of the program that wrote it
     QString vendor;
     QString product;
     QString serial;
     QString source; // the file the cells came from; empty when none
     Measurand_list cells;
-    QString outcome; // "done", "not done" or "interrupted"
+    WriteOutcome outcome = WriteOutcome::NotDone;
     // Whether the cells read back were the same; nothing when they were not read back.
     std::optional<bool> verified;
     QStringList differences;
 };
 
-// The line of an entry (no line break in it): time (ISO 8601, milliseconds, UTC), version,
-// vendor, product, serial, source, outcome, verification with its differences, cells (as the
-// CLI's convert writes them).
+// The time of an entry made at `time`.
+QString WriteLogTime(const QDateTime &time);
+
+// The line of an entry (no line break in it): time, version, vendor, product, serial, source,
+// outcome, verification with its differences, cells (as the CLI's convert writes them).
 QByteArray WriteLogLine(const WriteLogEntry &entry);
+
+// The entry of a line: a JSON object whose outcome is one of the three; a text that is missing
+// or no string is empty, as are cells that are missing. Nothing for a line that is no entry.
+std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line);
 
 // Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
 // folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
@@ -51,9 +65,9 @@ inline constexpr int kWriteLogLockWaitMs = 2000;
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry,
                             int lockWaitMs = kWriteLogLockWaitMs);
 
-// Reads the log at `path` from the first line to the last, handing each entry (a line that is a
-// JSON object) to `entry` as it goes, so that a log of any size is read in bounded memory. Lines
+// Reads the log at `path` from the first line to the last, handing each entry (WriteLogEntryOf)
+// to `entry` as it goes, so that a log of any size is read in bounded memory. Lines
 // that are no entry (cut short, damaged) are passed over and counted: the count is the result.
 // Only a regular file is read.
 Result<size_t> ReadWriteLog(const QString &path,
-                            const std::function<void(const QJsonObject &)> &entry);
+                            const std::function<void(const WriteLogEntry &)> &entry);

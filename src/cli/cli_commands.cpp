@@ -1,0 +1,10 @@
+#include "cli_commands.h"
+
+const std::vector<const CliCommand *> &CliCommands() {
+    static const std::vector<const CliCommand *> commands = {
+        &ConvertCommand(), &ShowCommand(), &LinesCommand(), &EvalCommand(),
+        &DevicesCommand(), &ReadCommand(), &WriteCommand(), &VerifyCommand(),
+        &DiffCommand(),    &LogCommand(),  &FitCommand(),
+    };
+    return commands;
+}

@@ -1,0 +1,73 @@
+#include "cli_transfer_options.h"
+
+#include "base/number_text.h"
+
+#include <QDir>
+
+#include <map>
+
+namespace {
+// The value of option `option` as a whole number within [least, most], else bad usage with
+// `complaint`; nothing when the option is not given.
+std::optional<int32_t> numberOption(const CliArgs &args, const CliOption &option, int32_t least,
+                                    int32_t most, const char *complaint) {
+    const std::optional<QString> text = args.value(option);
+    if (!text)
+        return std::nullopt;
+    const std::optional<int32_t> value = ParseInteger(*text);
+    if (!value || *value < least || *value > most)
+        throw UsageError(complaint);
+    return value;
+}
+
+ControllerChoice controllerChoice(const CliContext &context) {
+    using namespace cli_option;
+    const CliArgs &args = context.args;
+    // --sim, or the settings' simulator (its file relative to the settings' folder).
+    ControllerChoice choice;
+    choice.simulated = args.has(kSim) || context.settings.simulatorEnabled;
+    if (args.has(kSim))
+        choice.memoryFile = args.value(kSim).value_or(QString());
+    else if (!context.settings.simulatorFile.isEmpty())
+        choice.memoryFile = QDir(context.settingsDir).filePath(context.settings.simulatorFile);
+    for (const CliOption *option : {&kSimLatency, &kSimSplit, &kSimFault}) {
+        if (!choice.simulated && args.has(*option))
+            throw UsageError(std::string("--") + option->name + " goes with --sim");
+    }
+    if (const auto ms = numberOption(args, kSimLatency, 0, 60000,
+                                     "--sim-latency takes milliseconds from 0 to 60000"))
+        choice.simulator.latencyMs = *ms;
+    if (const auto bytes = numberOption(args, kSimSplit, 1, 64,
+                                        "--sim-split takes a number of bytes from 1 to 64"))
+        choice.simulator.splitReplyBytes = *bytes;
+    std::map<int, SimReply> faults;
+    for (const QString &text : args.values(kSimFault)) {
+        const auto fault = ParseSimFault(text);
+        if (!fault)
+            throw UsageError("--sim-fault takes KIND@N: silent, refuse, garbage, late:MS, remove "
+                             "or store-other, at command N from 0 (not '" +
+                             text.toStdString() + "')");
+        faults[fault->first] = fault->second;
+    }
+    if (!faults.empty())
+        choice.simulator.fault = FaultsAt(std::move(faults));
+    return choice;
+}
+} // namespace
+
+uint32_t MaxCellsOption(const CliArgs &args, uint32_t fallback) {
+    const std::optional<int32_t> value =
+        numberOption(args, cli_option::kMax, 0, static_cast<int32_t>(Settings::kMostCells),
+                     "--max takes a whole number from 0 to 255");
+    return value ? static_cast<uint32_t>(*value) : fallback;
+}
+
+TransferRequest TransferRequestFor(const CliContext &context) {
+    TransferRequest request;
+    request.settings = context.settings;
+    request.page = context.page;
+    request.maxCells = MaxCellsOption(context.args, context.settings.maxCells);
+    request.serial = context.args.value(cli_option::kSerial).value_or(QString());
+    request.controller = controllerChoice(context);
+    return request;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The transfer options of the command line (TransferOptions) turned into a request: how many
+// cells, which instrument, the simulated one with its latency, split replies and faults.
+
+#include "cli_args.h"
+#include "cli_command.h"
+#include "cli_transfer.h"
+
+#include <cstdint>
+
+// The --max option, else `fallback`: a whole number from 0 to 255.
+uint32_t MaxCellsOption(const CliArgs &args, uint32_t fallback);
+
+// A read of the instrument as the context's transfer options and settings ask for it; bad
+// usage is thrown as UsageError.
+TransferRequest TransferRequestFor(const CliContext &context);

@@ -1,0 +1,35 @@
+// diff A B: the cells of two files compared.
+
+#include "cli_commands.h"
+#include "cli_text.h"
+
+namespace {
+Result<void> run(const CliContext &context) {
+    const QStringList &files = context.files();
+    const QString &a = files[0];
+    const QString &b = files[1];
+    const Result<Measurand_list> left = context.loadCells(a);
+    if (!left)
+        return Error{left.error()};
+    const Result<Measurand_list> right = context.loadCells(b);
+    if (!right)
+        return Error{right.error()};
+    const std::vector<CellDifference> differences = CompareCells(*left, *right);
+    if (differences.empty())
+        return {};
+    if (const Result<void> shown = context.show(DifferenceLines(differences, a, b)); !shown)
+        return shown;
+    return Error{
+        QStringLiteral("%1 and %2 differ: %3 difference(s)").arg(a, b).arg(differences.size())};
+}
+} // namespace
+
+const CliCommand &DiffCommand() {
+    static const CliCommand command{"diff",
+                                    {QStringLiteral("A"), QStringLiteral("B")},
+                                    "compare the cells of two files",
+                                    {},
+                                    {},
+                                    run};
+    return command;
+}

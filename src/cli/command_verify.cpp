@@ -1,0 +1,44 @@
+// verify IN: the instrument's cells compared with a file's.
+
+#include "cli_commands.h"
+#include "cli_text.h"
+#include "cli_transfer_options.h"
+
+namespace {
+Result<void> run(const CliContext &context) {
+    const QString in = context.files()[0];
+    const Result<Measurand_list> cells = context.loadCells(in);
+    if (!cells)
+        return Error{cells.error()};
+    const Result<TransferDone> read = RunTransfer(TransferRequestFor(context));
+    if (!read)
+        return Error{read.error()};
+    // A list that ended in silence may go on: nothing can be said to be the same.
+    const VerifiedCells verified = VerifyCells(*cells, read->cells, read->complete);
+    if (verified.verification == Verification::NotRead) {
+        return Error{QStringLiteral("verifying is not done: %1, so the instrument may hold "
+                                    "further cells")
+                         .arg(read->note)};
+    }
+    const std::vector<CellDifference> &differences = verified.differences;
+    if (differences.empty())
+        return {};
+    if (const Result<void> shown =
+            context.show(DifferenceLines(differences, in, QStringLiteral("instrument")));
+        !shown)
+        return shown;
+    return Error{QStringLiteral("the instrument holds other cells than %1: %2 difference(s)")
+                     .arg(in)
+                     .arg(differences.size())};
+}
+} // namespace
+
+const CliCommand &VerifyCommand() {
+    static const CliCommand command{"verify",
+                                    {QStringLiteral("IN")},
+                                    "compare the instrument's cells with IN's",
+                                    TransferOptions(),
+                                    {},
+                                    run};
+    return command;
+}

@@ -1,0 +1,73 @@
+// write IN: a file's cells into the instrument, logged, optionally read back and compared.
+
+#include "cell_files.h"
+#include "cli_commands.h"
+#include "cli_text.h"
+#include "cli_transfer_options.h"
+#include "device/write_record.h"
+#include "files/write_log.h"
+
+#include <QFileInfo>
+
+namespace {
+Result<void> run(const CliContext &context) {
+    using namespace cli_option;
+    const QString in = context.files()[0];
+    TransferRequest request = TransferRequestFor(context);
+    Result<Measurand_list> cells = context.loadCells(in);
+    if (!cells)
+        return Error{cells.error()};
+    if (cells->count() == 0 && !context.args.has(kAllowEmpty)) {
+        return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
+                                    "instrument; add --allow-empty to do that")
+                         .arg(in)};
+    }
+    request.cellsToWrite = std::move(cells).value();
+    request.verify = context.args.has(kVerify);
+
+    // Every attempt goes into the write log before its outcome is told; a log that cannot be
+    // written is told too, but does not undo a write that is done.
+    const QString log = context.args.value(kLog).value_or(context.writeLog);
+    const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
+    request.ended = [&](const TransferResult &result) {
+        if (log.isEmpty())
+            return;
+        const Result<void> logged =
+            AppendWriteLog(log, WriteRecord(result, *request.cellsToWrite, source, in));
+        if (!logged)
+            context.tell("warning", QStringLiteral("the write log: ") + logged.error());
+    };
+    const Result<TransferDone> done = RunTransfer(request);
+    if (!done)
+        return Error{done.error()};
+    switch (done->verification) {
+    case Verification::Different:
+        if (const Result<void> shown =
+                context.show(DifferenceLines(done->differences, in, QStringLiteral("instrument")));
+            !shown)
+            return shown;
+        return Error{QStringLiteral("writing is done, but the instrument holds other cells than "
+                                    "%1: %2 difference(s)")
+                         .arg(in)
+                         .arg(done->differences.size())};
+    case Verification::NotRead:
+        return Error{QStringLiteral("writing is done, but reading the cells back is not done: %1")
+                         .arg(done->notRead)};
+    case Verification::Same:
+    case Verification::NotAsked:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+const CliCommand &WriteCommand() {
+    static const CliCommand command{
+        "write",
+        {QStringLiteral("IN")},
+        "write IN's cells into the instrument; exit 1 when the write is not done",
+        Joined({&cli_option::kAllowEmpty, &cli_option::kVerify}, TransferOptions()),
+        {},
+        run};
+    return command;
+}

@@ -272,8 +272,7 @@ TEST_F(CliTest, FitIntoChangesOnlyThatCellsCoefficients) {
              QStringLiteral("--into"), cells, QStringLiteral("--cell"), QStringLiteral("2")});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     Measurand_list expected = before;
-    for (int k = 0; k < 5; ++k)
-        expected.item(1).setCoef(k, std::array<float, 5>{0.5f, 2.0f, -1.0f, 0, 0}[k]);
+    expected.item(1).setCoefs({0.5f, 2.0f, -1.0f, 0, 0});
     EXPECT_EQ(*LoadUcdFile(cells, CodePage::defaultPage(), 0), expected);
 
     // Failures leave the file as it is.

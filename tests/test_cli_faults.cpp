@@ -18,17 +18,13 @@
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
 
-// `count` distinct cells; `tag` tells two sets apart.
-Measurand_list cells(int count, const QString &tag) {
-    Measurand_list list;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell = SugarCell();
-        cell.setCoef(3, static_cast<float>(i) + 0.5f);
-        cell.setCaption(QStringLiteral("%1 cell %2").arg(tag).arg(i + 1));
-        cell.setMenuCap(QStringLiteral("%1 %2").arg(tag).arg(i + 1));
-        list.append(cell);
-    }
-    return list;
+// The instrument's cells, and the new ones a write sends: numbered apart, so that they differ
+// cell by cell.
+Measurand_list heldCells(int count) {
+    return distinctCells(count, 0);
+}
+Measurand_list newCells(int count) {
+    return distinctCells(count, 7);
 }
 
 Measurand_list loaded(const QString &path) {
@@ -49,8 +45,8 @@ QString textOf(const Measurand &cell, const char *field) {
 class CliFaultTest : public TempDirTest {
 public:
     void SetUp() override {
-        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), cells(5, QStringLiteral("held")), cp1251)));
-        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells(2, QStringLiteral("new")), cp1251)));
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), heldCells(5), cp1251)));
+        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), newCells(2), cp1251)));
         writeAll(out(), kOldOut);
         memoryBefore = readAll(memory());
     }
@@ -88,13 +84,9 @@ TEST_F(CliFaultTest, TransfersUnderFaults) {
         std::function<void(CliFaultTest &)> memoryCheck;
     };
     auto outHolds = [](int count) {
-        return [count](CliFaultTest &t) {
-            EXPECT_EQ(loaded(t.out()), cells(count, QStringLiteral("held")));
-        };
+        return [count](CliFaultTest &t) { EXPECT_EQ(loaded(t.out()), heldCells(count)); };
     };
-    auto memoryHoldsIn = [](CliFaultTest &t) {
-        EXPECT_EQ(loaded(t.memory()), cells(2, QStringLiteral("new")));
-    };
+    auto memoryHoldsIn = [](CliFaultTest &t) { EXPECT_EQ(loaded(t.memory()), newCells(2)); };
     const QStringList read = {"read", "--sim={M}", "-o", "{OUT}"};
     const QStringList write = {"write", "{IN}", "--sim={M}"};
     const Case cases[] = {
@@ -151,14 +143,14 @@ TEST_F(CliFaultTest, TransfersUnderFaults) {
         {"write, a field refused",
          write + QStringList{"--sim-fault", "refuse@3"},
          1,
-         {"writing is not done", "refused ':00000000 USERDATA.1.4 WR new cell 1'",
+         {"writing is not done", "refused ':00000000 USERDATA.1.4 WR Display caption nr.7'",
           "nothing was stored"},
          nullptr,
          nullptr},
         {"write, a garbage reply",
          write + QStringList{"--sim-fault", "garbage@2"},
          1,
-         {"did not answer ':00000000 USERDATA.1.3 WR new 1'", "nothing was stored"},
+         {"did not answer ':00000000 USERDATA.1.3 WR Menu caption7'", "nothing was stored"},
          nullptr,
          nullptr},
         {"write, reply lost at a clear",
@@ -191,7 +183,8 @@ TEST_F(CliFaultTest, TransfersUnderFaults) {
          {},
          nullptr,
          [](CliFaultTest &t) {
-             EXPECT_EQ(loaded(t.memory()).item(0).getMenuCap(), QStringLiteral("new"));
+             // "Menu caption7" sent, its last character dropped on the way in
+             EXPECT_EQ(loaded(t.memory()).item(0).getMenuCap(), QStringLiteral("Menu caption"));
          }},
     };
     for (const Case &c : cases) {
@@ -260,15 +253,15 @@ TEST_F(CliFaultTest, FilesThatAreNoCellFilesChangeNothing) {
 TEST_F(CliFaultTest, SimulatedMemoryKeepsEachCellsNumber) {
     // Seven cells held, two written with room for five: cells 3 to 5 are cleared, 6 and 7 stay
     // cells 6 and 7, also once the memory file has been saved and loaded again.
-    ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), cells(7, QStringLiteral("held")), cp1251)));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), heldCells(7), cp1251)));
     ASSERT_EQ(cli(expand({"write", "{IN}", "--sim={M}"})).exitCode, 0);
     ASSERT_EQ(cli(expand({"write", "{IN}", "--sim={M}"})).exitCode, 0); // loads what it saved
     const CliRun seven = cli(expand({"read", "--sim={M}", "--max", "7", "-o", "{OUT}"}));
     EXPECT_EQ(seven.exitCode, 0) << seven.err.constData();
-    EXPECT_EQ(loaded(out()), cells(2, QStringLiteral("new"))); // the list ends at cell 3
-    Measurand_list expected = cells(2, QStringLiteral("new"));
-    expected.append(cells(7, QStringLiteral("held")).item(5));
-    expected.append(cells(7, QStringLiteral("held")).item(6));
+    EXPECT_EQ(loaded(out()), newCells(2)); // the list ends at cell 3
+    Measurand_list expected = newCells(2);
+    expected.append(heldCells(7).item(5));
+    expected.append(heldCells(7).item(6));
     EXPECT_EQ(loaded(memory()), expected); // any .ucd reader reads the four cells
     EXPECT_TRUE(readAll(memory()).contains("cell 6\r\n--->\r\n"));
 }

@@ -94,8 +94,7 @@ Result<void> run(const CliContext &context) {
         }
         intoCells = std::move(loaded).value();
         Measurand &cell = intoCells->item(static_cast<size_t>(*cellNumber - 1));
-        for (int k = 0; k < Measurand::kCoefCount; ++k)
-            cell.setCoef(k, fit->coefficients[static_cast<size_t>(k)]);
+        cell.setCoefs(fit->coefficients);
     }
 
     const QString report = fitReport(*points, *fit);

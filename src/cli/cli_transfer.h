@@ -1,5 +1,8 @@
 #pragma once
 
+// The CLI's part of a transfer: read, write and verify run on the window's worker, link and
+// framing with the CLI's main thread in the window's place; devices lists what is attached.
+
 #include "base/result.h"
 #include "device/hidapi/controller_factory.h"
 #include "device/transfers.h"
@@ -12,8 +15,7 @@
 #include <functional>
 #include <optional>
 
-// A read or write of the instrument's cells from the command line, with the same worker, link
-// and framing the window uses. The CLI's main thread plays the window's part.
+// What to read or write, from where, and what to do when it ends.
 struct TransferRequest {
     Settings settings;
     CodePage page = CodePage::defaultPage();

@@ -12,6 +12,7 @@
 #include "device/transfers.h"
 #include "files/language_texts.h"
 #include "model/instrument.h"
+#include "sample_cells.h"
 #ifdef KESTA_HIDRAW_BENCH
 #include "device/hidapi/hidapi_controller.h"
 #include "emulated_hidraw.h"
@@ -90,14 +91,7 @@ private:
 };
 
 Measurand_list cells(int count) {
-    Measurand_list list;
-    for (int i = 0; i < count; ++i) {
-        Measurand cell;
-        cell.setCoef(1, 1000.0f + static_cast<float>(i));
-        cell.setCaption(QStringLiteral("Cell %1").arg(i + 1));
-        list.append(cell);
-    }
-    return list;
+    return distinctCells(count);
 }
 
 // `waitMs`: time the job must spend waiting on purpose (a reply that never comes).

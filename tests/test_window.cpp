@@ -10,6 +10,7 @@
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -221,6 +222,60 @@ private slots:
         QCOMPARE(window.workingList().count(), 3u);
         QCOMPARE(program.downButton(), 1);
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
+    }
+
+    // What a screen reader and the keyboard reach: the fields by their names, a cell selected by
+    // the button's toggle action, Delete in the cell bar (undoable) but not in an edit.
+    void cellBarFromTheKeyboardAndAssistiveTechnology() {
+        Program program;
+        TMainFrm &window = *program.window;
+        Measurand_list two;
+        two.append(SugarCell());
+        two.appendDefault();
+        window.restoreState({two, -1, QString()});
+        const std::pair<const char *, const char *> names[] = {
+            {"edX0", "Coefficient of ρ⁰"},
+            {"edX1", "Coefficient of ρ¹"},
+            {"edX4", "Coefficient of ρ⁴"},
+            {"edPrec", "Fractional digits"},
+            {"edMinT", "Min. T"},
+            {"edMaxT", "Max. T"},
+            {"AddBtn", "Add"},
+            {"DelBtn", "Delete"},
+        };
+        for (const auto &[control, name] : names) {
+            QAccessibleInterface *seen =
+                QAccessible::queryAccessibleInterface(program.find(control));
+            QVERIFY2(seen, control);
+            QCOMPARE(seen->text(QAccessible::Name), QString::fromUtf8(name));
+        }
+
+        // Toggle, as a screen reader activates a check box: the cell is selected and edited.
+        CellButton *second = window.cellBarButtons()[1];
+        QAccessibleActionInterface *actions =
+            QAccessible::queryAccessibleInterface(second)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(program.downButton(), 2);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("user data"));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Delete in an edit is the edit's: a character goes, no cell.
+        program.edit("edCaption")->setFocus();
+        program.edit("edCaption")->setCursorPosition(0);
+        QTest::keyClick(program.edit("edCaption"), Qt::Key_Delete);
+        QCOMPARE(program.text("edCaption"), QStringLiteral("ser data"));
+        QCOMPARE(window.workingList().count(), 2u);
+        program.edit("edCaption")->setText(QStringLiteral("user data"));
+        // Delete on the cell's button deletes the cell, one step of the history.
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Delete);
+        QCOMPARE(window.workingList().count(), 1u);
+        QCOMPARE(program.downButton(), 0);
+        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
+        QCOMPARE(window.workingList().count(), 2u);
     }
 
     void addedCellIsScrolledIntoView() {

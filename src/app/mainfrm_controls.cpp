@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -187,6 +188,14 @@ void TMainFrm::buildCellBar() {
     cellGroup->setExclusive(true);
     connect(AddBtn, &QToolButton::clicked, this, &TMainFrm::AddBtnClick);
     connect(DelBtn, &QToolButton::clicked, this, &TMainFrm::DelBtnClick);
+    // Delete in the cell bar deletes the selected cell, as the Delete button does; in an edit it
+    // stays the edit's own key.
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, LeftPnl);
+    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (DelBtn->isEnabled())
+            DelBtnClick();
+    });
 }
 
 void TMainFrm::buildEditor(QWidget *panel) {
@@ -218,6 +227,7 @@ void TMainFrm::buildEditor(QWidget *panel) {
     PrecLbl = label(GroupBox2, "PrecLbl", 11, 105);
     edPrec = place<QSpinBox>(GroupBox2, "edPrec", 11, 125, 40, 26);
     edPrec->setRange(0, 6);
+    PrecLbl->setBuddy(edPrec); // names the box for assistive technology
     edPrec->setValue(0);
     // Only the arrows change the digits; the text cannot be typed.
     if (auto *text = edPrec->findChild<QLineEdit *>())

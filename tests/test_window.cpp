@@ -75,8 +75,11 @@ private slots:
         // Start-up writes nothing into the program's folder.
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
                  QStringList());
-        // The client area keeps its designed size.
-        QCOMPARE(window.centralWidget()->size(), QSize(614, 408));
+        // At its designed size the window shows the whole editor, without scrolling.
+        const auto *editArea = program.find<QScrollArea>("EditArea");
+        QTRY_VERIFY(!editArea->horizontalScrollBar()->isVisible());
+        QVERIFY(!editArea->verticalScrollBar()->isVisible());
+        QVERIFY(window.width() <= 640);
     }
 
     void languageSelection_data() {
@@ -587,9 +590,9 @@ private slots:
         QLabel *caption = program.find<QLabel>("CaptionLbl");
         QLabel *unit = program.find<QLabel>("UnitLbl");
         QVERIFY(caption->isHidden());
-        QCOMPARE(value->geometry(), QRect(20, 28, 127, 77));
+        QCOMPARE(value->geometry(), QRect(5, 4, 127, 77));
         QCOMPARE(value->font().pointSize(), 26);
-        QCOMPARE(unit->geometry().topLeft(), QPoint(153, 42));
+        QCOMPARE(unit->geometry().topLeft(), QPoint(138, 18));
         QVERIFY(value->alignment() & Qt::AlignRight);
 
         // Emptying the editor keeps the layout of the last cell shown.
@@ -600,9 +603,9 @@ private slots:
 
         program.clickCell(1);
         QVERIFY(!caption->isHidden());
-        QCOMPARE(value->geometry(), QRect(20, 44, 127, 33));
+        QCOMPARE(value->geometry(), QRect(5, 20, 127, 33));
         QCOMPARE(value->font().pointSize(), 20);
-        QCOMPARE(unit->geometry().topLeft(), QPoint(153, 52));
+        QCOMPARE(unit->geometry().topLeft(), QPoint(138, 28));
         QCOMPARE(program.text("CaptionLbl"), QStringLiteral("user data"));
         QCOMPARE(program.text("MenuLbl"), QStringLiteral("user"));
 
@@ -643,7 +646,7 @@ private slots:
         writeFile(seven, readFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd")).repeated(7));
         program.dialogs->openAnswer = seven;
         program.click("OpenBtn");
-        QCOMPARE(program.dialogs->lastFolder, QString()); // there is no Data folder
+        QCOMPARE(program.dialogs->lastFolder, program.dir.path()); // the folder saved in last
         QCOMPARE(window.workingList().count(), 7u);
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
@@ -663,12 +666,6 @@ private slots:
         program.clickCell(1);
         QCOMPARE(program.text("edX2"), QStringLiteral("-1.2345E-05"));
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("866.7"));
-
-        // The Open dialog starts in the Data folder when there is one.
-        QDir(program.dir.path()).mkdir(QStringLiteral("Data"));
-        program.dialogs->openAnswer.clear();
-        program.click("OpenBtn");
-        QCOMPARE(program.dialogs->lastFolder, program.dir.path() + QStringLiteral("/Data"));
     }
 
     void lineBreakInAFileLineIsASpace() {

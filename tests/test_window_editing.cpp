@@ -189,12 +189,14 @@ private slots:
             {"UndoAct", QKeySequence(QKeySequence::Undo)},
             {"RedoAct", QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
             {"ReadAct", QKeySequence(QStringLiteral("F5"))},
+            {"WriteAct", QKeySequence(QStringLiteral("F6"))},
+            {"CompareAct", QKeySequence(QStringLiteral("Shift+F5"))},
+            {"PlotAct", QKeySequence(QStringLiteral("Ctrl+P"))},
         };
         for (const auto &[name, keys] : shortcuts)
             QVERIFY2(program.action(name)->shortcuts().contains(keys), name);
         QVERIFY(program.action("RedoAct")->shortcuts().contains(
             QKeySequence(QStringLiteral("Ctrl+Y"))));
-        QVERIFY(program.action("WriteAct")->shortcuts().isEmpty());
         QCOMPARE(program.action("UsbAccessAct")->text(), QStringLiteral("Linux &USB access"));
 
         // F5 reads the instrument.

@@ -694,9 +694,8 @@ private slots:
 
     void windowStandsInTheMiddleOfTheScreen() {
         Program program;
-        // The designed window and, above it, the menu bar.
-        QCOMPARE(program.window->size(),
-                 QSize(614, 456 + program.window->menuBar()->sizeHint().height()));
+        // At its designed size, which this screen has room for.
+        QCOMPARE(program.window->size(), program.window->sizeHint());
         // Within the frame the platform draws around it once shown.
         const QPoint offset = program.window->geometry().center() -
                               program.window->screen()->availableGeometry().center();

@@ -25,7 +25,8 @@ public:
         lastFilter = filter;
         return openAnswer;
     }
-    QString saveFileName(QWidget *, const QString &filter) override {
+    QString saveFileName(QWidget *, const QString &folder, const QString &filter) override {
+        lastFolder = folder;
         lastFilter = filter;
         return saveAnswer;
     }

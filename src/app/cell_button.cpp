@@ -1,6 +1,8 @@
 #include "cell_button.h"
 
 #include <QAccessibleWidget>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace {
 // The cell button as assistive technology sees it: a check box named by its text whose actions
@@ -13,8 +15,12 @@ public:
         : QAccessibleWidget(button, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name && button()->accessibleName().isEmpty())
-            return button()->text();
+        if (kind == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            const QString menu = button()->menuCaption();
+            return menu.isEmpty() ? button()->text() : button()->text() + u' ' + menu;
+        }
+        if (kind == QAccessible::Description && button()->accessibleDescription().isEmpty())
+            return button()->toolTip();
         return QAccessibleWidget::text(kind);
     }
 
@@ -58,4 +64,24 @@ CellButton::CellButton(QWidget *parent) : QToolButton(parent) {
         return true;
     }();
     (void)installed;
+}
+
+void CellButton::showCell(const QString &menuCaption, const QString &caption, const QString &unit) {
+    menuCap = menuCaption;
+    setToolTip(caption.isEmpty() && unit.isEmpty() ? QString()
+                                                   : QStringLiteral("%1, %2").arg(caption, unit));
+    update();
+}
+
+void CellButton::paintEvent(QPaintEvent *) {
+    // The number and, under it, the menu caption as far as it fits; an '&' in the caption is
+    // shown, not taken for a mnemonic.
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (!menuCap.isEmpty()) {
+        const QString shown = fontMetrics().elidedText(menuCap, Qt::ElideRight, width() - 6);
+        option.text += u'\n' + QString(shown).replace(u'&', QStringLiteral("&&"));
+    }
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }

@@ -7,6 +7,7 @@
 #include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
+#include "files/window_state.h"
 #include "files/write_log_appender.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
@@ -28,6 +29,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +37,7 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class QUndoStack;
+class QVBoxLayout;
 
 // The main window: the cell bar, the cell editor, the display preview, the file commands, and
 // the instrument with its Read and Write commands.
@@ -152,6 +155,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // A .ucd file dropped on the window is opened.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -161,12 +165,22 @@ private:
     void buildMenuBar();
     void buildToolBar();
     void buildCellBar();
-    void buildEditor(QWidget *panel);
-    void buildPreview(QWidget *panel);
+    void buildEditor(QWidget *panel, QVBoxLayout *rows);
+    void buildPreview(QWidget *panel, QVBoxLayout *rows);
     void applyLanguage(const LanguageTexts &texts);
     void setStatus(int panel, const QString &text);
     void stopWorker();
-    void centreOnScreen();
+    // Puts the window where it stood last, else at its designed size in the middle of the screen.
+    void placeOnScreen();
+    // Keeps the window's size and position, the recent files and the last folder in the state
+    // file.
+    void rememberState();
+    // A file opened or saved: first of the recent files, its folder the one the dialogs start in.
+    void rememberFile(const QString &file);
+    void updateRecentMenu();
+    void openRecentFile(const QString &file);
+    // The folder the file dialogs start in.
+    QString dialogFolder() const;
     void startTransfers(const Settings &settings);
     // The progress of a transfer: from the hand-over of a job to its end.
     void transferBegins();
@@ -246,7 +260,11 @@ private:
 
     std::unique_ptr<WindowDialogs> dialogs;
     CodePage codePage = CodePage::defaultPage();
-    QString openFolder;
+    // What the window remembers between runs, and where.
+    WindowState windowState;
+    QString statePath;
+    bool placed = false; // the window has its size and position
+    QMenu *RecentMenu = nullptr;
     QString openFilter;
     QString saveFilter;
 

@@ -14,24 +14,14 @@ CellButton *TMainFrm::CreateCellButton() {
     button->setObjectName(QStringLiteral("CellButton%1").arg(cellButtons.size() + 1));
     button->setCheckable(true);
     button->setEnabled(false);
-    button->setFixedSize(68, 68);
-    button->setIconSize(QSize(48, 32));
+    button->setFixedSize(CellButton::kSize);
+    // The picture leaves room for two lines under it: the number and the menu caption.
+    button->setIconSize(QSize(40, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setText(Messages().rsEmpty);
     flowRow->layout()->addWidget(button);
     cellGroup->addButton(button);
     connect(button, &CellButton::clicked, this, [this, button] { CellButtonClick(button); });
-
-    // Eight buttons fit the row; with more the row scrolls, and the bar grows by the height of
-    // its scroll bar so that the buttons stay whole.
-    if (cellButtons.size() + 1 == 9) {
-        const int extra = FlowPnl->horizontalScrollBar()->sizeHint().height();
-        FlowPnl->resize(FlowPnl->width(), FlowPnl->height() + extra);
-        LeftPnl->resize(LeftPnl->width(), LeftPnl->height() + extra);
-        QWidget *client = centralWidget();
-        client->findChild<QWidget *>(QStringLiteral("EditPnl"))->move(0, LeftPnl->height());
-        client->setFixedSize(client->width(), client->height() + extra);
-    }
     return button;
 }
 
@@ -44,6 +34,12 @@ void TMainFrm::UpdateCellBar(const Measurand_list &list) {
         CellButton *button = cellButtons[i];
         const bool stands = i < used;
         button->setText(stands ? QString::number(i + 1) : Messages().rsEmpty);
+        if (stands) {
+            const Measurand &cell = list.item(i);
+            button->showCell(cell.getMenuCap(), cell.getCaption(), cell.getUnit());
+        } else {
+            button->showCell(QString(), QString(), QString());
+        }
         button->setIcon(stands ? picture : QIcon());
         button->setEnabled(stands);
         button->setChecked(false);

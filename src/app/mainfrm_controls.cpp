@@ -1,4 +1,7 @@
-// The window's controls, each at a fixed position and size in pixels at 96 dots per inch.
+// The window's controls in layouts: at the designed size they stand as the instrument's tool
+// always showed them, and the window grows and shrinks from there. The cell bar takes the extra
+// width (more cells in view), the editor scrolls when the window is smaller than it, and the
+// display view keeps the instrument's proportions.
 
 #include "main.h"
 #include "model/display_view.h"
@@ -6,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,13 +24,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int kWidth = 614;
-constexpr int kToolBarHeight = 29;
-constexpr int kLeftPanelHeight = 70;
-constexpr int kEditPanelHeight = 338;
-constexpr int kStatusBarHeight = 19;
+// The display view's size: the instrument's two screens side by side.
+constexpr QSize kDisplaySize(380, 74);
 
 // Fonts that exist on Linux stand in for the ones the window was designed with.
 QFont windowFont() {
@@ -38,30 +40,66 @@ QFont windowFont() {
     return font;
 }
 
-template <typename Widget>
-Widget *place(QWidget *parent, const char *name, int x, int y, int width, int height) {
+template <typename Widget> Widget *make(QWidget *parent, const char *name) {
     auto *widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A widget of the display view, at a fixed place within it.
+template <typename Widget>
+Widget *place(QWidget *parent, const char *name, int x, int y, int width, int height) {
+    auto *widget = make<Widget>(parent, name);
     widget->setGeometry(x, y, width, height);
     return widget;
 }
 
-QLabel *label(QWidget *parent, const char *name, int x, int y, const QString &text = QString()) {
+QLabel *label(QWidget *parent, const char *name, const QString &text = QString()) {
     auto *widget = new QLabel(text, parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->move(x, y);
-    widget->adjustSize();
     return widget;
 }
 
-// An edit with its label above it, 3 pixels apart; the label carries the edit's name + "Label".
-QLineEdit *labelledEdit(QWidget *parent, const char *name, int x, int y, int width) {
-    auto *edit = place<QLineEdit>(parent, name, x, y, width, 24);
+// An edit of `width` with its label above it; the label carries the edit's name + "Label" and
+// names it for assistive technology. The edits keep the widths the cells' texts were designed
+// for; the labels and groups grow with the texts of the language.
+QLineEdit *labelledEdit(QWidget *parent, QGridLayout *grid, const char *name, int row, int column,
+                        int width, int labelColumns = 1) {
+    auto *edit = make<QLineEdit>(parent, name);
+    edit->setFixedWidth(width);
     auto *caption = new QLabel(parent);
     caption->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-    caption->setGeometry(x, y - 19, 180, 16);
     caption->setBuddy(edit);
+    grid->addWidget(caption, row, column, 1, labelColumns);
+    grid->addWidget(edit, row + 1, column);
     return edit;
+}
+
+// A scroll area that asks for room for all of its widget, so that the window opens at the
+// editor's full size where the screen allows; smaller, it scrolls.
+class EditorArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+
+protected:
+    // The editor's size changes with the texts of the language and the style: so does the room
+    // the area asks for.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+QGridLayout *gridOf(QGroupBox *group) {
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(11, 6, 11, 11);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    return grid;
 }
 } // namespace
 
@@ -74,34 +112,49 @@ void TMainFrm::buildControls() {
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     buildCellBar();
-    LeftPnl->setParent(client);
-    auto *EditPnl =
-        place<QFrame>(client, "EditPnl", 0, LeftPnl->height(), kWidth, kEditPanelHeight);
-    buildEditor(EditPnl);
-    buildPreview(EditPnl);
-    client->setFixedSize(kWidth, LeftPnl->height() + kEditPanelHeight);
+    column->addWidget(LeftPnl);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(kStatusBarHeight);
+    // The editor and the display view scroll when the window is smaller than they are, so that
+    // the window fits small screens and large scale factors.
+    auto *editArea = make<EditorArea>(client, "EditArea");
+    editArea->setFrameShape(QFrame::NoFrame);
+    editArea->setFocusPolicy(Qt::NoFocus);
+    editArea->setWidgetResizable(true);
+    auto *EditPnl = make<QFrame>(nullptr, "EditPnl");
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(6);
+    buildEditor(EditPnl, rows);
+    buildPreview(EditPnl, rows);
+    rows->addStretch(1);
+    // Wider than designed, the editor keeps its size at the left; the cell bar takes the width.
+    auto *editor = new QHBoxLayout(EditPnl);
+    editor->setContentsMargins(8, 8, 11, 8);
+    editor->addLayout(rows);
+    editor->addStretch(1);
+    editArea->setWidget(EditPnl);
+    column->addWidget(editArea, 1);
+
+    auto *bar = make<QStatusBar>(this, "StatusBar");
     for (int i = 0; i < 2; ++i) {
-        statusPanels[static_cast<size_t>(i)] = new QLabel(bar);
-        statusPanels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        bar->addWidget(statusPanels[static_cast<size_t>(i)]);
+        QLabel *panel = label(bar, "");
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels[static_cast<size_t>(i)] = panel;
     }
-    // Panel 0 (the device) is 200 wide, wider when its text needs it (an access problem names
-    // the rule to install); panel 1 (the last outcome) is 300 wide.
+    // Panel 0 (the device) is 200 wide at least, wider when its text needs it (an access problem
+    // names the rule to install); panel 1 (the last outcome) takes the rest.
     statusPanels[0]->setMinimumWidth(200);
-    statusPanels[1]->setFixedWidth(300);
+    bar->addWidget(statusPanels[0]);
+    bar->addWidget(statusPanels[1], 1);
     setStatusBar(bar);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(100);
     connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Texts from cells, files, paths and language files are shown as they are, never as markup.
     for (QLabel *shown : findChildren<QLabel *>())
         shown->setTextFormat(Qt::PlainText);
@@ -118,19 +171,16 @@ void TMainFrm::buildControls() {
 }
 
 void TMainFrm::buildToolBar() {
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
+    auto *bar = make<QToolBar>(this, "ToolBar");
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setFixedHeight(kToolBarHeight);
     bar->setIconSize(QSize(16, 16));
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     auto button = [bar](const char *name, const QIcon &icon) {
-        auto *tool = new QToolButton(bar);
-        tool->setObjectName(QString::fromLatin1(name));
+        auto *tool = make<QToolButton>(bar, name);
         tool->setIcon(icon);
         tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        tool->setFixedWidth(97);
+        tool->setMinimumWidth(90);
         bar->addWidget(tool);
         return tool;
     };
@@ -139,8 +189,7 @@ void TMainFrm::buildToolBar() {
     bar->widgetForAction(bar->addSeparator())->setObjectName(QStringLiteral("ToolButton3"));
     ReadBtn = button("ReadBtn", Pictures::read());
     WriteBtn = button("WriteBtn", Pictures::write());
-    ProgressBar = new QProgressBar(bar);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar = make<QProgressBar>(bar, "ProgressBar");
     ProgressBar->setFixedSize(215, 22);
     ProgressBar->setRange(0, 10);
     ProgressBar->setTextVisible(false);
@@ -156,33 +205,49 @@ void TMainFrm::buildToolBar() {
 }
 
 void TMainFrm::buildCellBar() {
-    LeftPnl = new QFrame(this);
-    LeftPnl->setObjectName(QStringLiteral("LeftPnl"));
-    AddBtn = place<QToolButton>(LeftPnl, "AddBtn", 8, 6, 32, 25);
+    LeftPnl = make<QFrame>(this, "LeftPnl");
+    auto *row = new QHBoxLayout(LeftPnl);
+    row->setContentsMargins(8, 1, 0, 1);
+    row->setSpacing(0);
+    auto *addDelete = new QVBoxLayout;
+    addDelete->setContentsMargins(0, 5, 7, 5);
+    addDelete->setSpacing(6);
+    AddBtn = make<QToolButton>(LeftPnl, "AddBtn");
     AddBtn->setIcon(Pictures::add());
-    DelBtn = place<QToolButton>(LeftPnl, "DelBtn", 8, 37, 32, 25);
+    DelBtn = make<QToolButton>(LeftPnl, "DelBtn");
     DelBtn->setIcon(Pictures::remove());
     DelBtn->setEnabled(false);
+    for (QToolButton *button : {AddBtn, DelBtn}) {
+        button->setFixedSize(32, 25);
+        addDelete->addWidget(button);
+    }
+    row->addLayout(addDelete);
+    auto *bevel = make<QFrame>(LeftPnl, "FlowBevel");
+    bevel->setFrameShape(QFrame::VLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    row->addWidget(bevel);
 
-    // The buttons stand in one row; more than eight scroll sideways.
-    FlowPnl = new QScrollArea(LeftPnl);
-    FlowPnl->setObjectName(QStringLiteral("FlowPnl"));
+    // The buttons stand in one row; those beyond the window's width scroll sideways. The row is
+    // as high as a button, and as high as a button and the scroll bar while that is shown.
+    FlowPnl = make<QScrollArea>(LeftPnl, "FlowPnl");
     FlowPnl->setFrameShape(QFrame::NoFrame);
+    FlowPnl->setFocusPolicy(Qt::NoFocus);
     FlowPnl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FlowPnl->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FlowPnl->setWidgetResizable(false);
-    flowRow = new QWidget;
-    flowRow->setObjectName(QStringLiteral("FlowRow"));
-    auto *row = new QHBoxLayout(flowRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    flowRow = make<QWidget>(nullptr, "FlowRow");
+    auto *buttons = new QHBoxLayout(flowRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->setSizeConstraint(QLayout::SetFixedSize);
     FlowPnl->setWidget(flowRow);
-    auto *bevel = place<QFrame>(LeftPnl, "FlowBevel", 47, 1, 2, 68);
-    bevel->setFrameShape(QFrame::VLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    FlowPnl->setGeometry(49, 1, 565, 68);
-    LeftPnl->setGeometry(0, 0, kWidth, kLeftPanelHeight);
+    FlowPnl->setFixedHeight(CellButton::kSize.height());
+    QScrollBar *scroll = FlowPnl->horizontalScrollBar();
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        FlowPnl->setFixedHeight(CellButton::kSize.height() +
+                                (maximum > 0 ? scroll->sizeHint().height() : 0));
+    });
+    row->addWidget(FlowPnl, 1);
 
     cellGroup = new QButtonGroup(this);
     cellGroup->setExclusive(true);
@@ -198,43 +263,83 @@ void TMainFrm::buildCellBar() {
     });
 }
 
-void TMainFrm::buildEditor(QWidget *panel) {
-    GroupBox1 = place<QGroupBox>(panel, "GroupBox1", 8, 8, 179, 211);
-    FtLbl = label(GroupBox1, "FtLbl", 11, 25, QStringLiteral("f(\u03C1) = "));
+void TMainFrm::buildEditor(QWidget *panel, QVBoxLayout *rows) {
+    auto *groups = new QHBoxLayout;
+    groups->setSpacing(6);
+    rows->addLayout(groups);
+
+    GroupBox1 = make<QGroupBox>(panel, "GroupBox1");
+    GroupBox1->setMinimumWidth(179);
+    QGridLayout *function = gridOf(GroupBox1);
+    function->setVerticalSpacing(6);
+    FtLbl = label(GroupBox1, "FtLbl", QStringLiteral("f(\u03C1) = "));
+    function->addWidget(FtLbl, 0, 0, 1, 2);
     const char *const edits[5] = {"edX4", "edX3", "edX2", "edX1", "edX0"};
     for (int row = 0; row < 5; ++row) {
-        place<QLineEdit>(GroupBox1, edits[row], 11, 52 + 30 * row, 113, 24);
-        QLabel *power = place<QLabel>(GroupBox1, "", 126, 52 + 30 * row, 50, 22);
+        auto *edit = make<QLineEdit>(GroupBox1, edits[row]);
+        edit->setFixedWidth(113);
+        auto *power = new QLabel(GroupBox1);
         power->setObjectName(QStringLiteral("Image%1").arg(4 - row));
         power->setText(u'\u00B7' + RhoPower(4 - row) +
                        (row < 4 ? QStringLiteral(" +") : QString()));
+        function->addWidget(edit, row + 1, 0);
+        function->addWidget(power, row + 1, 1);
     }
+    function->setRowStretch(6, 1);
+    groups->addWidget(GroupBox1, 179);
 
-    GroupBox4 = place<QGroupBox>(panel, "GroupBox4", 193, 8, 195, 119);
-    edMenuCap = labelledEdit(GroupBox4, "edMenuCap", 11, 38, 115);
-    edCaption = labelledEdit(GroupBox4, "edCaption", 11, 84, 169);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(6);
+    GroupBox4 = make<QGroupBox>(panel, "GroupBox4");
+    GroupBox4->setMinimumWidth(195);
+    QGridLayout *captions = gridOf(GroupBox4);
+    edMenuCap = labelledEdit(GroupBox4, captions, "edMenuCap", 0, 0, 115);
+    edCaption = labelledEdit(GroupBox4, captions, "edCaption", 2, 0, 169);
+    middle->addWidget(GroupBox4);
+    GroupBox3 = make<QGroupBox>(panel, "GroupBox3");
+    QGridLayout *range = gridOf(GroupBox3);
+    edMinT = labelledEdit(GroupBox3, range, "edMinT", 0, 0, 51);
+    edMaxT = labelledEdit(GroupBox3, range, "edMaxT", 0, 1, 51);
+    range->setRowStretch(2, 1);
+    middle->addWidget(GroupBox3, 1);
+    groups->addLayout(middle, 195);
 
-    GroupBox3 = place<QGroupBox>(panel, "GroupBox3", 193, 133, 195, 86);
-    edMinT = labelledEdit(GroupBox3, "edMinT", 11, 42, 51);
-    edMaxT = labelledEdit(GroupBox3, "edMaxT", 86, 42, 51);
-
-    GroupBox2 = place<QGroupBox>(panel, "GroupBox2", 394, 8, 209, 166);
-    cbLarge = place<QCheckBox>(GroupBox2, "cbLarge", 11, 24, 150, 17);
-    edUnit = labelledEdit(GroupBox2, "edUnit", 11, 71, 115);
-    Pow3Btn = place<QToolButton>(GroupBox2, "Pow3Btn", 132, 71, 28, 24);
-    DegreeBtn = place<QToolButton>(GroupBox2, "DegreeBtn", 166, 71, 28, 24);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(11);
+    GroupBox2 = make<QGroupBox>(panel, "GroupBox2");
+    GroupBox2->setMinimumWidth(209);
+    QGridLayout *value = gridOf(GroupBox2);
+    cbLarge = make<QCheckBox>(GroupBox2, "cbLarge");
+    value->addWidget(cbLarge, 0, 0, 1, 3);
+    value->setRowMinimumHeight(1, 8);
+    edUnit = labelledEdit(GroupBox2, value, "edUnit", 2, 0, 115, 3);
+    Pow3Btn = make<QToolButton>(GroupBox2, "Pow3Btn");
+    DegreeBtn = make<QToolButton>(GroupBox2, "DegreeBtn");
     DegreeBtn->setText(QStringLiteral("\u00B0"));
-    PrecLbl = label(GroupBox2, "PrecLbl", 11, 105);
-    edPrec = place<QSpinBox>(GroupBox2, "edPrec", 11, 125, 40, 26);
+    for (QToolButton *symbol : {Pow3Btn, DegreeBtn})
+        symbol->setFixedSize(28, 24);
+    value->addWidget(Pow3Btn, 3, 1);
+    value->addWidget(DegreeBtn, 3, 2);
+    value->setRowMinimumHeight(4, 8);
+    PrecLbl = label(GroupBox2, "PrecLbl");
+    value->addWidget(PrecLbl, 5, 0, 1, 3);
+    edPrec = make<QSpinBox>(GroupBox2, "edPrec");
     edPrec->setRange(0, 6);
+    edPrec->setFixedWidth(40);
+    value->addWidget(edPrec, 6, 0, Qt::AlignLeft);
+    value->setRowStretch(7, 1);
     PrecLbl->setBuddy(edPrec); // names the box for assistive technology
     edPrec->setValue(0);
     // Only the arrows change the digits; the text cannot be typed.
     if (auto *text = edPrec->findChild<QLineEdit *>())
         text->setReadOnly(true);
+    right->addWidget(GroupBox2, 1);
 
-    ApplyBtn = place<QPushButton>(panel, "ApplyBtn", 394, 185, 209, 34);
+    ApplyBtn = make<QPushButton>(panel, "ApplyBtn");
     ApplyBtn->setIcon(Pictures::apply());
+    ApplyBtn->setMinimumHeight(34);
+    right->addWidget(ApplyBtn);
+    groups->addLayout(right, 209);
 
     // The fields take no more characters than the cell keeps; Enter in any of them applies.
     edMenuCap->setMaxLength(Measurand::kMenuCapLimit);
@@ -254,43 +359,54 @@ void TMainFrm::buildEditor(QWidget *panel) {
     connect(DegreeBtn, &QToolButton::clicked, this, &TMainFrm::DegreeBtnClick);
 }
 
-void TMainFrm::buildPreview(QWidget *panel) {
-    GroupBox5 = place<QGroupBox>(panel, "GroupBox5", 9, 225, 594, 104);
-    auto frame = [this](const char *name, int x, int y, int width, int height) {
-        auto *bevel = place<QFrame>(GroupBox5, name, x, y, width, height);
+void TMainFrm::buildPreview(QWidget *panel, QVBoxLayout *rows) {
+    GroupBox5 = make<QGroupBox>(panel, "GroupBox5");
+    auto *row = new QHBoxLayout(GroupBox5);
+    row->setContentsMargins(15, 6, 11, 8);
+    row->setSpacing(6);
+    rows->addWidget(GroupBox5);
+
+    // The instrument's two screens, drawn as it draws them: each text at its own place.
+    auto *display = make<QWidget>(GroupBox5, "DisplayPnl");
+    display->setFixedSize(kDisplaySize);
+    row->addWidget(display, 0, Qt::AlignTop);
+    auto frame = [display](const char *name, int x, int width) {
+        auto *bevel = place<QFrame>(display, name, x, 0, width, 72);
         bevel->setFrameShape(QFrame::Box);
         bevel->setFrameShadow(QFrame::Sunken);
     };
-    frame("Bevel1", 15, 24, 190, 72);
-    frame("Bevel2", 211, 24, 176, 72);
-
-    CaptionLbl = place<QLabel>(GroupBox5, "CaptionLbl", 20, 28, 170, 16);
+    frame("Bevel1", 0, 190);
+    frame("Bevel2", 196, 176);
+    CaptionLbl = place<QLabel>(display, "CaptionLbl", 5, 4, 170, 16);
     CaptionLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ValueLbl = place<QLabel>(GroupBox5, "ValueLbl", 20, 44, 127, 33);
+    ValueLbl = place<QLabel>(display, "ValueLbl", 5, 20, 127, 33);
     QFont valueFont = font();
     valueFont.setPointSize(20);
     ValueLbl->setFont(valueFont);
     ValueLbl->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    UnitLbl = place<QLabel>(GroupBox5, "UnitLbl", 153, 52, 48, 16);
-    label(GroupBox5, "Label9", 20, 76, QStringLiteral("20.00\u00B0C"));
+    UnitLbl = place<QLabel>(display, "UnitLbl", 138, 28, 48, 16);
+    place<QLabel>(display, "Label9", 5, 52, 60, 16)->setText(QStringLiteral("20.00\u00B0C"));
     // A row of filled squares, as the instrument shows its bar.
-    QLabel *bar = place<QLabel>(GroupBox5, "Label10", 75, 78, 125, 16);
-    bar->setText(QString(11, QChar(0x25A0)));
-    QLabel *marker = place<QLabel>(GroupBox5, "Label2", 216, 28, 14, 15);
-    marker->setText(QStringLiteral("\u25BA"));
-    label(GroupBox5, "Label5", 234, 28);
-    MenuLbl = place<QLabel>(GroupBox5, "MenuLbl", 288, 28, 92, 16);
+    place<QLabel>(display, "Label10", 60, 54, 125, 16)->setText(QString(11, QChar(0x25A0)));
+    place<QLabel>(display, "Label2", 201, 4, 14, 15)->setText(QStringLiteral("\u25BA"));
+    place<QLabel>(display, "Label5", 219, 4, 54, 16);
+    MenuLbl = place<QLabel>(display, "MenuLbl", 273, 4, 92, 16);
     MenuLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label(GroupBox5, "Label1", 234, 44);
-    label(GroupBox5, "Label3", 234, 60);
-    label(GroupBox5, "Label4", 234, 76);
-    edDensity = place<QLineEdit>(GroupBox5, "edDensity", 420, 24, 61, 24);
+    place<QLabel>(display, "Label1", 219, 20, 150, 16);
+    place<QLabel>(display, "Label3", 219, 36, 150, 16);
+    place<QLabel>(display, "Label4", 219, 52, 150, 16);
+
+    row->addSpacing(9);
+    QLabel *rho = label(GroupBox5, "edDensityLabel", QStringLiteral("\u03C1="));
+    edDensity = make<QLineEdit>(GroupBox5, "edDensity");
+    edDensity->setFixedWidth(61);
     edDensity->setText(QStringLiteral("0.86670"));
+    rho->setBuddy(edDensity);
+    Label6 = label(GroupBox5, "Label6");
+    for (QWidget *item : std::initializer_list<QWidget *>{rho, edDensity, Label6})
+        row->addWidget(item, 0, Qt::AlignTop);
+    row->addStretch(1);
     // A density typed is taken on Enter or when the edit is left: the preview and the plot then
     // show the value at the same density, never one at the old and one at the new.
     connect(edDensity, &QLineEdit::editingFinished, this, &TMainFrm::densityEntered);
-    QLabel *rho = place<QLabel>(GroupBox5, "edDensityLabel", 396, 28, 22, 16);
-    rho->setText(QStringLiteral("\u03C1="));
-    rho->setBuddy(edDensity);
-    Label6 = label(GroupBox5, "Label6", 487, 26);
 }

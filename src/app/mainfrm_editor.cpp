@@ -161,12 +161,15 @@ bool TMainFrm::editsPending() const {
 void TMainFrm::updatePendingMark() {
     // The button of the cell whose edits are pending carries a "*", as the title does for a
     // changed list.
+    // Its menu caption and tooltip follow what Apply stored.
     const bool pending = editsPending();
     for (CellButton *button : cellButtons) {
-        if (button->tag < 0)
+        if (button->tag < 0 || static_cast<size_t>(button->tag) >= cells.count())
             continue;
         const QString number = QString::number(button->tag + 1);
         button->setText(pending && button->tag == editorCell ? number + u'*' : number);
+        const Measurand &cell = cells.item(static_cast<size_t>(button->tag));
+        button->showCell(cell.getMenuCap(), cell.getCaption(), cell.getUnit());
     }
 }
 

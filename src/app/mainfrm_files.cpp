@@ -4,11 +4,14 @@
 #include "files/ucd_file.h"
 #include "main.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -28,8 +31,7 @@ QString droppedFile(const QMimeData *data) {
 void TMainFrm::OpenBtnClick() {
     if (!mayDropEdits() || !maySetListAside())
         return;
-    const QString folder = QFileInfo(openFolder).isDir() ? openFolder : QString();
-    const QString name = dialogs->openFileName(this, folder, openFilter);
+    const QString name = dialogs->openFileName(this, dialogFolder(), openFilter);
     if (name.isEmpty() || !QFileInfo::exists(name))
         return;
     if (LoadUcdFile(name))
@@ -67,6 +69,7 @@ bool TMainFrm::LoadUcdFile(const QString &fileName) {
         return false;
     }
     takeList(std::move(loaded.value()), fileName, OpenBtn->text());
+    rememberFile(fileName);
     return true;
 }
 
@@ -78,7 +81,7 @@ void TMainFrm::takeList(Measurand_list list, const QString &file, const QString 
 }
 
 void TMainFrm::SaveBtnClick() {
-    const QString name = dialogs->saveFileName(this, saveFilter);
+    const QString name = dialogs->saveFileName(this, dialogFolder(), saveFilter);
     if (!name.isEmpty())
         saveTo(name);
 }
@@ -100,5 +103,68 @@ bool TMainFrm::saveTo(const QString &name) {
     currentFile = name;
     markUnmodified();
     updateTitle();
+    rememberFile(name);
     return true;
+}
+
+QString TMainFrm::dialogFolder() const {
+    // The folder used last; before any, the Data folder beside a portable program, else the
+    // user's documents (empty: the platform's choice).
+    for (const QString &folder :
+         {windowState.lastFolder, appDir + QStringLiteral("Data"),
+          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString();
+}
+
+void TMainFrm::rememberFile(const QString &file) {
+    const QFileInfo info(file);
+    windowState.recentFiles = WithRecentFile(windowState.recentFiles, info.absoluteFilePath());
+    windowState.lastFolder = info.absolutePath();
+    updateRecentMenu();
+    rememberState();
+}
+
+void TMainFrm::updateRecentMenu() {
+    // The menu keeps its items and only changes what they say, as one of them may be the item
+    // being triggered.
+    if (RecentMenu->actions().isEmpty()) {
+        for (int i = 0; i < WindowState::kRecentFiles; ++i) {
+            QAction *item = RecentMenu->addAction(QString());
+            item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+            connect(item, &QAction::triggered, this,
+                    [this, item] { openRecentFile(item->data().toString()); });
+        }
+    }
+    const QList<QAction *> items = RecentMenu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *item = items[i];
+        const QString file = windowState.recentFiles.value(i);
+        // "&1 sugar.ucd", the whole path as its tip; an '&' in a name is shown, not a mnemonic.
+        QString name = QFileInfo(file).fileName();
+        name.replace(u'&', QStringLiteral("&&"));
+        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        item->setToolTip(QDir::toNativeSeparators(file));
+        item->setStatusTip(QDir::toNativeSeparators(file));
+        item->setData(file);
+        item->setVisible(!file.isEmpty());
+    }
+    RecentMenu->setEnabled(!windowState.recentFiles.isEmpty());
+}
+
+void TMainFrm::openRecentFile(const QString &file) {
+    if (!mayDropEdits() || !maySetListAside())
+        return;
+    if (LoadUcdFile(file)) {
+        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(file));
+        return;
+    }
+    // A file that is gone leaves the list; one that cannot be read now may be readable later.
+    if (!QFileInfo::exists(file)) {
+        windowState.recentFiles.removeAll(file);
+        updateRecentMenu();
+        rememberState();
+    }
 }

@@ -7,12 +7,14 @@
 #include "model/display_view.h"
 #include "model/instrument.h"
 #include "plot_view.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -43,6 +45,11 @@ void TMainFrm::buildMenuBar() {
     action(file, "SaveAsAct", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
            [this] { SaveBtnClick(); });
     file->addSeparator();
+    RecentMenu = file->addMenu(QString());
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    RecentMenu->setToolTipsVisible(true);
+    menuTexts.emplace_back(RecentMenu->menuAction(), QStringLiteral("RecentMenu"));
+    file->addSeparator();
     action(file, "QuitAct", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
 
     QMenu *edit = menu("EditMenu");
@@ -60,11 +67,13 @@ void TMainFrm::buildMenuBar() {
 
     QMenu *instrument = menu("InstrumentMenu");
     ReadAct = action(instrument, "ReadAct", {QKeySequence(Qt::Key_F5)}, [this] { ReadBtnClick(); });
-    WriteAct = action(instrument, "WriteAct", {}, [this] { WriteBtnClick(); });
-    CompareAct = action(instrument, "CompareAct", {}, [this] { CompareActClick(); });
+    WriteAct =
+        action(instrument, "WriteAct", {QKeySequence(Qt::Key_F6)}, [this] { WriteBtnClick(); });
+    CompareAct = action(instrument, "CompareAct", {QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+                        [this] { CompareActClick(); });
 
     QMenu *view = menu("ViewMenu");
-    action(view, "PlotAct", {}, [this] { showPlot(); });
+    action(view, "PlotAct", {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { showPlot(); });
 
     QMenu *help = menu("HelpMenu");
     action(help, "AboutAct", {}, [this] {
@@ -94,6 +103,11 @@ void TMainFrm::showPlot() {
     if (!plot) {
         plot = new PlotView(this, plotFrom, plotTo);
         plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected);
+        // The first time beside the window, so that the curve and the editor are both in view.
+        plot->adjustSize();
+        if (const QScreen *screen = this->screen())
+            plot->move(PlaceBeside(frameGeometry(), plot->frameGeometry().size(),
+                                   screen->availableGeometry()));
     }
     updatePlot();
     plot->show();

@@ -15,8 +15,8 @@ struct Layout {
     int valuePoints;
     int unitTop;
 };
-constexpr Layout kLarge{false, 28, 77, 26, 42};
-constexpr Layout kNormal{true, 44, 33, 20, 52};
+constexpr Layout kLarge{false, 4, 77, 26, 18};
+constexpr Layout kNormal{true, 20, 33, 20, 28};
 } // namespace
 
 void TMainFrm::ShowDisplayView(const Measurand &cell) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWindow>
 
 namespace {
 QString executableFolder() {
@@ -37,7 +39,7 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     setAcceptDrops(true); // a .ucd file dropped on the window is opened
     buildControls();
     FormCreate();
-    centreOnScreen();
+    placeOnScreen();
 }
 
 TMainFrm::~TMainFrm() {
@@ -76,20 +78,51 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     // A running job is abandoned between two commands; the worker is joined before the window
     // goes, so the process ends cleanly.
     stopWorker();
+    rememberState();
     QMainWindow::closeEvent(event);
 }
 
-void TMainFrm::centreOnScreen() {
-    // The fixed-size layout gives the window its real size only when it is activated.
-    adjustSize();
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+void TMainFrm::placeOnScreen() {
+    // Where the window stood when it was last closed, when that is still on a screen; else it
+    // opens at its designed size when first shown.
+    placed = !windowState.geometry.isEmpty() && restoreGeometry(windowState.geometry);
+}
+
+void TMainFrm::showEvent(QShowEvent *event) {
+    // The controls' sizes are known once the style has polished them, just before the window
+    // first shows: then it takes its designed size, no larger than the screen, in the middle of
+    // the screen.
+    if (!placed) {
+        placed = true;
+        findChild<QWidget *>(QStringLiteral("EditArea"))->updateGeometry();
+        if (const QScreen *screen = this->screen()) {
+            // The frame the window manager draws around the window, once it is known; before,
+            // room for a usual title bar and border.
+            QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            if (frame.isNull())
+                frame = QMargins(4, 32, 4, 4);
+            const QRect available = screen->availableGeometry().marginsRemoved(frame);
+            resize(sizeHint().boundedTo(available.size()).expandedTo(minimumSizeHint()));
+            move(available.center() - rect().center() - QPoint(frame.left(), frame.top()));
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TMainFrm::rememberState() {
+    windowState.geometry = saveGeometry();
+    // What the window remembers is a convenience: when it cannot be kept, the work is not
+    // affected, and the next start simply begins afresh.
+    if (!SaveWindowState(statePath, windowState))
+        qWarning("The window's state cannot be kept in %s", qPrintable(statePath));
 }
 
 void TMainFrm::FormCreate() {
     Pow3Btn->setText(superscript3);
     // The C locale, with '.' as the decimal separator, is in force since construction.
-    openFolder = appDir + QStringLiteral("Data");
+    statePath = WindowStatePath();
+    windowState = LoadWindowState(statePath);
+    updateRecentMenu();
 
     // The settings beside the program, else the user's; relative paths in them start at their
     // folder.
@@ -191,11 +224,9 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     plotToText = text("PlotTo");
     differenceHeaders =
         QStringList{text("DiffCell"), text("DiffField"), text("DiffList"), text("DiffInstrument")};
-    for (QLabel *fitted : {PrecLbl, Label6, findChild<QLabel *>(QStringLiteral("Label1")),
-                           findChild<QLabel *>(QStringLiteral("Label3")),
-                           findChild<QLabel *>(QStringLiteral("Label4")),
-                           findChild<QLabel *>(QStringLiteral("Label5"))})
-        fitted->adjustSize();
+    // The display view's texts stand at fixed places, as the instrument shows them.
+    for (const char *name : {"Label1", "Label3", "Label4", "Label5"})
+        findChild<QLabel *>(QString::fromLatin1(name))->adjustSize();
 }
 
 void TMainFrm::setStatus(int panel, const QString &text) {

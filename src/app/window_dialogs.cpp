@@ -15,8 +15,8 @@ QString WindowDialogs::openFileName(QWidget *parent, const QString &folder, cons
     return QFileDialog::getOpenFileName(parent, QString(), folder, DialogFilter(filter));
 }
 
-QString WindowDialogs::saveFileName(QWidget *parent, const QString &filter) {
-    QFileDialog dialog(parent, QString(), QString(), DialogFilter(filter));
+QString WindowDialogs::saveFileName(QWidget *parent, const QString &folder, const QString &filter) {
+    QFileDialog dialog(parent, QString(), folder, DialogFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ucd"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

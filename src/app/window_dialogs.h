@@ -16,8 +16,9 @@ public:
 
     // The file to open, in `folder` (empty: the platform's default), or empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &folder, const QString &filter);
-    // The file to save to, or empty when cancelled; an existing file is confirmed first.
-    virtual QString saveFileName(QWidget *parent, const QString &filter);
+    // The file to save to, in `folder` (empty: the platform's default), or empty when cancelled;
+    // an existing file is confirmed first.
+    virtual QString saveFileName(QWidget *parent, const QString &folder, const QString &filter);
     // An error box captioned "KESTA-9 UC".
     virtual void error(QWidget *parent, const QString &text);
     // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.

@@ -45,6 +45,7 @@ constexpr Default kMenuDefaults[] = {
     {"OpenAct", u"&Open..."},
     {"SaveAct", u"&Save"},
     {"SaveAsAct", u"Save &As..."},
+    {"RecentMenu", u"Recent &files"},
     {"QuitAct", u"&Quit"},
     {"EditMenu", u"&Edit"},
     {"UndoAct", u"&Undo"},

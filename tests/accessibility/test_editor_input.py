@@ -23,6 +23,11 @@ RUSSIAN = {"settings": "[UC]\nLang=RU\n", "coef1": "Коэффициент пр�
            "caption": "Название", "not_a_number": "Не число, ничего не применено: "}
 
 
+def cell_mark(button):
+    """The number a cell button's name begins with ("2 user", "1* kg/m3" give "2", "1")."""
+    return button.name.split(" ")[0].rstrip("*")
+
+
 class EditorThroughTheBus(unittest.TestCase):
     def open(self, language):
         window = Window(PROGRAM, [TWO_CELLS], language["settings"])
@@ -33,7 +38,7 @@ class EditorThroughTheBus(unittest.TestCase):
     def press_cell(window, number):
         """Presses the button of the cell, marked "*" or not, and gives it back."""
         button = wait_for(f"the button of cell {number}", lambda: next(
-            (b for b in window.all("check box") if b.name.rstrip("*") == str(number)), None))
+            (b for b in window.all("check box") if cell_mark(b) == str(number)), None))
         window.act(button, "Toggle", "Press")
         return button
 
@@ -47,7 +52,8 @@ class EditorThroughTheBus(unittest.TestCase):
 
     @staticmethod
     def cell_buttons(window):
-        return [b.name for b in window.all("check box") if b.name[:1].isdigit()]
+        """The numbers of the cell buttons, "*" after the one with pending edits."""
+        return [b.name.split(" ")[0] for b in window.all("check box") if b.name[:1].isdigit()]
 
     def test_a_decimal_comma_is_the_decimal_point(self):
         for name, language in (("English", ENGLISH), ("Russian", RUSSIAN)):
@@ -111,7 +117,7 @@ class EditorThroughTheBus(unittest.TestCase):
                          lambda: not question.getState().contains(pyatspi.STATE_SHOWING))
 
                 self.wait_selected(wait_for(f"cell {selected}", lambda: next(
-                    b for b in window.all("check box") if b.name.rstrip("*") == str(selected))))
+                    b for b in window.all("check box") if cell_mark(b) == str(selected))))
                 if selected == 1:
                     self.assertEqual(window.text_of(caption), kept)
                     continue

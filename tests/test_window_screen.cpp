@@ -1,0 +1,232 @@
+// The window on small and large screens and at several scale factors, resized, maximized, and
+// what it remembers between runs. The screen comes from the environment (the offscreen platform's
+// configuration file and QT_SCALE_FACTOR), so the same checks run on each screen.
+
+#include "app/application.h"
+#include "app/main.h"
+#include "app/plot_view.h"
+#include "app/window_placement.h"
+#include "files/window_state.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+// The recent files the menu shows, by their paths.
+QList<QAction *> recentItems(const QWidget &window) {
+    QList<QAction *> shown;
+    for (QAction *item : window.findChild<QMenu *>(QStringLiteral("RecentMenu"))->actions()) {
+        if (item->isVisible())
+            shown << item;
+    }
+    return shown;
+}
+
+// The controls a person uses, shown and in reach: their rectangles on the screen.
+QStringList outside(const QWidget &window, const QRect &area) {
+    QStringList names;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->objectName().isEmpty() ||
+            widget->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect shown(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        // Controls inside the scrolled editor count where the scroll area shows them.
+        if (!widget->visibleRegion().isEmpty() &&
+            !area.contains(
+                shown.intersected(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()))))
+            names << widget->objectName();
+    }
+    return names;
+}
+
+int buttonsInView(const Program &program) {
+    const auto *flow = program.find<QScrollArea>("FlowPnl");
+    const QRect view = flow->viewport()->rect();
+    int whole = 0;
+    for (const CellButton *button : program.window->cellBarButtons()) {
+        const QRect at(button->mapTo(flow->viewport(), QPoint(0, 0)), button->size());
+        whole += view.contains(at) ? 1 : 0;
+    }
+    return whole;
+}
+} // namespace
+
+class WindowScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlIsOnTheScreen() {
+        Program program("[UC]\nmax=10\n");
+        TMainFrm &window = *program.window;
+        const QRect screen = window.screen()->availableGeometry();
+        qInfo("screen %dx%d at scale %s", screen.width(), screen.height(),
+              qgetenv("QT_SCALE_FACTOR").constData());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(screen.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
+        // The menu, the toolbar, the cell bar and the status bar are whole; the editor scrolls
+        // when it does not fit.
+        for (const QWidget *part :
+             {static_cast<QWidget *>(window.menuBar()),
+              static_cast<QWidget *>(window.findChild<QToolBar *>()), program.find("LeftPnl"),
+              static_cast<QWidget *>(window.statusBar())}) {
+            const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+            QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
+        }
+        QCOMPARE(outside(window, screen), QStringList());
+        // Each editor control can be scrolled into view and used.
+        auto *editArea = program.find<QScrollArea>("EditArea");
+        program.click("AddBtn");
+        for (const char *name : {"edX4", "edMaxT", "edPrec", "ApplyBtn", "edDensity"}) {
+            QWidget *control = program.find(name);
+            editArea->ensureWidgetVisible(control);
+            const QRect shown(control->mapTo(editArea->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(editArea->viewport()->rect().contains(shown), name);
+        }
+    }
+
+    void resizingKeepsTheLayout() {
+        Program program("[UC]\nmax=12\n");
+        TMainFrm &window = *program.window;
+        const QSize designed = window.size();
+        const int designedButtons = buttonsInView(program);
+        const QRect display = program.find("DisplayPnl")->geometry();
+        const QRect screen = window.screen()->availableGeometry();
+
+        // Wider: the cell bar shows more cells; the display view keeps its proportions.
+        window.resize(std::max(screen.width(), designed.width() + 200), designed.height());
+        QTRY_VERIFY(buttonsInView(program) > designedButtons);
+        QCOMPARE(program.find("DisplayPnl")->size(), display.size());
+
+        // Smaller than designed: the editor scrolls, and nothing overlaps the bars.
+        window.resize(designed.width() * 2 / 3, designed.height() * 2 / 3);
+        QTRY_VERIFY(program.find<QScrollArea>("EditArea")->verticalScrollBar()->isVisible());
+        QVERIFY(window.width() < designed.width());
+        const QWidget *status = window.statusBar();
+        const QWidget *editArea = program.find("EditArea");
+        QVERIFY(editArea->mapTo(&window, QPoint(0, editArea->height())).y() <= status->y());
+
+        // Maximized, more cells are in view than at the designed size.
+        window.resize(designed);
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        if (screen.width() >= designed.width() + CellButton::kSize.width())
+            QTRY_VERIFY(buttonsInView(program) > designedButtons);
+        else
+            QTRY_VERIFY(buttonsInView(program) >= designedButtons);
+    }
+
+    void stateFileRestoresSizePositionAndRecentFiles() {
+        Program program;
+        TMainFrm &window = *program.window;
+        const QString state = program.dir.filePath(QStringLiteral("state/kesta9-uc/window.ini"));
+        QVERIFY(!QFile::exists(state)); // nothing is written before there is something to keep
+
+        // Files opened and saved become the recent ones, the latest first.
+        QStringList files;
+        for (int i = 1; i <= 10; ++i) {
+            files.prepend(program.dir.filePath(QStringLiteral("list%1.ucd").arg(i)));
+            QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), files.first());
+            window.openFile(files.first());
+        }
+        QCOMPARE(recentItems(window).size(), WindowState::kRecentFiles);
+        QCOMPARE(recentItems(window).first()->text(), QStringLiteral("&1 list10.ucd"));
+        QVERIFY(QFile::exists(state));
+
+        const QRect screen = window.screen()->availableGeometry();
+        window.resize(window.width() - 40, window.height() - 30);
+        window.move(screen.topLeft() + QPoint(10, 20));
+        const QRect placed = window.geometry();
+        window.close();
+
+        // The settings file is only read: what the window remembers is in the state file.
+        QVERIFY(!QFile::exists(program.dir.filePath(QStringLiteral("kesta9_uc.ini"))));
+        auto dialogs = std::make_unique<FakeDialogs>();
+        FakeDialogs *asked = dialogs.get();
+        TMainFrm again(program.dir.path() + u'/', std::move(dialogs));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), placed);
+        QStringList names;
+        for (const QAction *item : recentItems(again))
+            names << item->toolTip();
+        QCOMPARE(names, files.mid(0, WindowState::kRecentFiles));
+
+        // A recent file opens from the menu and comes first; one that is gone is told and
+        // leaves the menu.
+        recentItems(again)[2]->trigger();
+        QCOMPARE(again.windowTitle(), QStringLiteral("list8.ucd[*]"));
+        QCOMPARE(recentItems(again).first()->toolTip(), files[2]);
+        QFile::remove(files[1]);
+        recentItems(again)[2]->trigger(); // list9 now stands third
+        QCOMPARE(asked->errors.size(), 1);
+        QCOMPARE(recentItems(again).size(), WindowState::kRecentFiles - 1);
+        // The dialogs start in the folder used last.
+        again.OpenBtnClick();
+        QCOMPARE(asked->lastFolder, program.dir.path());
+    }
+
+    void plotStandsBesideTheWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("placed");
+        const QRect screen(0, 0, 1280, 800);
+        QTest::addRow("right") << QRect(100, 50, 600, 500) << QSize(500, 400) << QPoint(700, 50);
+        QTest::addRow("left") << QRect(700, 50, 500, 500) << QSize(500, 400) << QPoint(200, 50);
+        QTest::addRow("neither: more room right")
+            << QRect(200, 50, 700, 500) << QSize(600, 400) << QPoint(680, 50);
+        QTest::addRow("neither: more room left")
+            << QRect(500, 50, 700, 500) << QSize(600, 400) << QPoint(0, 50);
+        QTest::addRow("low on the screen")
+            << QRect(100, 600, 600, 150) << QSize(500, 400) << QPoint(700, 400);
+        QTest::addRow("larger than the screen")
+            << QRect(100, 50, 600, 500) << QSize(1400, 900) << QPoint(0, 0);
+    }
+
+    void plotStandsBesideTheWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, placed);
+        QCOMPARE(PlaceBeside(main, size, QRect(0, 0, 1280, 800)), placed);
+    }
+
+    void recentFilesKeepTheLatestEightOnce_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("after");
+        QTest::addRow("first") << QStringList() << "/a" << QStringList{"/a"};
+        QTest::addRow("again moves up")
+            << QStringList{"/a", "/b", "/c"} << "/c" << QStringList{"/c", "/a", "/b"};
+        QTest::addRow("already first")
+            << QStringList{"/a", "/b"} << "/a" << QStringList{"/a", "/b"};
+        QTest::addRow("the ninth drops the oldest")
+            << QStringList{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"} << "/9"
+            << QStringList{"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"};
+    }
+
+    void recentFilesKeepTheLatestEightOnce() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, file);
+        QFETCH(QStringList, after);
+        QCOMPARE(WithRecentFile(before, file), after);
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_screen.moc"

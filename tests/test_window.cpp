@@ -12,12 +12,14 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -245,6 +248,13 @@ private slots:
             {"edMaxT", "Max. T"},
             {"AddBtn", "Add"},
             {"DelBtn", "Delete"},
+            {"edMenuCap", "Menu"},
+            {"edCaption", "Caption"},
+            {"edUnit", "Dimension (ex., kg/m^3)"},
+            {"edDensity", "Density for polynom verify"},
+            {"CellButton1", "1 Brix"},
+            {"CellButton2", "2 user"},
+            {"CellButton3", "Empty"},
         };
         for (const auto &[control, name] : names) {
             QAccessibleInterface *seen =
@@ -252,6 +262,15 @@ private slots:
             QVERIFY2(seen, control);
             QCOMPARE(seen->text(QAccessible::Name), QString::fromUtf8(name));
         }
+
+        // A cell's button shows its menu caption; its tooltip and description give the caption
+        // and the unit.
+        CellButton *first = window.cellBarButtons()[0];
+        QCOMPARE(first->menuCaption(), QStringLiteral("Brix"));
+        QCOMPARE(first->toolTip(), QStringLiteral("Sugar content, %"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Description),
+                 QStringLiteral("Sugar content, %"));
+        QCOMPARE(window.cellBarButtons()[2]->toolTip(), QString());
 
         // Toggle, as a screen reader activates a check box: the cell is selected and edited.
         CellButton *second = window.cellBarButtons()[1];
@@ -279,6 +298,69 @@ private slots:
         QCOMPARE(program.downButton(), 0);
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
         QCOMPARE(window.workingList().count(), 2u);
+    }
+
+    void tabFollowsTheWindowTopToBottom() {
+        Program program("[Simulator]\nEnabled=1\n");
+        TMainFrm &window = *program.window;
+        QTRY_VERIFY(program.find("ReadBtn")->isEnabled());
+        Measurand_list two;
+        two.append(SugarCell());
+        two.appendDefault();
+        window.restoreState({two, 0, QString()});
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        program.find("OpenBtn")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 40 && (order.isEmpty() || order.last() != "OpenBtn" || i == 1); ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList expected{"OpenBtn", "SaveBtn",     "ReadBtn",   "WriteBtn",  "AddBtn",
+                                   "DelBtn",  "CellButton1", "edX4",      "edX3",      "edX2",
+                                   "edX1",    "edX0",        "edMenuCap", "edCaption", "edMinT",
+                                   "edMaxT",  "cbLarge",     "edUnit",    "Pow3Btn",   "DegreeBtn",
+                                   "edPrec",  "ApplyBtn",    "edDensity", "OpenBtn"};
+        QCOMPARE(order.mid(0, expected.size()), expected);
+    }
+
+    void questionButtonsHaveAltKeys_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addRow("apply") << QStringList{"Apply", "Discard", "Cancel"}
+                               << QStringList{"&Apply", "&Discard", "&Cancel"};
+        QTest::addRow("first letter taken")
+            << QStringList{"Save", "Stop", "Cancel"} << QStringList{"&Save", "S&top", "&Cancel"};
+        QTest::addRow("marked ones kept and respected")
+            << QStringList{"&OK", "Open"} << QStringList{"&OK", "O&pen"};
+        QTest::addRow("a shown ampersand is no mark")
+            << QStringList{"R&&D", "Read"} << QStringList{"&R&&D", "R&ead"};
+        QTest::addRow("Russian") << QStringList{"Применить", "Отклонить", "Отмена"}
+                                 << QStringList{"&Применить", "&Отклонить", "О&тмена"};
+        QTest::addRow("no letter free") << QStringList{"A", "A"} << QStringList{"&A", "A"};
+    }
+
+    void questionButtonsHaveAltKeys() {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, marked);
+        QCOMPARE(WithMnemonics(texts), marked);
+    }
+
+    void realQuestionBoxesMarkTheirButtons() {
+        // The boxes a person meets: each button answers to Alt and a letter.
+        WindowDialogs dialogs;
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (const QAbstractButton *button : box->buttons())
+                seen << button->text();
+            box->reject();
+        });
+        QCOMPARE(dialogs.askApply(nullptr, QStringLiteral("Apply them?")),
+                 WindowDialogs::ApplyAnswer::Cancel);
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"&Apply", "&Cancel", "&Discard"}));
     }
 
     void addedCellIsScrolledIntoView() {

@@ -167,6 +167,8 @@ private:
     void buildCellBar();
     void buildEditor(QWidget *panel, QVBoxLayout *rows);
     void buildPreview(QWidget *panel, QVBoxLayout *rows);
+    // The Tab key's order: the window top to bottom, the cell buttons after Add and Delete.
+    void orderTabStops();
     void applyLanguage(const LanguageTexts &texts);
     void setStatus(int panel, const QString &text);
     void stopWorker();

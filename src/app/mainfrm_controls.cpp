@@ -410,3 +410,18 @@ void TMainFrm::buildPreview(QWidget *panel, QVBoxLayout *rows) {
     // show the value at the same density, never one at the old and one at the new.
     connect(edDensity, &QLineEdit::editingFinished, this, &TMainFrm::densityEntered);
 }
+
+void TMainFrm::orderTabStops() {
+    // Top to bottom as the window shows them: the toolbar, the cell bar, the editor's groups
+    // column by column, Apply, the density.
+    std::vector<QWidget *> chain{OpenBtn, SaveBtn, ReadBtn, WriteBtn, AddBtn, DelBtn};
+    chain.insert(chain.end(), cellButtons.begin(), cellButtons.end());
+    for (auto edit = coefEdits.rbegin(); edit != coefEdits.rend(); ++edit)
+        chain.push_back(*edit);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{edMenuCap, edCaption, edMinT, edMaxT, cbLarge, edUnit,
+                                          Pow3Btn, DegreeBtn, edPrec, ApplyBtn, edDensity})
+        chain.push_back(control);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+}

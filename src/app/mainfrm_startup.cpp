@@ -141,6 +141,7 @@ void TMainFrm::FormCreate() {
 
     for (uint32_t i = 0; i < maxCells; ++i)
         cellButtons.push_back(CreateCellButton());
+    orderTabStops();
     setStatus(0, Messages().rsNoDevice);
     ClearEditor();
 
@@ -217,6 +218,7 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     for (const char *name : {"Label1", "Label3", "Label4", "Label5"})
         findChild<QLabel *>(QString::fromLatin1(name))->setText(text(name));
     edDensity->setToolTip(text("edDensity"));
+    edDensity->setAccessibleName(text("edDensity"));
     Label6->setText(text("Label6") + superscript3);
     for (const auto &[item, key] : menuTexts)
         item->setText(texts.control(key));

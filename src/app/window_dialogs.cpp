@@ -11,6 +11,31 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace {
+// The letter a button's text marks as its Alt key, in lower case; none when it marks none.
+QChar mnemonicOf(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1].toLower();
+        ++i; // "&&" is a shown '&'
+    }
+    return QChar();
+}
+
+// Every button of the box answers to an Alt key, in any language.
+void addMnemonics(QMessageBox &box) {
+    const QList<QAbstractButton *> buttons = box.buttons();
+    QStringList texts;
+    for (const QAbstractButton *button : buttons)
+        texts << button->text();
+    texts = WithMnemonics(texts);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        buttons[i]->setText(texts[i]);
+}
+} // namespace
+
 QString WindowDialogs::openFileName(QWidget *parent, const QString &folder, const QString &filter) {
     return QFileDialog::getOpenFileName(parent, QString(), folder, DialogFilter(filter));
 }
@@ -39,6 +64,7 @@ bool WindowDialogs::confirm(QWidget *parent, const QString &text) {
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
+    addMnemonics(box);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -47,6 +73,7 @@ WindowDialogs::Answer WindowDialogs::askSave(QWidget *parent, const QString &tex
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Save);
+    addMnemonics(box);
     switch (box.exec()) {
     case QMessageBox::Save:
         return Answer::Save;
@@ -62,6 +89,7 @@ WindowDialogs::ApplyAnswer WindowDialogs::askApply(QWidget *parent, const QStrin
                     QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Apply);
+    addMnemonics(box);
     switch (box.exec()) {
     case QMessageBox::Apply:
         return ApplyAnswer::Apply;
@@ -80,6 +108,7 @@ WindowDialogs::TransferAnswer WindowDialogs::askTransfer(QWidget *parent, const 
     QPushButton *waitButton = box.addButton(wait, QMessageBox::AcceptRole);
     QPushButton *stopButton = box.addButton(stop, QMessageBox::DestructiveRole);
     box.setDefaultButton(waitButton);
+    addMnemonics(box);
     box.exec();
     if (box.clickedButton() == waitButton)
         return TransferAnswer::Wait;
@@ -136,4 +165,25 @@ QString DialogFilter(const QString &filter) {
         entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+QStringList WithMnemonics(const QStringList &texts) {
+    QList<QChar> taken;
+    for (const QString &text : texts) {
+        if (const QChar marked = mnemonicOf(text); !marked.isNull())
+            taken << marked;
+    }
+    QStringList marked = texts;
+    for (QString &text : marked) {
+        if (!mnemonicOf(text).isNull())
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isLetter() && !taken.contains(text[i].toLower())) {
+                taken << text[i].toLower();
+                text.insert(i, u'&');
+                break;
+            }
+        }
+    }
+    return marked;
 }

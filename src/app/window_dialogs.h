@@ -47,3 +47,8 @@ public:
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in
 // the form the file dialogs take ("Description (*.ucd);;All files (*)").
 QString DialogFilter(const QString &filter);
+
+// `texts` of a question's buttons with an Alt key each: a text without one takes the first of its
+// letters that no other button uses (Discard gives "&Discard"; Save, Stop gives "&Save",
+// "S&top"). A text that has one keeps it; "&&" is a shown '&', not a mnemonic.
+QStringList WithMnemonics(const QStringList &texts);

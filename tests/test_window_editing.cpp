@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/fit_dialog.h"
 #include "app/plot_view.h"
+#include "base/number_column.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
@@ -599,6 +600,39 @@ private slots:
                  settings.isEmpty() ? QStringLiteral("Value")
                                     : QStringLiteral("\u0417\u043D\u0430\u0447\u0435\u043D"
                                                      "\u0438\u0435"));
+    }
+
+    void fitTableShowsEachColumnInOneNotation() {
+        Program program;
+        program.window->showFit();
+        FitDialog *fit = program.window->fitView();
+        auto *table = fit->findChild<QTableWidget *>(QStringLiteral("FitTable"));
+        // Residuals of other sizes for each degree.
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("0.99823\t0\n1.03814\t10\n1.08096\t20\n1.12698\t30\n1.17648\t40.5\n"));
+        QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")), Qt::LeftButton);
+        for (int degree = 1; degree <= 3; ++degree) {
+            fit->setDegree(degree);
+            QVERIFY(fit->currentFit());
+            for (int column : {2, 3}) {
+                QStringList texts;
+                for (int row = 0; row < 5; ++row)
+                    texts << table->item(row, column)->text();
+                const QStringList expected = ColumnNumbers(
+                    column == 2 ? fit->currentFit()->fitted : fit->currentFit()->residuals);
+                QCOMPARE(texts, expected);
+                // One notation and one count of decimals down the column.
+                const bool scientific = texts.front().contains(u'e');
+                const qsizetype decimals =
+                    texts.front().section(u'e', 0, 0).section(u'.', 1).size();
+                for (const QString &text : texts) {
+                    QCOMPARE(text.contains(u'e'), scientific);
+                    QCOMPARE(text.section(u'e', 0, 0).section(u'.', 1).size(), decimals);
+                }
+            }
+            // The empty row for the next point shows nothing.
+            QCOMPARE(table->item(5, 3)->text(), QString());
+        }
     }
 };
 

@@ -167,6 +167,34 @@ private slots:
         QVERIFY(program.canTransfer());
     }
 
+    void accessNoticeGoesWithItsDevices() {
+        Instrumented program;
+        program.instrument().settings.accessDenied = true;
+        QTest::qWait(20);
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        // A second device that cannot be opened: the notice stays until both have gone.
+        SimSettings locked;
+        locked.serial = QStringLiteral("00418");
+        locked.accessDenied = true;
+        SimDevice *second = program.simulator().AddDevice(locked);
+        program.simulator().Unplug();
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        program.simulator().Unplug(second);
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
+        // Plugged in again, it is told of again.
+        program.simulator().PlugIn();
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        // While an instrument is in use, the locked device going leaves the panel as it is.
+        SimSettings usable;
+        usable.serial = QStringLiteral("00419");
+        program.simulator().AddDevice(usable);
+        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
+        program.simulator().Unplug();
+        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
+        QVERIFY(program.canTransfer());
+    }
+
     void read_data() {
         QTest::addColumn<int>("held");
         QTest::addColumn<QStringList>("captions");

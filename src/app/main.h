@@ -97,10 +97,12 @@ public:
     void refuseDensity(bool refused);
 
     // The instrument: its arrival and removal (after the transfers have checked it out or
-    // released it), and a device that cannot be used for want of access rights.
+    // released it), and a device that could be it but cannot be used for want of access rights,
+    // until that device goes.
     void HidControllerArrival(HidDevice *HidDev);
     void HidControllerRemoval(HidDevice *HidDev);
     void HidControllerAccessProblem(const QString &message);
+    void HidControllerAccessProblemGone();
 
     // Read and Write.
     void ReadBtnClick();

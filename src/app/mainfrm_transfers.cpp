@@ -34,6 +34,14 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
     statusPanels[0]->setToolTip(message);
 }
 
+void TMainFrm::HidControllerAccessProblemGone() {
+    // The devices the notice was about have gone; an instrument in use shows as it did.
+    if (transfers().device())
+        return;
+    statusPanels[0]->setToolTip(QString());
+    setStatus(0, Messages().rsNoDevice);
+}
+
 void TMainFrm::ReadBtnClick() {
     // One transfer at a time: a click while one runs is ignored. A read replaces the list, so a
     // changed list is not dropped without asking.

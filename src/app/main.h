@@ -235,6 +235,9 @@ private:
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
+    // A field of a difference (coef0 … prec) as the editor names it: ρ⁰ … ρ⁴, or the label of the
+    // field's control.
+    QString editorFieldName(const QString &field) const;
 
     // The window's settings, the working list and its controls' groups.
     QString appDir;

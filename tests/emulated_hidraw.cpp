@@ -75,8 +75,10 @@ EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDev
             "\nE: HID_NAME=" + (spec.vendor + u' ' + spec.product).toUtf8() +
             "\nE: HID_UNIQ=" + spec.serial.toUtf8() +
             "\nH: report_descriptor=" + hex(spec.descriptor) + "\n\n";
-    text += "P: " + raw.toUtf8() + "\nN: " + node.toUtf8() + "\nE: DEVNAME=" + devName.toUtf8() +
-            "\nE: SUBSYSTEM=hidraw\nL: device=../../../" + hidName.toUtf8() + "\n";
+    // A node that cannot be opened is listed with its name but has no file to open.
+    text += "P: " + raw.toUtf8() + (spec.openable ? "\nN: " + node.toUtf8() : QByteArray()) +
+            "\nE: DEVNAME=" + devName.toUtf8() + "\nE: SUBSYSTEM=hidraw\nL: device=../../../" +
+            hidName.toUtf8() + "\n";
     for (const QString &path : {raw, hid, interface, usb})
         records.push_back(QStringLiteral("/sys") + path); // as the testbed names them
 
@@ -84,6 +86,11 @@ EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDev
     if (!umockdev_testbed_add_from_string(bed.testbed(), text.constData(), &error)) {
         std::fprintf(stderr, "emulated hidraw: %s\n", error->message);
         std::abort();
+    }
+    if (!spec.openable) {
+        isPlugged = true;
+        umockdev_testbed_uevent(bed.testbed(), records.front().toUtf8().constData(), "add");
+        return;
     }
     handler = umockdev_ioctl_base_new();
     g_signal_connect(handler, "handle-ioctl", G_CALLBACK(onIoctl), this);
@@ -120,7 +127,8 @@ void EmulatedDevice::unplug() {
     // records gone, enumeration no longer lists the device.
     {
         std::lock_guard guard(lock);
-        ::close(masterFd);
+        if (masterFd >= 0)
+            ::close(masterFd);
         masterFd = -1;
     }
     umockdev_testbed_uevent(bed.testbed(), records.front().toUtf8().constData(), "remove");

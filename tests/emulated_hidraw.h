@@ -38,6 +38,9 @@ struct EmulatedDeviceSpec {
     QByteArray descriptor = InstrumentDescriptor();
     // False: asking for the report descriptor fails (its size can still be had).
     bool descriptorReadable = true;
+    // False: the device is listed but its node cannot be opened, as one this program has no
+    // access rights to would be (the node is left out: root could open any node).
+    bool openable = true;
     // The report ID input reports begin with (0: none).
     uint8_t inputReportId = 0;
     // The device side: its memory, latency and faults (its outputReportId must match the

@@ -118,10 +118,9 @@ TEST_F(HidrawTest, Enumeration) {
          {lower},
          {"kaldor\tkesta-9\t00417\t%1\t<- instrument"},
          ""},
-        {"strings that cannot be read",
-         {nameless},
-         {"\t\t00417\t%1\n"},
-         "does not tell its name; install packaging/60-kesta9-uc.rules"},
+        // Its node can be opened, so its names could have been read: it is not the instrument,
+        // and no access problem is told of it.
+        {"strings that cannot be read", {nameless}, {"\t\t00417\t%1\n"}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +134,7 @@ TEST_F(HidrawTest, Enumeration) {
             EXPECT_TRUE(run.out.contains(line.toUtf8())) << run.out.constData();
         }
         EXPECT_TRUE(run.out.contains(c.note)) << run.out.constData();
+        EXPECT_EQ(run.out.contains("note:"), *c.note != '\0') << run.out.constData();
         EmulatedHidraw::instance().clear();
     }
 }
@@ -270,6 +270,50 @@ TEST_F(HidrawTest, ReadErrorCountsAsRemoval) {
     EXPECT_EQ(usb.read().cells, distinctCells(2));
 }
 
+// The access notice: told of a device that could be the instrument and cannot be opened, never
+// of one that tells no names but could be opened, and taken back once every device it was told
+// of has gone.
+TEST_F(HidrawTest, AccessProblemOnlyForAPossibleInstrumentAndGoneWithIt) {
+    UsbTransfers usb(5);
+    QStringList problems;
+    int gone = 0;
+    QObject::connect(&usb.transfers, &Transfers::accessProblem,
+                     [&](const QString &message) { problems << message; });
+    QObject::connect(&usb.transfers, &Transfers::accessProblemGone, [&] { ++gone; });
+    auto seen = [&](size_t count) {
+        return spin([&] {
+            return static_cast<size_t>(usb.transfers.controller().Devices().size()) == count;
+        });
+    };
+
+    EmulatedDeviceSpec nameless;
+    nameless.strings = false;
+    EmulatedDevice *other = plugIn(nameless);
+    ASSERT_TRUE(seen(1));
+    idle(50);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    EmulatedDeviceSpec locked;
+    locked.openable = false;
+    EmulatedDevice *first = plugIn(locked);
+    ASSERT_TRUE(spin([&] { return problems.size() == 1; }));
+    EXPECT_TRUE(problems.front().contains(first->node())) << problems.front().toStdString();
+    EXPECT_EQ(usb.transfers.device(), nullptr);
+    locked.serial = QStringLiteral("00418");
+    EmulatedDevice *second = plugIn(locked);
+    ASSERT_TRUE(spin([&] { return problems.size() == 2; }));
+
+    // The nameless device and one locked instrument go: one locked instrument is still there.
+    other->unplug();
+    first->unplug();
+    ASSERT_TRUE(seen(1));
+    idle(50);
+    EXPECT_EQ(gone, 0);
+    second->unplug();
+    ASSERT_TRUE(spin([&] { return gone == 1; }));
+    EXPECT_EQ(problems.size(), 2);
+}
+
 TEST_F(HidrawTest, WindowTakesTheInstrumentUp) {
     plugIn();
     QTemporaryDir appDir;
@@ -280,6 +324,19 @@ TEST_F(HidrawTest, WindowTakesTheInstrumentUp) {
     EXPECT_EQ(window.statusText(0), QStringLiteral("KESTA-9. Serial num: 00417"));
     EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("ReadBtn"))->isEnabled());
     EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("WriteBtn"))->isEnabled());
+}
+
+TEST_F(HidrawTest, WindowTakesTheAccessNoticeBackWhenItsDeviceGoes) {
+    QTemporaryDir appDir;
+    TMainFrm window(appDir.path() + u'/');
+    window.show();
+    EmulatedDeviceSpec locked;
+    locked.openable = false;
+    EmulatedDevice *device = plugIn(locked);
+    ASSERT_TRUE(spin([&] { return window.statusText(0) == Messages().rsNoAccess; }));
+    device->unplug();
+    ASSERT_TRUE(spin([&] { return window.statusText(0) == Messages().rsNoDevice; }));
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("StatusPanel0"))->toolTip(), QString());
 }
 } // namespace
 

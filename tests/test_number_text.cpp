@@ -1,4 +1,5 @@
 #include "base/exact_decimal.h"
+#include "base/number_column.h"
 #include "base/number_text.h"
 #include "support.h"
 
@@ -229,6 +230,65 @@ TEST(NumberTextTest, IntegerConversion) {
     }
 }
 
+TEST(NumberColumnTest, OneNotationAndDigitCountPerColumn) {
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"fitted values: the decimals the finest one needs",
+         {1.5, 1.25, 0.5, -0.75},
+         {"1.50", "1.25", "0.50", "-0.75"}},
+        {"an exact fit: every residual zero", {0.0, 0.0, 0.0}, {"0", "0", "0"}},
+        {"small residuals that fixed notation shows readably",
+         {0.0125, -0.003, 0.0},
+         {"0.0125", "-0.0030", "0.0000"}},
+        {"residuals of widely different size: all scientific",
+         {-3.76603e-05, 0.0012, 2.5e-6},
+         {"-3.76603e-05", "1.20000e-03", "2.50000e-06"}},
+        {"six significant digits, the whole numbers as they are",
+         {1.0 / 3.0, 2.0},
+         {"0.333333", "2.000000"}},
+        {"large values beside ones with decimals",
+         {143.41, 221.04, 1234567.8},
+         {"143.41", "221.04", "1234567.80"}},
+        {"too many digits before the point: scientific", {1e12, 1.0}, {"1e+12", "1e+00"}},
+        {"rounding to six digits carries into the next power", {9.9999996}, {"10"}},
+        {"no minus zero", {-0.0, 0.25}, {"0.00", "0.25"}},
+        {"values that are not finite",
+         {NAN, 1.5, INFINITY, -INFINITY},
+         {"nan", "1.5", "inf", "-inf"}},
+        {"no values", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ColumnNumbers(c.values), c.texts);
+    }
+}
+
+TEST(NumberColumnTest, EveryValueReadsBackToItsSignificantDigits) {
+    // Whatever the mix of sizes, each text reads back to the value rounded to six significant
+    // digits: one notation per column never drops a digit a row needs.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-9, 9);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<double> values;
+        for (int i = 0; i < 5; ++i)
+            values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+        const QStringList texts = ColumnNumbers(values);
+        ASSERT_EQ(texts.size(), 5);
+        const bool scientific = texts.front().contains(u'e');
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QString &text = texts[static_cast<qsizetype>(i)];
+            EXPECT_EQ(text.contains(u'e'), scientific) << text.toStdString();
+            const double rounded = QString::number(values[i], 'e', 5).toDouble();
+            EXPECT_DOUBLE_EQ(QString::number(text.toDouble(), 'e', 5).toDouble(), rounded)
+                << text.toStdString() << " for " << values[i];
+        }
+    }
+}
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/fit_dialog.h"
 #include "app/plot_view.h"
+#include "base/number_column.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
@@ -20,6 +21,53 @@
 #include <QToolButton>
 
 namespace {
+// What is wrong with what a plot draws: ticks that are not round or not labelled as they stand,
+// labels over one another or beyond the drawing. Empty when nothing is.
+QStringList plotFaults(const PlotView *plot) {
+    const std::optional<PlotView::Layout> layout = plot->layout();
+    if (!layout)
+        return {QStringLiteral("nothing drawn")};
+    QStringList faults;
+    const QRectF canvas = plot->findChild<QWidget *>(QStringLiteral("PlotCanvas"))->rect();
+    const std::vector<PlotView::Label> *tickLabels[] = {&layout->densityLabels,
+                                                        &layout->valueLabels};
+    const AxisTicks *axes[] = {&layout->densityTicks, &layout->valueTicks};
+    for (size_t axis = 0; axis < 2; ++axis) {
+        const AxisTicks &ticks = *axes[axis];
+        const std::vector<PlotView::Label> &labels = *tickLabels[axis];
+        if (ticks.values.size() < 2 || labels.size() != ticks.values.size())
+            faults << QStringLiteral("axis %1: %2 ticks").arg(axis).arg(ticks.values.size());
+        const double leading = ticks.step / std::pow(10.0, std::floor(std::log10(ticks.step)));
+        if (std::abs(leading - 1) > 1e-9 && std::abs(leading - 2) > 1e-9 &&
+            std::abs(leading - 5) > 1e-9)
+            faults << QStringLiteral("step %1").arg(ticks.step);
+        for (size_t i = 0; i < labels.size() && i < ticks.values.size(); ++i) {
+            const double units = ticks.values[i] / ticks.step;
+            if (std::abs(units - std::round(units)) > 1e-6)
+                faults << QStringLiteral("tick %1 off the step").arg(ticks.values[i]);
+            if (labels[i].text != TickLabel(ticks.values[i], ticks.decimals))
+                faults << QStringLiteral("tick %1 labelled %2")
+                              .arg(ticks.values[i])
+                              .arg(labels[i].text);
+            if (i > 0 && labels[i].rect.intersects(labels[i - 1].rect))
+                faults << labels[i].text + QStringLiteral(" over ") + labels[i - 1].text;
+        }
+    }
+    for (const PlotView::Label &axisLabel : {layout->densityAxis, layout->valueAxis}) {
+        if (!canvas.contains(axisLabel.rect))
+            faults << axisLabel.text + QStringLiteral(" beyond the drawing");
+        for (const std::vector<PlotView::Label> *labels : tickLabels) {
+            for (const PlotView::Label &label : *labels) {
+                if (label.rect.intersects(axisLabel.rect))
+                    faults << axisLabel.text + QStringLiteral(" over ") + label.text;
+                if (!canvas.contains(label.rect))
+                    faults << label.text + QStringLiteral(" beyond the drawing");
+            }
+        }
+    }
+    return faults;
+}
+
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 const CodePage cp1251 = CodePage::defaultPage();
 
@@ -509,6 +557,84 @@ private slots:
         QCOMPARE(*plot->points().back().value, 1500.0);
         program.click("DelBtn");
         QVERIFY(plot->points().empty());
+    }
+    void plotsShowRoundTicksWithRoomForEveryLabel_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addRow("en") << QByteArray();
+        QTest::addRow("ru") << QByteArray("[UC]\nLang=ru\n");
+    }
+
+    void plotsShowRoundTicksWithRoomForEveryLabel() {
+        QFETCH(QByteArray, settings);
+        Program program(settings, true, true);
+        program.click("AddBtn");
+        program.clickCell(1);
+        // Values from 120.92 to 198.9 over the default densities.
+        program.apply({{"edX0", QStringLiteral("87.5")},
+                       {"edX1", QStringLiteral("55.7")},
+                       {"edUnit", QStringLiteral("kg/m^3")}});
+        program.find<QAction>("PlotAct")->trigger();
+        PlotView *plot = program.window->plotView();
+        QVERIFY(plot && plot->isVisible());
+        QVERIFY2(plotFaults(plot).isEmpty(), qPrintable(plotFaults(plot).join(u'\n')));
+        const std::optional<PlotView::Layout> layout = plot->layout();
+        QCOMPARE(layout->densityTicks.values.front(), 0.6);
+        QCOMPARE(layout->densityTicks.values.back(), 2.0);
+        QCOMPARE(layout->valueAxis.text, QStringLiteral("kg/m\u00B3"));
+        QVERIFY(layout->valueTicks.low <= 120.92 && layout->valueTicks.high >= 198.9);
+        // Smaller and larger, the labels still find room.
+        for (const QSize size : {QSize(420, 300), QSize(1200, 800)}) {
+            plot->resize(size);
+            QVERIFY2(plotFaults(plot).isEmpty(), qPrintable(plotFaults(plot).join(u'\n')));
+        }
+
+        // The fit dialog's plot, with its value axis named in the window's language.
+        program.window->showFit();
+        FitDialog *fit = program.window->fitView();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("0.99823\t0\n1.03814\t10\n1.08096\t20\n1.12698\t30\n"));
+        QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")), Qt::LeftButton);
+        fit->setDegree(2);
+        auto *fitPlot = fit->findChild<PlotView *>();
+        QVERIFY(fitPlot->layout());
+        QVERIFY2(plotFaults(fitPlot).isEmpty(), qPrintable(plotFaults(fitPlot).join(u'\n')));
+        QCOMPARE(fitPlot->layout()->valueAxis.text,
+                 settings.isEmpty() ? QStringLiteral("Value")
+                                    : QStringLiteral("\u0417\u043D\u0430\u0447\u0435\u043D"
+                                                     "\u0438\u0435"));
+    }
+
+    void fitTableShowsEachColumnInOneNotation() {
+        Program program;
+        program.window->showFit();
+        FitDialog *fit = program.window->fitView();
+        auto *table = fit->findChild<QTableWidget *>(QStringLiteral("FitTable"));
+        // Residuals of other sizes for each degree.
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("0.99823\t0\n1.03814\t10\n1.08096\t20\n1.12698\t30\n1.17648\t40.5\n"));
+        QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")), Qt::LeftButton);
+        for (int degree = 1; degree <= 3; ++degree) {
+            fit->setDegree(degree);
+            QVERIFY(fit->currentFit());
+            for (int column : {2, 3}) {
+                QStringList texts;
+                for (int row = 0; row < 5; ++row)
+                    texts << table->item(row, column)->text();
+                const QStringList expected = ColumnNumbers(
+                    column == 2 ? fit->currentFit()->fitted : fit->currentFit()->residuals);
+                QCOMPARE(texts, expected);
+                // One notation and one count of decimals down the column.
+                const bool scientific = texts.front().contains(u'e');
+                const qsizetype decimals =
+                    texts.front().section(u'e', 0, 0).section(u'.', 1).size();
+                for (const QString &text : texts) {
+                    QCOMPARE(text.contains(u'e'), scientific);
+                    QCOMPARE(text.section(u'e', 0, 0).section(u'.', 1).size(), decimals);
+                }
+            }
+            // The empty row for the next point shows nothing.
+            QCOMPARE(table->item(5, 3)->text(), QString());
+        }
     }
 };
 

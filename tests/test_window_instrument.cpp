@@ -26,12 +26,14 @@ namespace {
 const QByteArray kSimulated = "[Simulator]\nEnabled=1\n";
 
 // A window whose settings enable the simulated instrument, which holds `held` and answers after
-// `latencyMs`; `maxCells` cell buttons.
+// `latencyMs`; `maxCells` cell buttons; with `languageFiles`, both language files beside it.
 struct Instrumented : Program {
     explicit Instrumented(const Measurand_list &held = Measurand_list(), int latencyMs = 0,
-                          int maxCells = 5, const QByteArray &moreSettings = QByteArray())
+                          int maxCells = 5, const QByteArray &moreSettings = QByteArray(),
+                          bool languageFiles = false)
         : Program("[UC]\nmax=" + QByteArray::number(maxCells) + "\n" + moreSettings + "\n" +
-                  kSimulated) {
+                      kSimulated,
+                  languageFiles, languageFiles) {
         instrument().settings.latencyMs = latencyMs;
         instrument().instrument().Load(held);
     }
@@ -164,6 +166,34 @@ private slots:
         program.simulator().AddDevice(settings);
         QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00418"));
         QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
+        QVERIFY(program.canTransfer());
+    }
+
+    void accessNoticeGoesWithItsDevices() {
+        Instrumented program;
+        program.instrument().settings.accessDenied = true;
+        QTest::qWait(20);
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        // A second device that cannot be opened: the notice stays until both have gone.
+        SimSettings locked;
+        locked.serial = QStringLiteral("00418");
+        locked.accessDenied = true;
+        SimDevice *second = program.simulator().AddDevice(locked);
+        program.simulator().Unplug();
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        program.simulator().Unplug(second);
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
+        // Plugged in again, it is told of again.
+        program.simulator().PlugIn();
+        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        // While an instrument is in use, the locked device going leaves the panel as it is.
+        SimSettings usable;
+        usable.serial = QStringLiteral("00419");
+        program.simulator().AddDevice(usable);
+        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
+        program.simulator().Unplug();
+        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
         QVERIFY(program.canTransfer());
     }
 
@@ -384,7 +414,7 @@ private slots:
             const auto &[text, table] = program.dialogs->tables.front();
             QCOMPARE(text, status);
             QCOMPARE(table.headers, QStringList({"Cell", "Field", "Cell list", "Instrument"}));
-            QCOMPARE(table.rows, QList<QStringList>({{"1", "caption", "first", "firs"}}));
+            QCOMPARE(table.rows, QList<QStringList>({{"1", "Caption", "first", "firs"}}));
         }
         // The list is the instrument's only when the instrument was seen to hold it.
         QCOMPARE(program.window->isListModified(), differs || outcome != QStringLiteral("done"));
@@ -426,15 +456,72 @@ private slots:
         QCOMPARE(program.window->statusText(1), QStringLiteral("The instrument holds other cells"));
         QCOMPARE(program.dialogs->tables.size(), 1u);
         QCOMPARE(program.dialogs->tables.front().second.rows,
-                 QList<QStringList>({{"2", "unit", "g/l", "%"},
-                                     {"3", QStringLiteral("\u2014"), QStringLiteral("\u2713"),
-                                      QStringLiteral("\u2014")}}));
+                 QList<QStringList>({{"2", "Dimension (ex., kg/m^3)", "g/l", "%"},
+                                     {"3", "the whole cell", "present", "absent"}}));
         // Nothing of the window changed: the list, its selection, its history, the instrument.
         QCOMPARE(program.window->workingList(), edited);
         QCOMPARE(program.downButton(), selected);
         QVERIFY(program.window->isListModified());
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
         QVERIFY(program.logLines().isEmpty());
+    }
+
+    void differencesNameFieldsAsTheEditorDoes_data() {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QStringList>("fields"); // ρ¹, min T, large, digits, a cell on one side
+        QTest::addColumn<QStringList>("sides");  // the list's and the instrument's for that cell
+        QTest::addRow("en") << false << QStringList{"Cell", "Field", "Cell list", "Instrument"}
+                            << QStringList{QStringLiteral("\u03C1\u00B9"), "Min. T", "Large",
+                                           "Fractional digits", "the whole cell"}
+                            << QStringList{"absent", "present"};
+        QTest::addRow("ru") << true
+                            << QStringList{QStringLiteral("Ячейка"), QStringLiteral("Поле"),
+                                           QStringLiteral("Список ячеек"), QStringLiteral("Прибор")}
+                            << QStringList{QStringLiteral("\u03C1\u00B9"), QStringLiteral("Мин. Т"),
+                                           QStringLiteral("Крупно"),
+                                           QStringLiteral("Кол-во цифр после запятой"),
+                                           QStringLiteral("вся ячейка")}
+                            << QStringList{QStringLiteral("нет"), QStringLiteral("есть")};
+    }
+
+    void differencesNameFieldsAsTheEditorDoes() {
+        QFETCH(bool, russian);
+        QFETCH(QStringList, headers);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, sides);
+        Instrumented program(distinctCells(3), 0, 5,
+                             russian ? QByteArray("Lang=ru\n") : QByteArray(), true);
+        QVERIFY(program.attached());
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        // Four fields of cell 2 changed, and cell 3 deleted: the instrument holds a cell the
+        // list does not.
+        program.clickCell(2);
+        program.find<QCheckBox>("cbLarge")->setChecked(false);
+        program.find<QSpinBox>("edPrec")->setValue(3);
+        program.apply({{"edX1", QStringLiteral("7")}, {"edMinT", QStringLiteral("20")}});
+        program.clickCell(3);
+        program.click("DelBtn");
+        QCOMPARE(program.window->workingList().count(), 2u);
+
+        program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.dialogs->tables.size(), 1u);
+        const WindowDialogs::Table &table = program.dialogs->tables.front().second;
+        QCOMPARE(table.headers, headers);
+        QStringList cells;
+        QStringList names;
+        for (const QStringList &row : table.rows) {
+            QCOMPARE(row.size(), 4);
+            cells << row[0];
+            names << row[1];
+        }
+        QCOMPARE(cells, QStringList({"2", "2", "2", "2", "3"}));
+        QCOMPARE(names, fields);
+        // A field's texts are those a write sends, whatever the language.
+        QCOMPARE(table.rows.front().mid(2), QStringList({"7E+00", "1.25E+00"}));
+        QCOMPARE(table.rows.back().mid(2), sides);
     }
 
     void writeLogThatCannotBeWrittenIsToldNotFatal() {

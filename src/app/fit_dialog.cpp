@@ -1,5 +1,6 @@
 #include "fit_dialog.h"
 
+#include "base/number_column.h"
 #include "base/number_text.h"
 #include "files/file_io.h"
 #include "files/measurement_table.h"
@@ -32,7 +33,7 @@ QString numberText(double value) {
     return QString::fromLatin1(ShortestNumber(value));
 }
 
-// A computed value or residual: six significant digits, as much as a reader compares.
+// A degree's largest residual: six significant digits, as much as a reader compares.
 QString computedText(double value) {
     return QString::number(value, 'g', 6);
 }
@@ -283,12 +284,17 @@ void FitDialog::showFit() {
     }
     coefficientsLabel->setText(terms.join(QStringLiteral("   ")));
 
-    // The fitted value and residual beside each point; nothing beside the other rows.
+    // The fitted value and residual beside each point, each column in one notation; nothing
+    // beside the other rows.
     filling = true;
     std::vector<std::array<QString, 2>> shownTexts(static_cast<size_t>(table->rowCount()));
-    for (size_t i = 0; chosen && i < pointRows.size(); ++i) {
-        shownTexts[static_cast<size_t>(pointRows[i])] = {computedText(chosen->fitted[i]),
-                                                         computedText(chosen->residuals[i])};
+    if (chosen) {
+        const QStringList fitted = ColumnNumbers(chosen->fitted);
+        const QStringList residuals = ColumnNumbers(chosen->residuals);
+        for (size_t i = 0; i < pointRows.size(); ++i) {
+            const auto at = static_cast<qsizetype>(i);
+            shownTexts[static_cast<size_t>(pointRows[i])] = {fitted[at], residuals[at]};
+        }
     }
     for (int row = 0; row < table->rowCount(); ++row) {
         for (int column : {kFitted, kResidual}) {

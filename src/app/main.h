@@ -100,10 +100,12 @@ public:
     void refuseDensity(bool refused);
 
     // The instrument: its arrival and removal (after the transfers have checked it out or
-    // released it), and a device that cannot be used for want of access rights.
+    // released it), and a device that could be it but cannot be used for want of access rights,
+    // until that device goes.
     void HidControllerArrival(HidDevice *HidDev);
     void HidControllerRemoval(HidDevice *HidDev);
     void HidControllerAccessProblem(const QString &message);
+    void HidControllerAccessProblemGone();
 
     // Read and Write.
     void ReadBtnClick();
@@ -249,6 +251,9 @@ private:
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
+    // A field of a difference (coef0 … prec) as the editor names it: ρ⁰ … ρ⁴, or the label of the
+    // field's control.
+    QString editorFieldName(const QString &field) const;
 
     // The window's settings, the working list and its controls' groups.
     QString appDir;

@@ -168,6 +168,8 @@ void TMainFrm::startTransfers(const Settings &settings) {
     connect(cellTransfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
     connect(cellTransfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
     connect(cellTransfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
+    connect(cellTransfers, &Transfers::accessProblemGone, this,
+            &TMainFrm::HidControllerAccessProblemGone);
     connect(cellTransfers, &Transfers::finished, this, [this](const TransferResult &result) {
         switch (result.kind) {
         case TransferResult::Kind::Read:

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +34,14 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
         return;
     setStatus(0, Messages().rsNoAccess);
     statusPanels[0]->setToolTip(message);
+}
+
+void TMainFrm::HidControllerAccessProblemGone() {
+    // The devices the notice was about have gone; an instrument in use shows as it did.
+    if (transfers().device())
+        return;
+    statusPanels[0]->setToolTip(QString());
+    setStatus(0, Messages().rsNoDevice);
 }
 
 void TMainFrm::ReadBtnClick() {
@@ -182,22 +192,46 @@ void TMainFrm::stopWorker() {
         logAppender->append(writeLogFile, writeLogEntry(*abandoned));
 }
 
+QString TMainFrm::editorFieldName(const QString &field) const {
+    for (int power = 0; power < Measurand::kCoefCount; ++power) {
+        if (field == QStringLiteral("coef%1").arg(power))
+            return RhoPower(power);
+    }
+    const std::pair<const char *, const QLineEdit *> edits[] = {
+        {"menuCap", edMenuCap}, {"caption", edCaption}, {"minT", edMinT},
+        {"maxT", edMaxT},       {"unit", edUnit},
+    };
+    for (const auto &[name, edit] : edits) {
+        if (field == QLatin1String(name))
+            return fieldName(edit);
+    }
+    if (field == QLatin1String("large"))
+        return cbLarge->text();
+    if (field == QLatin1String("prec"))
+        return PrecLbl->text();
+    return field;
+}
+
 void TMainFrm::showDifferences(const QString &text,
                                const std::vector<CellDifference> &differences) {
+    // Fields named as the editor names them; a cell on one side only said in words.
     WindowDialogs::Table table{differenceHeaders, {}};
-    const QString present = QStringLiteral("\u2713");
-    const QString absent = QStringLiteral("\u2014");
+    auto word = [this](const char *key) { return languageTexts.control(QString::fromLatin1(key)); };
+    const QString wholeCell = word("DiffWholeCell");
+    const QString present = word("DiffPresent");
+    const QString absent = word("DiffAbsent");
     for (const CellDifference &difference : differences) {
         const QString cell = QString::number(difference.cell);
         switch (difference.kind) {
         case CellDifference::Kind::Field:
-            table.rows.push_back({cell, difference.field, difference.a, difference.b});
+            table.rows.push_back(
+                {cell, editorFieldName(difference.field), difference.a, difference.b});
             break;
         case CellDifference::Kind::OnlyInA:
-            table.rows.push_back({cell, absent, present, absent});
+            table.rows.push_back({cell, wholeCell, present, absent});
             break;
         case CellDifference::Kind::OnlyInB:
-            table.rows.push_back({cell, absent, absent, present});
+            table.rows.push_back({cell, wholeCell, absent, present});
             break;
         }
     }

@@ -4,9 +4,11 @@
 // range, marks the density of the preview and its value, and labels the value axis with the
 // cell's unit and decimals.
 
+#include "model/axis_ticks.h"
 #include "model/curve.h"
 #include "model/polynomial_fit.h"
 
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,25 @@ public:
     // The texts the range's captions and the empty plot show.
     void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
 
+    // Where the drawing puts its parts at the plot's size and font now: the frame the curve is
+    // drawn in, the round ticks of both axes with their labels, and the axes' own labels (the
+    // density's under the tick labels, the unit above the value ticks), none over another.
+    struct Label {
+        QString text;
+        QRectF rect;
+    };
+    struct Layout {
+        QRectF area;
+        AxisTicks densityTicks;
+        AxisTicks valueTicks;
+        std::vector<Label> densityLabels;
+        std::vector<Label> valueLabels;
+        Label densityAxis;
+        Label valueAxis;
+    };
+    // Nothing while no cell is shown.
+    std::optional<Layout> layout() const;
+
     const std::vector<CurvePoint> &points() const { return curve; }
     // The density marked on the curve.
     double markedDensity() const { return marked; }
@@ -43,6 +64,9 @@ public:
 private:
     class Canvas;
     void resample();
+    // The value at the marked density, when that density lies in the range and the value is
+    // finite.
+    std::optional<double> markedValue() const;
 
     QDoubleSpinBox *fromBox;
     QDoubleSpinBox *toBox;

@@ -64,6 +64,19 @@ signals:
     void DeviceArrival(HidDevice *device);
     // A device went away. The object stays valid while the signal is handled.
     void DeviceRemoval(HidDevice *device);
-    // Something about a device that a user can mend, such as missing access rights.
+    // Something about a device that could be the instrument and that a user can mend, such as
+    // missing access rights.
     void AccessProblem(const QString &message);
+    // Every device an AccessProblem was told of has gone (after its DeviceRemoval).
+    void AccessProblemGone();
+
+protected:
+    // Tells AccessProblem of `device`, and keeps it in mind until it goes.
+    void reportAccessProblem(HidDevice *device, const QString &message);
+    // `device` has gone (its DeviceRemoval emitted): when it was the last one with a problem
+    // told, AccessProblemGone.
+    void accessProblemDeviceGone(HidDevice *device);
+
+private:
+    QList<const HidDevice *> withAccessProblem;
 };

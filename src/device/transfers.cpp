@@ -11,6 +11,8 @@ Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &v
     connect(hidController.get(), &HidController::DeviceArrival, this, &Transfers::deviceArrived);
     connect(hidController.get(), &HidController::DeviceRemoval, this, &Transfers::deviceRemoved);
     connect(hidController.get(), &HidController::AccessProblem, this, &Transfers::accessProblem);
+    connect(hidController.get(), &HidController::AccessProblemGone, this,
+            &Transfers::accessProblemGone);
 }
 
 Transfers::~Transfers() {

@@ -100,8 +100,11 @@ signals:
     void instrumentArrived(HidDevice *device);
     // The instrument in use went away and was released; a running job ends as interrupted.
     void instrumentRemoved(HidDevice *device);
-    // A device was seen but cannot be used, for a reason a user can mend (access rights).
+    // A device that could be the instrument was seen but cannot be used, for a reason a user can
+    // mend (access rights).
     void accessProblem(const QString &message);
+    // Every device an accessProblem was told of has gone.
+    void accessProblemGone();
     // A job has ended.
     void finished(const TransferResult &result);
 

@@ -45,6 +45,11 @@ void useLibrary() {
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// Whether this program is denied read and write access to a device node by its permissions.
+bool accessDenied(const QByteArray &path) {
+    return ::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
 } // namespace
 
 QString UdevRuleHint() {
@@ -161,13 +166,15 @@ void HidapiController::apply(const HidDeviceInfos &present) {
         auto *device = new HidapiDevice(info, this);
         connect(device, &HidapiDevice::readFailed, this, [this, device] { deviceFailed(device); });
         attached << device;
-        if (info.vendor.isEmpty() && info.product.isEmpty() && !reported.contains(info.path)) {
-            reported.insert(info.path);
-            emit AccessProblem(QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
-                                   .arg(device->Path())
-                                   .arg(info.vendorId, 4, 16, QLatin1Char('0'))
-                                   .arg(info.productId, 4, 16, QLatin1Char('0'))
-                                   .arg(UdevRuleHint()));
+        // A device whose names cannot be read for want of access rights could be the
+        // instrument; one that tells no names but can be opened is not.
+        if (info.vendor.isEmpty() && info.product.isEmpty() && accessDenied(info.path)) {
+            reportAccessProblem(device,
+                                QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
+                                    .arg(device->Path())
+                                    .arg(info.vendorId, 4, 16, QLatin1Char('0'))
+                                    .arg(info.productId, 4, 16, QLatin1Char('0'))
+                                    .arg(UdevRuleHint()));
         }
         emit DeviceArrival(device);
     }
@@ -184,6 +191,7 @@ void HidapiController::deviceFailed(HidapiDevice *device) {
 void HidapiController::remove(HidapiDevice *device) {
     attached.removeOne(device);
     emit DeviceRemoval(device);
+    accessProblemDeviceGone(device);
     device->close();
     device->deleteLater();
 }
@@ -193,7 +201,7 @@ bool HidapiController::CheckOut(HidDevice *device) {
     if (!own || !attached.contains(own) || own->isOpen())
         return false;
     if (const Result<void> opened = own->open(); !opened) {
-        emit AccessProblem(opened.error() + QStringLiteral("; ") + UdevRuleHint());
+        reportAccessProblem(own, opened.error() + QStringLiteral("; ") + UdevRuleHint());
         return false;
     }
     if (own->OutputReportByteLength() < kMinOutputReportLength) {

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 
 #include <atomic>
 #include <chrono>
@@ -92,7 +91,6 @@ private:
     OwnerCalls ownerCalls; // the watcher's surveys, handed to the owner's thread
     std::unique_ptr<HidWatcher> watcher;
     QList<HidapiDevice *> attached; // in the order they were found
-    QSet<QByteArray> reported;      // paths whose access problem has been reported
 };
 
 // The hint shown where a device is seen but cannot be used for want of access rights.

@@ -53,9 +53,9 @@ bool SimController::CheckOut(HidDevice *device) {
         if (!own->attached || own->checkedOut)
             return false;
         if (own->settings.accessDenied) {
-            emit AccessProblem(
-                QStringLiteral("cannot open %1 %2 (%3)")
-                    .arg(own->ProductName(), own->SerialNumber(), own->AccessError()));
+            reportAccessProblem(
+                own, QStringLiteral("cannot open %1 %2 (%3)")
+                         .arg(own->ProductName(), own->SerialNumber(), own->AccessError()));
             return false;
         }
         if (own->OutputReportByteLength() < kMinOutputReportLength)
@@ -89,6 +89,7 @@ void SimController::Unplug(SimDevice *device) {
     device->attached = false;
     emit DeviceRemoval(device);
     device->checkedOut = false;
+    accessProblemDeviceGone(device);
 }
 
 void SimController::PlugIn(SimDevice *device) {

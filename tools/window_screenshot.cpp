@@ -2,7 +2,8 @@
 // cells of a .ucd file is attached, its cells are read and one of them is selected, as an
 // operator would.
 //
-//   QT_QPA_PLATFORM=offscreen window-screenshot OUT.png CELLS.ucd [CELL [PLOT.png [FIT.png TABLE]]]
+//   QT_QPA_PLATFORM=offscreen window-screenshot [--lang=ru] OUT.png CELLS.ucd
+//       [CELL [PLOT.png [FIT.png TABLE]]]
 //
 // With PLOT.png, the plot of f(ρ) of the selected cell is rendered there too; with FIT.png, the
 // fit dialog with the measurements of TABLE pasted and degree 3 chosen.
@@ -32,14 +33,26 @@ bool waitFor(const std::function<bool()> &done) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // --lang=ru: the window in Russian, with the language file of the source tree.
+    const bool russian = argc > 1 && qstrcmp(argv[1], "--lang=ru") == 0;
+    if (russian) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3)
         return 2;
     // A program folder whose settings put the simulated instrument, holding the cells, in place
-    // of USB.
+    // of USB; what the window remembers stays in it too.
     QTemporaryDir folder;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
     QFile ini(folder.filePath(QStringLiteral("kesta9_uc.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return 1;
+    if (russian) {
+        ini.write("[UC]\nLang=RU\n");
+        QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
+                    folder.filePath(QStringLiteral("kesta9_ru.lng")));
+    }
     ini.write("[Simulator]\nEnabled=1\nFile=" +
               QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toUtf8() + "\n");
     ini.close();

@@ -137,7 +137,7 @@ TEST_F(SettingsTest, OnlyARegularFileOfBoundedSizeIsRead) {
 TEST_F(SettingsTest, ValuesAndTheirRules) {
     writeAll(path(QStringLiteral("kesta9_uc.ini")),
              "[CheckOut]\nVName=kaldor\nPName=kesta-9\xC3\xA9\n[UC]\nmax=0x0A\nLang=\" ru \"\n"
-             "CodePage=KOI8-R\n[Simulator]\nEnabled=1\nFile=mem.ucd\n");
+             "CodePage=KOI8-R\n[Simulator]\nEnabled=1\nFile=mem.ucd\nCount=3\n");
     const Settings settings =
         ReadSettings(IniFile::load(path(QStringLiteral("kesta9_uc.ini")), cp1251));
     EXPECT_EQ(settings.vendorName, QStringLiteral("KALDOR"));
@@ -147,6 +147,13 @@ TEST_F(SettingsTest, ValuesAndTheirRules) {
     EXPECT_EQ(settings.codePage, QStringLiteral("KOI8-R"));
     EXPECT_TRUE(settings.simulatorEnabled);
     EXPECT_EQ(settings.simulatorFile, QStringLiteral("mem.ucd"));
+    EXPECT_EQ(settings.simulatorCount, 3);
+    // A count that is no number of instruments gives one.
+    for (const char *count : {"0", "-2", "100000", "many"}) {
+        const Settings odd = ReadSettings(
+            IniFile::fromBytes(QByteArray("[Simulator]\nCount=") + count + "\n", cp1251));
+        EXPECT_EQ(odd.simulatorCount, 1) << count;
+    }
 }
 
 // The README's settings example is meant to be copied as it stands: it must give the defaults it
@@ -167,6 +174,7 @@ TEST(SettingsRulesTest, ReadmeExampleGivesTheDefaults) {
     EXPECT_EQ(read.codePage, defaults.codePage);
     EXPECT_EQ(read.simulatorEnabled, defaults.simulatorEnabled);
     EXPECT_EQ(read.simulatorFile, defaults.simulatorFile);
+    EXPECT_EQ(read.simulatorCount, defaults.simulatorCount);
     EXPECT_EQ(read.plotMin, defaults.plotMin);
     EXPECT_EQ(read.plotMax, defaults.plotMax);
     EXPECT_EQ(read.verify, defaults.verify);

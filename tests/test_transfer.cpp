@@ -352,6 +352,190 @@ TEST(TransferTest, OnlyTheInstrumentInUseIsReleased) {
     EXPECT_FALSE(harness.transfers.StartRead()); // nothing to read from
 }
 
+SimSettings withSerial(const char *serial, int latencyMs = 0) {
+    SimSettings settings = fast();
+    settings.serial = QString::fromLatin1(serial);
+    settings.latencyMs = latencyMs;
+    return settings;
+}
+
+// Several instruments attached: every one is kept in the order it came, the first is in use and
+// the others wait unopened; a choice by serial takes another into use and stays while it stays,
+// whatever arrives; an unknown serial or a running job leaves the choice as it is.
+TEST(TransferTest, SeveralInstrumentsAttachedAndOneChosen) {
+    TransferHarness harness(withSerial("00417"), 5);
+    ASSERT_TRUE(harness.attach());
+    SimDevice *first = harness.controller.device();
+    SimDevice *second = harness.controller.AddDevice(withSerial("00418"));
+    SimDevice *other = harness.controller.AddDevice([] {
+        SimSettings settings = withSerial("00500");
+        settings.vendor = QStringLiteral("ACME");
+        return settings;
+    }());
+    Q_UNUSED(other);
+    EXPECT_EQ(harness.transfers.serials(), QStringList({"00417", "00418"}));
+    EXPECT_EQ(harness.transfers.device(), first);
+    EXPECT_FALSE(second->isCheckedOut());
+
+    QList<HidDevice *> inUse;
+    QObject::connect(&harness.transfers, &Transfers::instrumentArrived,
+                     [&](HidDevice *device) { inUse << device; });
+    EXPECT_TRUE(harness.transfers.Choose(QStringLiteral("00418")));
+    EXPECT_EQ(harness.transfers.device(), second);
+    EXPECT_EQ(inUse, QList<HidDevice *>({second}));
+    EXPECT_TRUE(second->isCheckedOut());
+    EXPECT_FALSE(first->isCheckedOut());
+    EXPECT_FALSE(harness.transfers.Choose(QStringLiteral("00500"))); // not an instrument
+    EXPECT_FALSE(harness.transfers.Choose(QStringLiteral("99999")));
+    EXPECT_EQ(harness.transfers.device(), second);
+
+    // A later arrival waits; the chosen instrument is the one written and read.
+    SimDevice *third = harness.controller.AddDevice(withSerial("00419"));
+    EXPECT_EQ(harness.transfers.serials(), QStringList({"00417", "00418", "00419"}));
+    EXPECT_EQ(harness.transfers.device(), second);
+    const TransferResult written = harness.write(distinctCells(2));
+    EXPECT_TRUE(written.done);
+    EXPECT_EQ(written.serial, QStringLiteral("00418"));
+    EXPECT_EQ(second->instrument().StoredCells(), distinctCells(2));
+    EXPECT_TRUE(first->received.isEmpty());
+    EXPECT_TRUE(third->received.isEmpty());
+
+    // No choice while a job runs: the job goes on where it began.
+    second->settings.latencyMs = 5;
+    ASSERT_TRUE(harness.transfers.StartRead());
+    EXPECT_FALSE(harness.transfers.Choose(QStringLiteral("00417")));
+    ASSERT_TRUE(spin([&] { return !harness.transfers.isRunning(); }));
+    EXPECT_EQ(harness.results.back().cells, distinctCells(2));
+    EXPECT_EQ(harness.transfers.device(), second);
+    EXPECT_TRUE(first->received.isEmpty());
+
+    // Back to the first: it reads from its own memory, empty.
+    EXPECT_TRUE(harness.transfers.Choose(QStringLiteral("00417")));
+    EXPECT_TRUE(harness.read().done);
+    EXPECT_EQ(harness.cellsRead().count(), 0U);
+}
+
+// Removal with several attached: the chosen one's removal takes the next in the order they came
+// (and says so), another's removal changes nothing but the list.
+TEST(TransferTest, RemovalWithSeveralAttached) {
+    struct Case {
+        const char *name;
+        int chosen;  // which of the three is chosen (0, 1, 2)
+        int removed; // which one goes
+        int next;    // which one is in use after (-1: the same)
+    };
+    const Case cases[] = {
+        {"the chosen first", 0, 0, 1},
+        {"the chosen last falls back to the first", 2, 2, 0},
+        {"the chosen middle", 1, 1, 0},
+        {"another, before the chosen", 1, 0, -1},
+        {"another, after the chosen", 0, 2, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferHarness harness(withSerial("A"), 5);
+        ASSERT_TRUE(harness.attach());
+        QList<SimDevice *> devices = {harness.controller.device(),
+                                      harness.controller.AddDevice(withSerial("B")),
+                                      harness.controller.AddDevice(withSerial("C"))};
+        ASSERT_TRUE(harness.transfers.Choose(devices[c.chosen]));
+        QStringList told;
+        QObject::connect(&harness.transfers, &Transfers::choiceFellBack,
+                         [&](const QString &gone, HidDevice *next) {
+                             told << gone + QStringLiteral("->") + next->SerialNumber();
+                         });
+        int removedSignals = 0;
+        QObject::connect(&harness.transfers, &Transfers::instrumentRemoved,
+                         [&] { ++removedSignals; });
+        harness.controller.Unplug(devices[c.removed]);
+        SimDevice *expected = devices[c.next < 0 ? c.chosen : c.next];
+        EXPECT_EQ(harness.transfers.device(), expected);
+        EXPECT_TRUE(expected->isCheckedOut());
+        EXPECT_EQ(harness.transfers.serials().size(), 2);
+        EXPECT_FALSE(harness.transfers.serials().contains(devices[c.removed]->SerialNumber()));
+        if (c.next < 0) {
+            EXPECT_TRUE(told.isEmpty());
+            EXPECT_EQ(removedSignals, 0);
+        } else {
+            EXPECT_EQ(told, QStringList(devices[c.removed]->SerialNumber() + QStringLiteral("->") +
+                                        expected->SerialNumber()));
+            EXPECT_EQ(removedSignals, 1);
+        }
+        EXPECT_TRUE(harness.write(distinctCells(1)).done);
+        EXPECT_EQ(expected->instrument().StoredCells(), distinctCells(1));
+    }
+}
+
+// An instrument arriving in the middle of a write leaves the write alone; the chosen one going
+// in the middle of it ends it as interrupted, and the next takes its place without having been
+// sent anything.
+TEST(TransferTest, ArrivalAndRemovalDuringATransfer) {
+    TransferHarness harness(withSerial("A", 2), 5);
+    ASSERT_TRUE(harness.attach());
+    SimDevice *first = harness.controller.device();
+    ASSERT_TRUE(harness.transfers.StartWrite(distinctCells(3), true));
+    ASSERT_TRUE(spin([&] { return first->received.size() >= 4; }));
+    QList<HidDevice *> attached;
+    QObject::connect(&harness.transfers, &Transfers::instrumentAttached,
+                     [&](HidDevice *device) { attached << device; });
+    SimDevice *second = harness.controller.AddDevice(withSerial("B", 2));
+    EXPECT_EQ(attached, QList<HidDevice *>({second}));
+    ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+    const TransferResult &written = harness.results.back();
+    EXPECT_TRUE(written.done);
+    EXPECT_EQ(written.verification, TransferResult::Verification::Same);
+    EXPECT_EQ(written.serial, QStringLiteral("A"));
+    EXPECT_EQ(first->instrument().StoredCells(), distinctCells(3));
+    EXPECT_TRUE(second->received.isEmpty());
+    EXPECT_FALSE(second->isCheckedOut());
+
+    ASSERT_TRUE(harness.transfers.StartWrite(distinctCells(2), true));
+    const qsizetype before = first->received.size();
+    ASSERT_TRUE(spin([&] { return first->received.size() >= before + 4; }));
+    harness.controller.Unplug(first);
+    ASSERT_TRUE(spin([&] { return harness.results.size() == 2; }));
+    EXPECT_TRUE(harness.results.back().interrupted);
+    EXPECT_FALSE(harness.results.back().done);
+    EXPECT_EQ(harness.transfers.device(), second);
+    spin([] { return false; }, 50);
+    EXPECT_TRUE(second->received.isEmpty()); // the job cut short sends nothing to the next
+    EXPECT_TRUE(harness.write(distinctCells(1)).done);
+    EXPECT_EQ(second->instrument().StoredCells(), distinctCells(1));
+}
+
+// Cancel cuts the running job short and keeps the worker: the write ends as interrupted (or, cut
+// in its read-back, done but not read back), and the next job runs as usual.
+TEST(TransferTest, CancelEndsTheJobAndKeepsTheWorker) {
+    const Measurand_list cells = distinctCells(2);
+    struct Case {
+        const char *name;
+        int commandsBeforeCancel; // the write sends 18, then the read-back begins
+        bool done;
+        bool interrupted;
+        TransferResult::Verification verification;
+    };
+    const Case cases[] = {
+        {"in the middle of the write", 5, false, true, TransferResult::Verification::NotAsked},
+        {"in the middle of the read-back", 21, true, false, TransferResult::Verification::NotRead},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferHarness harness(withSerial("A", 10), 5);
+        ASSERT_TRUE(harness.attach());
+        EXPECT_FALSE(harness.transfers.Cancel()); // nothing runs
+        ASSERT_TRUE(harness.transfers.StartWrite(cells, true));
+        ASSERT_TRUE(spin([&] { return harness.lines().size() >= c.commandsBeforeCancel; }));
+        EXPECT_TRUE(harness.transfers.Cancel());
+        ASSERT_TRUE(spin([&] { return !harness.results.empty(); }));
+        const TransferResult &cut = harness.results.back();
+        EXPECT_EQ(cut.done, c.done);
+        EXPECT_EQ(cut.interrupted || cut.readBack.interrupted, true);
+        EXPECT_EQ(cut.interrupted, c.interrupted);
+        EXPECT_EQ(cut.verification, c.verification);
+        EXPECT_TRUE(harness.read().done);
+    }
+}
+
 // A job handed in while another runs is refused, by the worker and by Transfers, whichever job
 // runs and whichever is asked for; the running job ends as if nothing had been asked.
 TEST(TransferTest, NoJobIsTakenWhileOneRuns) {

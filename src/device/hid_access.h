@@ -57,6 +57,10 @@ public:
     // it returns. The controller surveys on its own once the event loop runs; this is for a
     // one-off look without an event loop.
     virtual void Survey() = 0;
+    // The program has ended a write to `device` (its read-back included), whatever its outcome.
+    // A real device takes no notice; simulated instruments that stand for a line of instruments
+    // plugged in one after another leave then, for the next to arrive.
+    virtual void WriteEnded(HidDevice *device) { Q_UNUSED(device); }
 
 signals:
     // Every attached device, also each one already attached when the controller's first survey

@@ -1,5 +1,7 @@
 #include "transfers.h"
 
+#include <QTimer>
+
 Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &vendorName,
                      const QString &productName, const CodePage &page, uint32_t maxCells,
                      QObject *parent)
@@ -13,6 +15,9 @@ Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &v
     connect(hidController.get(), &HidController::AccessProblem, this, &Transfers::accessProblem);
     connect(hidController.get(), &HidController::AccessProblemGone, this,
             &Transfers::accessProblemGone);
+    // Queued: the job ends after the reply's report has been handled.
+    connect(instrumentLink.get(), &InstrumentLink::replyLineCame, this, &Transfers::releaseHeldEnd,
+            Qt::QueuedConnection);
 }
 
 Transfers::~Transfers() {
@@ -40,6 +45,9 @@ std::optional<TransferResult> Transfers::Stop() {
     runningKind.reset();
     compareWith.reset();
     writeBeingVerified.reset();
+    cancelling = false;
+    heldEnd.reset();
+    jobDevice = nullptr;
     return abandoned;
 }
 
@@ -66,6 +74,43 @@ void Transfers::setSerial(const QString &serial) {
     instrumentLink->setSerial(serial);
 }
 
+QStringList Transfers::serials() const {
+    QStringList serials;
+    for (const HidDevice *device : instruments())
+        serials << device->SerialNumber();
+    return serials;
+}
+
+bool Transfers::Choose(const QString &serial) {
+    for (HidDevice *device : instruments()) {
+        if (device->SerialNumber() == serial)
+            return Choose(device);
+    }
+    return false;
+}
+
+bool Transfers::Choose(HidDevice *device) {
+    if (runningKind)
+        return false;
+    HidDevice *before = this->device();
+    const bool chosen = instrumentLink->Choose(device);
+    if (this->device() != before && this->device())
+        emit instrumentArrived(this->device());
+    return chosen;
+}
+
+bool Transfers::Cancel() {
+    if (!runningKind)
+        return false;
+    cancelling = true;
+    // The job ends at its next step as if the instrument had gone; the worker then waits for the
+    // next job, on the same instrument.
+    cellWorker->Suspend();
+    if (device())
+        cellWorker->Resume();
+    return true;
+}
+
 bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &handOver) {
     // The worker is idle again a moment before its completion message is handled here; the job
     // runs until then too, so that a new job cannot replace the cells of the one ending.
@@ -73,6 +118,8 @@ bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &ha
         return false;
     runningKind = kind;
     compareWith.reset();
+    cancelling = false;
+    jobDevice = device();
     jobVendor = device()->VendorName();
     jobProduct = device()->ProductName();
     jobSerial = device()->SerialNumber();
@@ -80,13 +127,30 @@ bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &ha
 }
 
 void Transfers::deviceArrived(HidDevice *device) {
-    if (instrumentLink->HidControllerArrival(device))
+    const bool taken = instrumentLink->HidControllerArrival(device);
+    if (instrumentLink->instruments().contains(device))
+        emit instrumentAttached(device);
+    if (taken)
         emit instrumentArrived(device);
 }
 
 void Transfers::deviceRemoved(HidDevice *device) {
-    if (instrumentLink->HidControllerRemoval(device))
+    const bool listed = instrumentLink->instruments().contains(device);
+    const bool released = instrumentLink->HidControllerRemoval(device);
+    if (released)
         emit instrumentRemoved(device);
+    if (released && heldEnd)
+        releaseHeldEnd(); // no reply can come any more
+    if (listed)
+        emit instrumentDetached(device);
+    if (!released)
+        return;
+    // The next instrument attached takes the place of the one gone; a job cut short by the
+    // removal still ends as interrupted.
+    if (HidDevice *next = instrumentLink->TakeNext()) {
+        emit instrumentArrived(next);
+        emit choiceFellBack(device->SerialNumber(), next);
+    }
 }
 
 bool Transfers::event(QEvent *event) {
@@ -96,11 +160,34 @@ bool Transfers::event(QEvent *event) {
     if (!runningKind)
         return true;
     const JobReport &report = static_cast<const UserDataEvent *>(event)->report;
-    if (event->type() == UM_USERDATA_READ)
+    if (cancelling && device() && instrumentLink->replyOutstanding()) {
+        // Cut short while the instrument still owes a reply: it must not be taken for the next
+        // job's first command, so the job ends once it has come or could no longer come.
+        heldEnd.emplace(event->type(), report);
+        const int held = ++heldEnds;
+        QTimer::singleShot(Hid_thread::kReplyTimeoutMs, this, [this, held] {
+            if (held == heldEnds)
+                releaseHeldEnd();
+        });
+        return true;
+    }
+    jobEnded(event->type(), report);
+    return true;
+}
+
+void Transfers::jobEnded(int type, const JobReport &report) {
+    if (type == UM_USERDATA_READ)
         readEnded(report);
     else
         writeEnded(report);
-    return true;
+}
+
+void Transfers::releaseHeldEnd() {
+    if (!heldEnd || !runningKind)
+        return;
+    const auto [type, report] = std::move(*heldEnd);
+    heldEnd.reset();
+    jobEnded(type, report);
 }
 
 TransferResult Transfers::resultOf(JobReport report) const {
@@ -136,7 +223,8 @@ void Transfers::writeEnded(const JobReport &report) {
     TransferResult result = resultOf(report);
     if (compareWith && result.done) {
         // A write that is done is read back before it is reported; the worker is idle already.
-        if (device() && cellWorker->StartRead()) {
+        // Not after a Cancel, nor on another instrument than the one written.
+        if (!cancelling && device() && device() == jobDevice && cellWorker->StartRead()) {
             writeBeingVerified = std::move(result);
             return;
         }
@@ -158,5 +246,11 @@ void Transfers::compareRead(TransferResult &result, const JobReport &read,
 
 void Transfers::end(const TransferResult &result) {
     runningKind.reset();
+    cancelling = false;
+    const QPointer<HidDevice> written =
+        result.kind == TransferResult::Kind::Write ? jobDevice : nullptr;
+    jobDevice = nullptr;
     emit finished(result);
+    if (written)
+        hidController->WriteEnded(written);
 }

@@ -11,7 +11,9 @@
 #include "protocol/hid_thread.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,6 +56,13 @@ struct TransferResult : JobReport {
 // releases the instrument when it goes away; the worker runs one job at a time and its completion
 // messages come back here as a typed `finished`.
 //
+// Several instruments may be attached: every one is kept (instruments()), the chosen one is in
+// use (device()) and the others wait. The first to arrive is chosen until another is chosen by
+// its serial; the choice stays while that instrument stays attached, whatever arrives meanwhile.
+// When the chosen one goes, the next attached (in the order they arrived) is taken, and
+// choiceFellBack tells so. A job runs on the instrument it was handed to: neither an arrival nor
+// a choice changes it (a choice is refused while a job runs).
+//
 // Threads: lives on its owner's thread, like the controller, the link and the worker object; every
 // signal is emitted there. The worker reaches the link only through calls run on this thread.
 class Transfers : public QObject {
@@ -84,6 +93,22 @@ public:
     // Only an instrument with this serial string is taken (empty: any).
     void setSerial(const QString &serial);
 
+    // The instruments attached, in the order they arrived, and their serials.
+    QList<HidDevice *> instruments() const { return instrumentLink->instruments(); }
+    QStringList serials() const;
+    // The first instrument attached with this serial is taken into use, the one in use before
+    // waits. False, and nothing changes, while a job runs, when no instrument attached has this
+    // serial, or when it cannot be checked out (the one before is in use again).
+    bool Choose(const QString &serial);
+    bool Choose(HidDevice *device);
+
+    // Cuts the running job short at its next command; its `finished` follows, interrupted (a
+    // write whose commands were all answered already is done, and then not read back). The worker
+    // stays, for the next job. The instrument may still answer the command the job was cut at:
+    // the job ends once that reply has come, or after the time a reply is given, so that the
+    // reply is never taken for the next job's. False when no job runs.
+    bool Cancel();
+
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
     // The job abandoned, if one ran: interrupted (a compare also NotRead), or a done write whose
     // read-back was abandoned (verification NotRead). Later calls return nothing.
@@ -96,10 +121,18 @@ public:
     HidDevice *device() const { return instrumentLink->device(); }
 
 signals:
-    // The instrument was checked out: the worker may run.
+    // An instrument was checked out, and is the one in use (on its arrival, on a choice, or in
+    // place of one that went): the worker may run.
     void instrumentArrived(HidDevice *device);
     // The instrument in use went away and was released; a running job ends as interrupted.
     void instrumentRemoved(HidDevice *device);
+    // An instrument arrived and is among instruments() (whether in use or waiting); one went away
+    // (emitted while the object is still valid).
+    void instrumentAttached(HidDevice *device);
+    void instrumentDetached(HidDevice *device);
+    // The chosen instrument, of serial `gone`, went away, and `next` is in use in its place
+    // (after instrumentRemoved and instrumentArrived).
+    void choiceFellBack(const QString &gone, HidDevice *next);
     // A device that could be the instrument was seen but cannot be used, for a reason a user can
     // mend (access rights).
     void accessProblem(const QString &message);
@@ -118,6 +151,10 @@ private:
     bool start(TransferResult::Kind kind, const std::function<bool()> &handOver);
     // The running job's result as `report` tells it, with the instrument it was handed to.
     TransferResult resultOf(JobReport report) const;
+    // The worker's completion message `type` with its report, handled.
+    void jobEnded(int type, const JobReport &report);
+    // A cancelled job's completion held back for the reply still outstanding: handled now.
+    void releaseHeldEnd();
     void readEnded(const JobReport &report);
     void writeEnded(const JobReport &report);
     // How the cells a read gave compare with `compareWith`, into `result`; the comparison is done.
@@ -132,6 +169,12 @@ private:
     std::optional<TransferResult::Kind> runningKind;
     // The job's instrument, taken when it is handed over (it may be gone at its end).
     QString jobVendor, jobProduct, jobSerial;
+    QPointer<HidDevice> jobDevice;
+    // Cancel was asked for the running job: a write that is done is not read back.
+    bool cancelling = false;
+    // A cancelled job's completion, held back while a reply may still come.
+    std::optional<std::pair<int, JobReport>> heldEnd;
+    int heldEnds = 0; // how many were held back: the time limit of an earlier one lets it be
     // What a compare or a verified write compares the cells read with.
     std::optional<Measurand_list> compareWith;
     // A verified write's result while its cells are read back.

@@ -23,6 +23,8 @@ Settings ReadSettings(const IniFile &file) {
         file.ReadInteger(QStringLiteral("Simulator"), QStringLiteral("Enabled"), 0) != 0;
     settings.simulatorFile =
         file.ReadString(QStringLiteral("Simulator"), QStringLiteral("File"), QString());
+    const int32_t count = file.ReadInteger(QStringLiteral("Simulator"), QStringLiteral("Count"), 1);
+    settings.simulatorCount = count < 1 || count > Settings::kMostSimulated ? 1 : count;
     const std::optional<double> plotMin =
         ParseDouble(file.ReadString(QStringLiteral("Plot"), QStringLiteral("Min"), QString()));
     const std::optional<double> plotMax =

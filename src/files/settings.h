@@ -24,6 +24,10 @@ struct Settings {
     // The simulated instrument in place of USB, and the .ucd file that holds its memory.
     bool simulatorEnabled = false;
     QString simulatorFile;
+    // How many simulated instruments ([Simulator] Count, 1 to kMostSimulated; anything else
+    // gives 1): above 1 they arrive one after another, each leaving once written.
+    static constexpr int kMostSimulated = 99999;
+    int simulatorCount = 1;
     // The density range the plot of f(rho) shows at first, in g/cm3 ([Plot] Min, Max); a range
     // that does not read as two numbers, the first below the second, gives 0.6 to 2.0.
     double plotMin = 0.6;

@@ -1,6 +1,18 @@
 #include "controller_factory.h"
 
+#include "files/settings.h"
 #include "hidapi_controller.h"
+
+#include <QDir>
+
+ControllerChoice ControllerChoiceOf(const Settings &settings, const QString &settingsDir) {
+    ControllerChoice choice;
+    choice.simulated = settings.simulatorEnabled;
+    if (!settings.simulatorFile.isEmpty())
+        choice.memoryFile = QDir(settingsDir).filePath(settings.simulatorFile);
+    choice.instruments = settings.simulatorCount;
+    return choice;
+}
 
 Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice &choice,
                                                          const CodePage &page) {
@@ -8,10 +20,16 @@ Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice 
     if (!choice.simulated) {
         controller = std::make_unique<HidapiController>();
     } else {
-        auto simulator = std::make_unique<SimController>(choice.simulator, page);
-        if (!choice.memoryFile.isEmpty()) {
-            if (const Result<void> used = simulator->instrument().UseMemoryFile(choice.memoryFile);
-                !used)
+        auto simulator =
+            std::make_unique<SimController>(choice.simulator, page, nullptr, choice.instruments);
+        // One instrument keeps its memory in the file; a line of them each start from its cells.
+        for (SimDevice *device : simulator->allDevices()) {
+            if (choice.memoryFile.isEmpty())
+                break;
+            const Result<void> used = simulator->inTurn()
+                                          ? device->instrument().LoadMemoryFile(choice.memoryFile)
+                                          : device->instrument().UseMemoryFile(choice.memoryFile);
+            if (!used)
                 return Error{used.error()};
         }
         controller = std::move(simulator);

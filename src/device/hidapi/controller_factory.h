@@ -1,7 +1,8 @@
 #pragma once
 
 // Which HID controller the program uses: the simulated instrument (settings `[Simulator]
-// Enabled=1`, the CLI's --sim) or the USB devices through hidapi.
+// Enabled=1`, the CLI's --sim), or several arriving in turn (`[Simulator] Count=N`, the CLI's
+// --sim-instruments N), or the USB devices through hidapi.
 
 #include "base/result.h"
 #include "device/hid_access.h"
@@ -12,12 +13,21 @@
 
 #include <memory>
 
+struct Settings;
+
 struct ControllerChoice {
     bool simulated = false;
     SimSettings simulator;
     // The simulated instrument's memory, a .ucd file (empty: none).
     QString memoryFile;
+    // Above 1: as many simulated instruments, arriving in turn (SimController), each with a
+    // memory of its own that starts from the memory file's cells; the file is not written.
+    int instruments = 1;
 };
+
+// The choice the settings make: the simulated instruments of `[Simulator]` (their memory file
+// relative to `settingsDir`, the settings file's folder), else USB.
+ControllerChoice ControllerChoiceOf(const Settings &settings, const QString &settingsDir);
 
 // The controller, named "HidController". Fails when the simulated instrument's memory file exists
 // but cannot be read.

@@ -169,6 +169,10 @@ QByteArray SimInstrument::memoryBytes() const {
 
 Result<void> SimInstrument::UseMemoryFile(const QString &path) {
     memoryFile = path;
+    return LoadMemoryFile(path);
+}
+
+Result<void> SimInstrument::LoadMemoryFile(const QString &path) {
     if (!QFileInfo::exists(path))
         return {};
     const Result<QByteArray> file = ReadRegularFile(path);

@@ -93,6 +93,9 @@ public:
     // cell keeps its number: where the cells are not numbered 1, 2, 3 … without a gap, a line "cell
     // N" before a cell's block gives its number (other readers of the file skip that line).
     Result<void> UseMemoryFile(const QString &path);
+    // The cells of such a file (when it exists) as the memory, the file itself left alone: for
+    // several instruments that start from the same cells, each with a memory of its own.
+    Result<void> LoadMemoryFile(const QString &path);
     // How saving the memory file at the last store went.
     const Result<void> &memorySaved() const { return lastSave; }
     int storeCount() const { return stores; }

@@ -23,19 +23,54 @@ bool SimDevice::WriteFile(const QByteArray &report) {
     return checkedOut && endpoint->receive(report);
 }
 
-SimController::SimController(const SimSettings &settings, CodePage page, QObject *parent)
-    : HidController(parent), page(std::move(page)) {
-    devices << new SimDevice(this, settings, this->page);
+SimController::SimController(const SimSettings &settings, CodePage page, QObject *parent,
+                             int instruments)
+    : HidController(parent), page(std::move(page)), turns(instruments > 1) {
+    if (!turns) {
+        devices << new SimDevice(this, settings, this->page);
+    } else {
+        for (int number = 1; number <= instruments; ++number) {
+            SimSettings own = settings;
+            own.serial = SerialOf(number);
+            devices << new SimDevice(this, own, this->page);
+        }
+    }
     // The first survey runs once the event loop does.
     QTimer::singleShot(0, this, &SimController::Survey);
+}
+
+QString SimController::SerialOf(int number) {
+    return QStringLiteral("SIM%1").arg(number, 5, 10, QLatin1Char('0'));
 }
 
 void SimController::Survey() {
     if (surveyed)
         return;
     surveyed = true;
+    if (turns) {
+        turnsGiven = 1;
+        PlugIn(devices.front());
+        return;
+    }
     for (SimDevice *device : QList<SimDevice *>(devices))
         PlugIn(device);
+}
+
+void SimController::WriteEnded(HidDevice *device) {
+    if (!turns)
+        return;
+    for (SimDevice *own : devices) {
+        if (own == device)
+            QTimer::singleShot(0, this, [this, own] { Unplug(own); });
+    }
+}
+
+void SimController::nextTurn(SimDevice *gone) {
+    // Only the device whose turn it is hands it on, and only once.
+    if (!turns || turnsGiven >= devices.size() || devices.indexOf(gone) != turnsGiven - 1)
+        return;
+    SimDevice *next = devices.at(turnsGiven++);
+    QTimer::singleShot(0, this, [this, next] { PlugIn(next); });
 }
 
 SimDevice *SimController::AddDevice(const SimSettings &settings) {
@@ -90,6 +125,7 @@ void SimController::Unplug(SimDevice *device) {
     emit DeviceRemoval(device);
     device->checkedOut = false;
     accessProblemDeviceGone(device);
+    nextTurn(device);
 }
 
 void SimController::PlugIn(SimDevice *device) {

@@ -48,22 +48,37 @@ private:
 
 // A controller of simulated devices: one instrument to begin with, attached at the first survey
 // (once the event loop runs); tests add further devices and plug them in and out.
+//
+// With `instruments` above 1 it stands for a line of instruments plugged in one after another,
+// as on a service desk: each has the settings given, a memory of its own and the serial
+// SIM00001, SIM00002, …; the first arrives at the first survey, each leaves once a write to it
+// has ended (WriteEnded) or when it is unplugged otherwise, and the next arrives after it left.
 class SimController : public HidController {
     Q_OBJECT
 
 public:
     explicit SimController(const SimSettings &settings = SimSettings(),
-                           CodePage page = CodePage::defaultPage(), QObject *parent = nullptr);
+                           CodePage page = CodePage::defaultPage(), QObject *parent = nullptr,
+                           int instruments = 1);
+
+    // The serial of the simulated instrument `number` (from 1) of a line: SIM00001 and so on.
+    static QString SerialOf(int number);
 
     bool CheckOut(HidDevice *device) override;
     void CheckIn(HidDevice *device) override;
     QList<HidDevice *> Devices() const override;
     // The first survey: every device added so far arrives. Later calls change nothing.
     void Survey() override;
+    // In a line of instruments, the one written leaves (after the handlers of the write's end).
+    void WriteEnded(HidDevice *device) override;
 
     // The first device and its memory.
     SimDevice *device() const { return devices.front(); }
     SimInstrument &instrument() { return device()->instrument(); }
+    // Every device, attached or not, the first one first.
+    const QList<SimDevice *> &allDevices() const { return devices; }
+    // A line of instruments that arrive in turn.
+    bool inTurn() const { return turns; }
     bool isCheckedOut() const { return device()->isCheckedOut(); }
 
     // A further device, attached now (arrival reported) or, before the first survey, then.
@@ -74,7 +89,12 @@ public:
     void PlugIn(SimDevice *device = nullptr);
 
 private:
+    // In a line: the device after `gone`, which has had no turn yet, arrives.
+    void nextTurn(SimDevice *gone);
+
     CodePage page;
     QList<SimDevice *> devices; // owned as children; the first is the instrument of the settings
     bool surveyed = false;
+    bool turns = false;
+    int turnsGiven = 0; // in a line: how many devices have arrived
 };

@@ -1,0 +1,166 @@
+#include "station.h"
+
+#include "write_record.h"
+
+Station::Station(Transfers &transfers, QObject *parent) : QObject(parent), transfers(transfers) {
+    connect(&transfers, &Transfers::instrumentAttached, this, &Station::arrived);
+    connect(&transfers, &Transfers::instrumentDetached, this, &Station::departed);
+    connect(&transfers, &Transfers::finished, this, &Station::writeEnded);
+}
+
+bool Station::Start(const Measurand_list &cells, const QString &logPath, const QString &source,
+                    const QString &writtenName) {
+    if (running || transfers.isRunning())
+        return false;
+    this->cells = cells;
+    this->logPath = logPath;
+    this->source = source;
+    this->writtenName = writtenName;
+    running = true;
+    stopping = false;
+    waiting.clear();
+    writtenSerials.clear();
+    again.clear();
+    tally = StationCounts();
+    for (HidDevice *device : transfers.instruments())
+        consider(device);
+    next();
+    return true;
+}
+
+void Station::Stop() {
+    if (!running)
+        return;
+    stopping = true;
+    if (writing)
+        transfers.Cancel(); // its row follows, then the end
+    else if (!logging)
+        finish();
+}
+
+void Station::StopAfterWrite() {
+    if (!running)
+        return;
+    stopping = true;
+    if (!isBusy())
+        finish();
+}
+
+void Station::WriteAgain(const QString &serial) {
+    again.insert(serial);
+    if (!running)
+        return;
+    for (HidDevice *device : transfers.instruments()) {
+        if (device->SerialNumber() == serial && !waiting.contains(device))
+            waiting << device;
+    }
+    next();
+}
+
+void Station::arrived(HidDevice *device) {
+    if (!running || stopping)
+        return;
+    consider(device);
+    next();
+}
+
+void Station::departed(HidDevice *device) {
+    waiting.removeAll(device);
+}
+
+bool Station::mayWrite(const QString &serial) const {
+    return !writtenSerials.contains(serial) || again.contains(serial);
+}
+
+void Station::consider(HidDevice *device) {
+    const QString serial = device->SerialNumber();
+    if (!mayWrite(serial)) {
+        emit alreadyWritten(serial);
+        return;
+    }
+    if (!waiting.contains(device))
+        waiting << device;
+}
+
+void Station::next() {
+    while (running && !isBusy()) {
+        if (stopping || waiting.isEmpty()) {
+            if (stopping)
+                finish();
+            return;
+        }
+        HidDevice *device = waiting.takeFirst();
+        if (!device || !transfers.instruments().contains(device))
+            continue;
+        const QString serial = device->SerialNumber();
+        if (!mayWrite(serial)) {
+            // Another device of the same serial was written while this one waited.
+            emit alreadyWritten(serial);
+            continue;
+        }
+        again.remove(serial);
+        writtenSerials.insert(serial);
+        if (transfers.Choose(device) && transfers.StartWrite(cells, true)) {
+            writing = true;
+            emit writeBegins(serial);
+            return;
+        }
+        // It cannot be opened: nothing was handed to it, so nothing is logged.
+        StationRow row;
+        row.time = QDateTime::currentDateTimeUtc();
+        row.serial = serial;
+        row.opened = false;
+        row.result.kind = TransferResult::Kind::Write;
+        row.result.vendor = device->VendorName();
+        row.result.product = device->ProductName();
+        row.result.serial = serial;
+        tell(row);
+    }
+}
+
+void Station::writeEnded(const TransferResult &result) {
+    if (!writing || result.kind != TransferResult::Kind::Write)
+        return;
+    writing = false;
+    StationRow row;
+    row.time = QDateTime::currentDateTimeUtc();
+    row.serial = result.serial;
+    row.result = result;
+    const WriteLogEntry entry = WriteRecord(result, cells, source, writtenName);
+    row.outcome = entry.outcome;
+    row.verification = result.done ? result.verification : Verification::NotAsked;
+    if (logPath.isEmpty()) {
+        addRow(row);
+        return;
+    }
+    // The row is told only once its line is in the log (or known not to be).
+    logging = true;
+    appender.append(logPath, entry, [this, row](const Result<void> &logged) mutable {
+        logging = false;
+        if (!logged)
+            row.logError = logged.error();
+        addRow(row);
+    });
+}
+
+void Station::addRow(const StationRow &row) {
+    tell(row);
+    next();
+}
+
+void Station::tell(const StationRow &row) {
+    if (row.outcome == WriteOutcome::Done)
+        ++tally.written;
+    else
+        ++tally.failed;
+    if (row.verification == Verification::Same)
+        ++tally.same;
+    emit rowAdded(row);
+}
+
+void Station::finish() {
+    running = false;
+    stopping = false;
+    waiting.clear();
+    emit ended();
+}

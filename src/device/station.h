@@ -1,0 +1,119 @@
+#pragma once
+
+// The station: one list of cells written into instrument after instrument, as they are attached
+// or plugged in, each read back and logged; the same for the window's station mode and the CLI.
+
+#include "files/write_log.h"
+#include "files/write_log_appender.h"
+#include "transfers.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+// One instrument's write in a station run.
+struct StationRow {
+    // When the write ended (UTC).
+    QDateTime time;
+    QString serial;
+    WriteOutcome outcome = WriteOutcome::NotDone;
+    // Same, Different or NotRead for a write that is done; NotAsked for one that is not.
+    Verification verification = Verification::NotAsked;
+    // The write with its read-back, as Transfers told it.
+    TransferResult result;
+    // False when the instrument could not even be checked out (its access rights, a device
+    // without room for text): nothing was sent and nothing logged.
+    bool opened = true;
+    // The write log could not take the row's entry: why (empty when it did, or when none is kept).
+    QString logError;
+};
+
+// How the rows of a run came out.
+struct StationCounts {
+    int written = 0; // writes that are done
+    int same = 0;    // of these, the instrument read back the same cells
+    int failed = 0;  // writes that are not done or were cut short
+};
+
+// While it runs, writes a copy of a list of cells taken at the start into each instrument that
+// is attached or arrives, one after another in the order they came: each write is verified
+// (read back and compared) and logged in the write log before its row is told. Each serial is
+// written once per run: an instrument whose serial was written already (plugged in again) is
+// told of and left alone, unless WriteAgain asks for that serial. An instrument that goes away
+// before its turn is passed over; one that goes in the middle of its write ends as interrupted.
+//
+// It drives the Transfers it is given (choosing each instrument in turn); while it runs, nobody
+// else hands that Transfers a job.
+//
+// Threads: lives on the owner's thread with the Transfers; every signal is emitted there. The
+// write log is appended on a thread of the appender's, whose outcome comes back to this thread
+// before the row is told.
+class Station : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Station(Transfers &transfers, QObject *parent = nullptr);
+
+    // Begins a run with a copy of `cells`. Each write goes to the log at `logPath` (empty: none)
+    // with `source` as the file the cells came from and `writtenName` naming their side in the
+    // differences. False, and nothing begins, while a run or a job of the Transfers goes on.
+    bool Start(const Measurand_list &cells, const QString &logPath, const QString &source,
+               const QString &writtenName);
+    // Ends the run: a write under way is cut short (logged as interrupted unless it was done
+    // already), and `ended` follows once its row is told; at once when no write is under way.
+    void Stop();
+    // Ends the run once the write under way has ended on its own and its row is told; at once
+    // when none is under way. Instruments waiting for their turn are not written.
+    void StopAfterWrite();
+    // The instrument of this serial may be written once more in this run: now, when it is
+    // attached, else when it is plugged in again.
+    void WriteAgain(const QString &serial);
+
+    bool isRunning() const { return running; }
+    // A write (with its read-back and its log entry) is under way.
+    bool isBusy() const { return writing || logging; }
+    const StationCounts &counts() const { return tally; }
+
+signals:
+    // The write into the instrument of `serial` has begun.
+    void writeBegins(const QString &serial);
+    // An instrument's write has ended and is in the log.
+    void rowAdded(const StationRow &row);
+    // An instrument whose serial was written already in this run is attached again: it is not
+    // written again.
+    void alreadyWritten(const QString &serial);
+    // The run has ended (Stop, StopAfterWrite).
+    void ended();
+
+private:
+    void arrived(HidDevice *device);
+    void departed(HidDevice *device);
+    void writeEnded(const TransferResult &result);
+    // Queues `device` for its turn, or tells that its serial is written already.
+    void consider(HidDevice *device);
+    bool mayWrite(const QString &serial) const;
+    // Begins the next write when nothing is under way.
+    void next();
+    // Counts the row and tells it, then the next write begins.
+    void addRow(const StationRow &row);
+    void tell(const StationRow &row);
+    void finish();
+
+    Transfers &transfers;
+    WriteLogAppender appender;
+    Measurand_list cells;
+    QString logPath;
+    QString source;
+    QString writtenName;
+    bool running = false;
+    bool stopping = false;
+    bool writing = false;
+    bool logging = false;
+    QList<QPointer<HidDevice>> waiting;
+    QSet<QString> writtenSerials; // written in this run
+    QSet<QString> again;          // serials asked to be written once more
+    StationCounts tally;
+};

@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify diff log fit"
+    local commands="convert show lines eval devices read write verify station diff log fit"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -25,6 +25,8 @@ _kesta9_uc_cli() {
             return ;;
         --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault)
             return ;;
+        --count|--sim-instruments)
+            return ;;
     esac
 
     if [[ -z $command ]]; then
@@ -40,6 +42,7 @@ _kesta9_uc_cli() {
         read) options+=" -o --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         write) options+=" --max --sim --sim-latency --sim-split --sim-fault --allow-empty --verify --serial --log" ;;
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
+        station) options+=" --count --allow-empty --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --log" ;;
         log) options+=" --serial --last --log" ;;
         fit) options+=" --degree --into --cell" ;;
     esac

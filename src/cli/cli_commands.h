@@ -12,6 +12,7 @@ const CliCommand &DevicesCommand();
 const CliCommand &ReadCommand();
 const CliCommand &WriteCommand();
 const CliCommand &VerifyCommand();
+const CliCommand &StationCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
 const CliCommand &FitCommand();

@@ -56,6 +56,11 @@ const CliOption kLast{"last", Value::Required, "N", "only the last N entries"};
 const CliOption kDegree{"degree", Value::Required, "N", "the degree of f(rho), 0 to 4 (default 4)"};
 const CliOption kInto{"into", Value::Required, "FILE",
                       "also put the coefficients into cell K (--cell) of FILE"};
+const CliOption kCount{"count", Value::Required, "N",
+                       "stop after N instruments (default: with --sim, every simulated one)"};
+const CliOption kSimInstruments{"sim-instruments", Value::Required, "N",
+                                "with --sim: N simulated instruments (SIM00001 …) arriving one "
+                                "after another, each leaving once written"};
 
 const CliOption kVersion{"version", Value::None, nullptr, "the program's version"};
 const CliOption kHelp{"help", Value::None, nullptr, "this text"};

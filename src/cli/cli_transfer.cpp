@@ -40,8 +40,9 @@ QString silenceNote(const JobReport &report, size_t cellsRead, const QString &na
         .arg(name, failureText(report));
 }
 
-// Why a read-back after a done write is not read.
-QString readBackFailure(const TransferResult &result, const QString &name) {
+} // namespace
+
+QString ReadBackFailure(const TransferResult &result, const QString &name) {
     if (result.readBack.endedInSilence) {
         return silenceNote(result.readBack, result.readBackCells, name) +
                QStringLiteral(", so it may hold further cells");
@@ -51,22 +52,30 @@ QString readBackFailure(const TransferResult &result, const QString &name) {
     return QStringLiteral("instrument %1 %2").arg(name, failureText(result.readBack));
 }
 
+namespace {
+
 QString readFailure(const TransferResult &result, const QString &name) {
     if (result.interrupted)
         return QStringLiteral("reading is not done: instrument %1 went away").arg(name);
     return QStringLiteral("reading is not done: instrument %1 %2").arg(name, failureText(result));
 }
 
-QString writeFailure(const TransferResult &result, const TransferRequest &request,
+} // namespace
+
+QString InstrumentName(const Settings &settings) {
+    return instrumentName(settings);
+}
+
+QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
                      const QString &name) {
     QString cause;
     if (result.interrupted) {
         cause = QStringLiteral("instrument %1 went away").arg(name);
     } else if (result.failure == JobReport::Failure::TooManyCells) {
         cause = QStringLiteral("%1 cells, but instrument %2 holds at most %3")
-                    .arg(request.cellsToWrite->count())
+                    .arg(cellCount)
                     .arg(name)
-                    .arg(request.maxCells);
+                    .arg(maxCells);
     } else {
         cause = QStringLiteral("instrument %1 %2").arg(name, failureText(result));
     }
@@ -80,7 +89,6 @@ QString writeFailure(const TransferResult &result, const TransferRequest &reques
                                 "back to see");
     return QStringLiteral("writing is not done: %1; %2").arg(cause, stored);
 }
-} // namespace
 
 Result<TransferDone> RunTransfer(const TransferRequest &request) {
     Result<std::unique_ptr<HidController>> made =
@@ -128,8 +136,9 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
         return Error{error};
     }
     if (!result.done) {
-        QString failure =
-            request.cellsToWrite ? writeFailure(result, request, name) : readFailure(result, name);
+        QString failure = request.cellsToWrite ? WriteFailure(result, request.cellsToWrite->count(),
+                                                              request.maxCells, name)
+                                               : readFailure(result, name);
         // The simulated instrument refuses a store that its memory file cannot keep: say why.
         if (simulator && !simulator->instrument().memorySaved())
             failure += QStringLiteral(" (its memory: %1)")
@@ -145,7 +154,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     done.verification = result.verification;
     done.differences = std::move(result.differences);
     if (done.verification == Verification::NotRead)
-        done.notRead = readBackFailure(result, name);
+        done.notRead = ReadBackFailure(result, name);
     return done;
 }
 

@@ -50,5 +50,13 @@ struct TransferDone {
 
 Result<TransferDone> RunTransfer(const TransferRequest &request);
 
+// "VENDOR PRODUCT" of the settings, as messages name the instrument.
+QString InstrumentName(const Settings &settings);
+// Why a write of `cellCount` cells is not done, and whether the instrument may have stored them.
+QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
+                     const QString &name);
+// Why a done write's read-back is not read.
+QString ReadBackFailure(const TransferResult &result, const QString &name);
+
 // The attached HID devices, one per line, the instrument marked; access problems after them.
 QString ListDevices(const Settings &settings, bool simulated);

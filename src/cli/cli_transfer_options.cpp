@@ -2,8 +2,6 @@
 
 #include "base/number_text.h"
 
-#include <QDir>
-
 #include <map>
 
 namespace {
@@ -24,19 +22,23 @@ ControllerChoice controllerChoice(const CliContext &context) {
     using namespace cli_option;
     const CliArgs &args = context.args;
     // --sim, or the settings' simulator (its file relative to the settings' folder).
-    ControllerChoice choice;
-    choice.simulated = args.has(kSim) || context.settings.simulatorEnabled;
-    if (args.has(kSim))
+    ControllerChoice choice = ControllerChoiceOf(context.settings, context.settingsDir);
+    if (args.has(kSim)) {
+        choice.simulated = true;
         choice.memoryFile = args.value(kSim).value_or(QString());
-    else if (!context.settings.simulatorFile.isEmpty())
-        choice.memoryFile = QDir(context.settingsDir).filePath(context.settings.simulatorFile);
-    for (const CliOption *option : {&kSimLatency, &kSimSplit, &kSimFault}) {
+        choice.instruments = 1;
+    }
+    for (const CliOption *option : {&kSimLatency, &kSimSplit, &kSimFault, &kSimInstruments}) {
         if (!choice.simulated && args.has(*option))
             throw UsageError(std::string("--") + option->name + " goes with --sim");
     }
     if (const auto ms = numberOption(args, kSimLatency, 0, 60000,
                                      "--sim-latency takes milliseconds from 0 to 60000"))
         choice.simulator.latencyMs = *ms;
+    if (const auto count =
+            numberOption(args, kSimInstruments, 1, Settings::kMostSimulated,
+                         "--sim-instruments takes a number of instruments from 1 to 99999"))
+        choice.instruments = *count;
     if (const auto bytes = numberOption(args, kSimSplit, 1, 64,
                                         "--sim-split takes a number of bytes from 1 to 64"))
         choice.simulator.splitReplyBytes = *bytes;

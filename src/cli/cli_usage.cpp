@@ -7,7 +7,7 @@
 namespace {
 constexpr qsizetype kWidth = 100;
 constexpr qsizetype kCommandColumn = 38; // a command's summary starts after this column
-constexpr qsizetype kOptionColumn = 22;  // an option's help starts after this column
+constexpr qsizetype kOptionColumn = 23;  // an option's help starts after this column
 
 // `words` filled into lines of at most kWidth columns: the first after `first`, the others after
 // `indent` blanks.

@@ -1,0 +1,150 @@
+// station IN: IN's cells written into each instrument that arrives, each read back and logged,
+// one line per instrument and a summary.
+
+#include "base/number_text.h"
+#include "base/text_rules.h"
+#include "cell_files.h"
+#include "cli_commands.h"
+#include "cli_text.h"
+#include "cli_transfer_options.h"
+#include "device/station.h"
+#include "stop_signals.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace {
+QString verificationText(Verification verification) {
+    switch (verification) {
+    case Verification::Same:
+        return QStringLiteral("same");
+    case Verification::Different:
+        return QStringLiteral("different");
+    case Verification::NotRead:
+    case Verification::NotAsked:
+        break;
+    }
+    return QStringLiteral("not read");
+}
+
+// With --count N, N instruments; with the simulated instruments, each of them; else no end but a
+// signal.
+int instrumentCount(const CliContext &context, const TransferRequest &request) {
+    const std::optional<QString> text = context.args.value(cli_option::kCount);
+    if (!text)
+        return request.controller.simulated ? request.controller.instruments : 0;
+    const std::optional<int32_t> count = ParseInteger(*text);
+    if (!count || *count < 1)
+        throw UsageError("--count takes a number of instruments from 1");
+    return *count;
+}
+
+Result<void> run(const CliContext &context) {
+    using namespace cli_option;
+    const QString in = context.files()[0];
+    const TransferRequest request = TransferRequestFor(context);
+    const int count = instrumentCount(context, request);
+    Result<Measurand_list> loaded = context.loadCells(in);
+    if (!loaded)
+        return Error{loaded.error()};
+    const Measurand_list cells = std::move(loaded).value();
+    if (cells.count() == 0 && !context.args.has(kAllowEmpty)) {
+        return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of each "
+                                    "instrument; add --allow-empty to do that")
+                         .arg(in)};
+    }
+
+    Result<std::unique_ptr<HidController>> made =
+        MakeHidController(request.controller, request.page);
+    if (!made)
+        return Error{made.error()};
+    Transfers transfers(std::move(made).value(), request.settings.vendorName,
+                        request.settings.productName, request.page, request.maxCells);
+    Station station(transfers);
+    const QString name = InstrumentName(request.settings);
+    QStringList problems;
+    QObject::connect(&transfers, &Transfers::accessProblem,
+                     [&](const QString &message) { problems << message; });
+
+    int rows = 0;
+    QObject::connect(&station, &Station::rowAdded, [&](const StationRow &row) {
+        const QString line = QStringLiteral("%1\t%2\t%3\n")
+                                 .arg(EscapeControls(row.serial), WriteOutcomeText(row.outcome),
+                                      verificationText(row.verification));
+        std::fputs(line.toUtf8().constData(), context.out);
+        std::fflush(context.out);
+        const QString serial = EscapeControls(row.serial);
+        if (!row.opened) {
+            context.tell(
+                "note",
+                QStringLiteral("%1: instrument %2 cannot be opened%3")
+                    .arg(serial, name,
+                         problems.isEmpty() ? QString() : QStringLiteral(": ") + problems.last()));
+        } else if (row.outcome != WriteOutcome::Done) {
+            context.tell("note",
+                         serial + QStringLiteral(": ") +
+                             WriteFailure(row.result, cells.count(), request.maxCells, name));
+        } else if (row.verification == Verification::NotRead) {
+            context.tell("note", serial + QStringLiteral(": reading the cells back is not done: ") +
+                                     ReadBackFailure(row.result, name));
+        } else if (row.verification == Verification::Different) {
+            for (const CellDifference &difference : row.result.differences)
+                context.tell("note",
+                             serial + QStringLiteral(": ") +
+                                 DifferenceLine(difference, in, QStringLiteral("instrument")));
+        }
+        if (!row.logError.isEmpty())
+            context.tell("warning", QStringLiteral("the write log: ") + row.logError);
+        if (count > 0 && ++rows >= count)
+            station.StopAfterWrite();
+    });
+    QObject::connect(&station, &Station::alreadyWritten, [&](const QString &serial) {
+        context.tell(
+            "note",
+            QStringLiteral("%1 is written already in this run: not written again").arg(serial));
+    });
+
+    // SIGINT and SIGTERM end the run once the write under way has ended and is logged.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, [&] { station.StopAfterWrite(); });
+    QEventLoop loop;
+    QObject::connect(&station, &Station::ended, &loop, &QEventLoop::quit);
+
+    const QString log = context.args.value(kLog).value_or(context.writeLog);
+    const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
+    station.Start(cells, log, source, in);
+    if (station.isRunning())
+        loop.exec();
+
+    const StationCounts &counts = station.counts();
+    if (const Result<void> shown = context.show(QStringLiteral("%1 written, %2 same, %3 failed\n")
+                                                    .arg(counts.written)
+                                                    .arg(counts.same)
+                                                    .arg(counts.failed)
+                                                    .toUtf8());
+        !shown)
+        return shown;
+    const int rowsTold = counts.written + counts.failed;
+    if (counts.failed == 0 && counts.same == counts.written)
+        return {};
+    return Error{QStringLiteral("%1 of %2 instrument(s) do not hold %3's cells as written")
+                     .arg(rowsTold - counts.same)
+                     .arg(rowsTold)
+                     .arg(in)};
+}
+} // namespace
+
+const CliCommand &StationCommand() {
+    using namespace cli_option;
+    static const CliCommand command{
+        "station",
+        {QStringLiteral("IN")},
+        "write IN's cells into each instrument that arrives, each read back and logged, each "
+        "serial once; stop after --count instruments or on Ctrl+C; exit 1 unless every write is "
+        "done and the same",
+        {&kCount, &kAllowEmpty, &kMax, &kSim, &kSimInstruments, &kSimLatency, &kSimSplit,
+         &kSimFault, &kLog},
+        {},
+        run};
+    return command;
+}

@@ -1,0 +1,173 @@
+// kesta9-uc-cli station: simulated instruments arriving one after another, each written, read
+// back and logged; its lines, summary and exit status; a signal lets the write under way end.
+
+#include "cli_runner.h"
+#include "device/hidapi/controller_factory.h"
+#include "files/write_log.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <vector>
+
+namespace {
+class CliStationTest : public TempDirTest {
+protected:
+    QString log() const { return path(QStringLiteral("writes.jsonl")); }
+    std::vector<WriteLogEntry> logged() const {
+        std::vector<WriteLogEntry> entries;
+        (void)ReadWriteLog(log(), [&](const WriteLogEntry &entry) { entries.push_back(entry); });
+        return entries;
+    }
+    QStringList station(const QStringList &extra) const {
+        return QStringList{"station", data("sugar.ucd"), "--log", log()} + extra;
+    }
+};
+
+QStringList linesOf(const QByteArray &out) {
+    QStringList lines = QString::fromUtf8(out).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+TEST_F(CliStationTest, OneLinePerInstrumentThenTheSummary) {
+    struct Case {
+        const char *name;
+        QStringList options;
+        QStringList lines; // the summary last
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"three instruments",
+         {"--sim", "--sim-instruments", "3"},
+         {"SIM00001\tdone\tsame", "SIM00002\tdone\tsame", "SIM00003\tdone\tsame",
+          "3 written, 3 same, 0 failed"},
+         0},
+        {"two of four",
+         {"--sim", "--sim-instruments", "4", "--count", "2"},
+         {"SIM00001\tdone\tsame", "SIM00002\tdone\tsame", "2 written, 2 same, 0 failed"},
+         0},
+        {"one simulated instrument",
+         {"--sim"},
+         {"SIM00001\tdone\tsame", "1 written, 1 same, 0 failed"},
+         0},
+        {"each refuses a field",
+         {"--sim", "--sim-instruments", "2", "--sim-fault", "refuse@3"},
+         {"SIM00001\tnot done\tnot read", "SIM00002\tnot done\tnot read",
+          "0 written, 0 same, 2 failed"},
+         1},
+        {"each stores another text",
+         {"--sim", "--sim-instruments", "2", "--sim-fault", "store-other@3"},
+         {"SIM00001\tdone\tdifferent", "SIM00002\tdone\tdifferent", "2 written, 0 same, 0 failed"},
+         1},
+        {"each goes away in the middle",
+         {"--sim", "--sim-instruments", "2", "--sim-fault", "remove@3"},
+         {"SIM00001\tinterrupted\tnot read", "SIM00002\tinterrupted\tnot read",
+          "0 written, 0 same, 2 failed"},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        const CliRun run = cli(station(c.options));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
+        EXPECT_EQ(linesOf(run.out), c.lines);
+        // One log line per instrument, with its serial and outcome, in the order of the lines.
+        const std::vector<WriteLogEntry> entries = logged();
+        ASSERT_EQ(entries.size(), static_cast<size_t>(c.lines.size() - 1));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const QStringList fields = c.lines[static_cast<qsizetype>(i)].split(u'\t');
+            EXPECT_EQ(entries[i].serial, fields[0]);
+            EXPECT_EQ(WriteOutcomeText(entries[i].outcome), fields[1]);
+            EXPECT_EQ(entries[i].source, QFileInfo(data("sugar.ucd")).absoluteFilePath());
+        }
+        // A failure says why on stderr, one line per instrument and a last one.
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains("SIM00002: ")) << run.err.constData();
+        }
+    }
+}
+
+// Each simulated instrument of a line starts from the memory file's cells, with a memory of its
+// own: the file is only read. A single one keeps its memory in the file, as before.
+TEST_F(CliStationTest, SimulatedInstrumentsStartFromTheMemoryFile) {
+    const QString memory = path(QStringLiteral("memory.ucd"));
+    ASSERT_TRUE(QFile::copy(data("two_cells.ucd"), memory));
+    SimInstrument file;
+    ASSERT_TRUE(Succeeded(file.LoadMemoryFile(memory)));
+    ASSERT_EQ(file.StoredCells().count(), 2U);
+    for (const int instruments : {1, 3}) {
+        SCOPED_TRACE(instruments);
+        ControllerChoice choice;
+        choice.simulated = true;
+        choice.memoryFile = memory;
+        choice.instruments = instruments;
+        Result<std::unique_ptr<HidController>> made =
+            MakeHidController(choice, CodePage::defaultPage());
+        ASSERT_TRUE(Succeeded(made));
+        auto *simulator = qobject_cast<SimController *>(made->get());
+        ASSERT_NE(simulator, nullptr);
+        ASSERT_EQ(simulator->allDevices().size(), instruments);
+        for (qsizetype i = 0; i < instruments; ++i) {
+            SimDevice *device = simulator->allDevices()[i];
+            EXPECT_EQ(device->SerialNumber(), SimController::SerialOf(static_cast<int>(i) + 1));
+            EXPECT_EQ(device->instrument().StoredCells(), file.StoredCells());
+        }
+        // The last one clears its first cell and stores.
+        SimInstrument &last = simulator->allDevices().back()->instrument();
+        EXPECT_EQ(last.Answer(":00000000 USERDATA.1.8 WR"), "UD 0 1\r\n");
+        EXPECT_EQ(last.Answer(":00000000 USERDATA ST"), "UD 0 1\r\n");
+        EXPECT_EQ(readAll(memory) == dataFile("two_cells.ucd"), instruments > 1);
+        writeAll(memory, dataFile("two_cells.ucd"));
+    }
+    const CliRun run = cli(station({"--sim=" + memory, "--sim-instruments", "2"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(readAll(memory), dataFile("two_cells.ucd"));
+}
+
+TEST_F(CliStationTest, BadUsage) {
+    const QStringList cases[] = {
+        {"--sim", "--sim-instruments", "0"},
+        {"--sim-instruments", "2"}, // without --sim
+        {"--sim", "--count", "0"},
+        {"--sim", "--serial", "SIM00001"},
+    };
+    for (const QStringList &options : cases) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        EXPECT_EQ(cli(station(options)).exitCode, 2);
+    }
+    EXPECT_EQ(cli({"station", "--sim"}).exitCode, 2);
+}
+
+// SIGINT or SIGTERM in the middle of a write: that write ends (done and read back), its line and
+// the summary come out, and no further instrument is written.
+TEST_F(CliStationTest, SignalLetsTheWriteUnderWayEndFirst) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(log());
+        QProcess process;
+        process.setProcessEnvironment(cliEnvironment());
+        process.start(QStringLiteral(KESTA_CLI),
+                      station({"--sim", "--sim-instruments", "5", "--sim-latency", "20"}));
+        ASSERT_TRUE(process.waitForStarted());
+        // The first line is out: the second instrument's write begins at once and takes some
+        // 20 commands of 20 ms.
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(10000))
+            out += process.readAllStandardOutput();
+        ASSERT_TRUE(out.startsWith("SIM00001\tdone\tsame\n")) << out.constData();
+        QThread::msleep(100);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        out += process.readAllStandardOutput();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_EQ(linesOf(out), QStringList({"SIM00001\tdone\tsame", "SIM00002\tdone\tsame",
+                                             "2 written, 2 same, 0 failed"}));
+        EXPECT_EQ(logged().size(), 2U);
+    }
+}
+} // namespace

@@ -2,13 +2,16 @@
 // worker, the link and the report framing the program uses. Each figure is reported as a ratio
 // to the floor of (lines sent) x 1 ms, plus the 500 ms that a reply that never comes costs; a
 // worker that polled every 25 ms would come out near 25x. A refusal is an answer: it costs no
-// wait; only silence does.
+// wait; only silence does. The station row writes 10 simulated instruments arriving one after
+// another, each write read back: from the first arrival to the last row, against the sum of the
+// lines of all writes and read-backs x 1 ms.
 //
 //   bench_transfer [LATENCY_MS]      default 1
 //   tests/under-umockdev bench_transfer [LATENCY_MS]   also through hidapi and an emulated hidraw
 //                                                      node
 
 #include "device/sim/sim_instrument.h"
+#include "device/station.h"
 #include "device/transfers.h"
 #include "files/language_texts.h"
 #include "model/instrument.h"
@@ -94,6 +97,51 @@ Measurand_list cells(int count) {
     return distinctCells(count);
 }
 
+// One station run over `instruments` simulated instruments in turn: seconds from the first
+// arrival to the last row, and the lines all of them were sent.
+std::pair<double, int> stationRun(int latencyMs, int instruments) {
+    SimSettings settings;
+    settings.latencyMs = latencyMs;
+    Transfers transfers(
+        std::make_unique<SimController>(settings, CodePage::defaultPage(), nullptr, instruments),
+        Instrument::vendorName(), Instrument::productName(), CodePage::defaultPage(), 5);
+    auto &controller = static_cast<SimController &>(transfers.controller());
+    Station station(transfers);
+    QElapsedTimer timer;
+    int rows = 0;
+    QObject::connect(&transfers, &Transfers::instrumentAttached, [&] {
+        if (!timer.isValid())
+            timer.start();
+    });
+    QObject::connect(&station, &Station::rowAdded, [&] { ++rows; });
+    station.Start(cells(5), QString(), QString(), QString());
+    while (rows < instruments)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    station.Stop();
+    int lines = 0;
+    for (const SimDevice *device : controller.allDevices())
+        lines += static_cast<int>(device->received.size());
+    return {seconds, lines};
+}
+
+void reportStation(int latencyMs) {
+    constexpr int kInstruments = 10;
+    std::vector<double> runs;
+    int lines = 0;
+    for (int run = 0; run < 5; ++run) {
+        const auto [seconds, sent] = stationRun(latencyMs, kInstruments);
+        runs.push_back(seconds);
+        lines = sent;
+    }
+    std::sort(runs.begin(), runs.end());
+    const double median = runs[runs.size() / 2];
+    const double floor = lines * latencyMs / 1000.0;
+    std::printf("%-34s %3d lines %9.1f ms   floor %6.1f ms   ratio %5.2f\n",
+                "station, 10 instruments in turn", lines, median * 1e3, floor * 1e3,
+                floor > 0 ? median / floor : 0.0);
+}
+
 // `waitMs`: time the job must spend waiting on purpose (a reply that never comes).
 void report(const char *name, int latencyMs, int waitMs, Bench &bench,
             const std::function<bool()> &start) {
@@ -150,6 +198,7 @@ int main(int argc, char **argv) {
         report("read, no answer (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, silent,
                [&] { return silent.transfers.StartRead(); });
     }
+    reportStation(latency);
 #ifdef KESTA_HIDRAW_BENCH
     if (EmulatedHidraw::available()) {
         std::printf("through hidapi, the instrument on an emulated hidraw node\n");

@@ -60,8 +60,7 @@ int main(int argc, char *argv[]) {
         TMainFrm window; // placed in the middle of the screen
         window.show();
         if (!notUtf8.isEmpty()) {
-            KestaApplication::ShowError(
-                QStringLiteral("Cannot open '%1': the name is not UTF-8 text").arg(notUtf8));
+            KestaApplication::ShowError(Messages().rsNameNotUtf8.arg(notUtf8));
         } else if (!options.file.isEmpty()) {
             window.openFile(options.file);
         }

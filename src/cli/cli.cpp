@@ -31,8 +31,15 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
         throw UsageError("unknown code page '" + pageName.toStdString() + "' (known: " +
                          CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
     }
-    // New cells take their default texts from the language file, as in the window.
-    SetMessages(LoadLanguageTexts(IniFile::load(files.languageFile, *page)).messages);
+    // New cells take their default texts from the language file, as in the window. Every message
+    // stays English whatever the language: scripts read them.
+    const MessageTexts chosen =
+        LoadLanguageTexts(IniFile::load(files.languageFile, *page)).messages;
+    MessageTexts texts = EnglishTexts().messages;
+    texts.rsUserMenuCap = chosen.rsUserMenuCap;
+    texts.rsUserCap = chosen.rsUserCap;
+    texts.rsUserUnit = chosen.rsUserUnit;
+    SetMessages(texts);
     const QString format = args.value(cli_option::kFormat).value_or(QStringLiteral("ucd"));
     if (format != QLatin1String("ucd") && format != QLatin1String("json"))
         throw UsageError("--format takes ucd or json");

@@ -58,6 +58,31 @@ struct MessageTexts {
     QString rsTransferRunning;
     QString rsWait;
     QString rsStop;
+    // The title of the window's confirmation question.
+    QString rsConfirm;
+    // A file that cannot be read or written: its name, then the reason (%1, %2); the reasons the
+    // program finds itself (the system's own come from the system).
+    QString rsCannotRead;
+    QString rsCannotWrite;
+    QString rsIsFolder;
+    QString rsNotRegularFile;
+    QString rsTooLarge;
+    QString rsNoCellBlock;
+    // A file named on the command line whose name is no UTF-8 text.
+    QString rsNameNotUtf8;
+    // Why the write log takes no entry, besides the system's reasons.
+    QString rsLogFolder;
+    QString rsLogLocked;
+    // A table of measurements that cannot be read.
+    QString rsMeasurementLine;
+    QString rsNoMeasurements;
+    // Why a polynomial cannot be fitted to the measurements.
+    QString rsFitDegreeRange;
+    QString rsFitNotFinite;
+    QString rsFitTooFewPoints;
+    QString rsFitSameDensity;
+    QString rsFitBeyond;
+    QString rsFitNoPoints;
 };
 
 const MessageTexts &Messages();

@@ -4,6 +4,7 @@
 #include "files/program_files.h"
 #include "main.h"
 #include "model/display_view.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUndoStack>
 
 namespace {
@@ -105,6 +107,11 @@ void TMainFrm::FormCreate() {
     logAppender = new WriteLogAppender(this);
 
     applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
+    // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
+    // as long as the window lives.
+    auto *qtTexts = new QTranslator(this);
+    if (LoadQtTranslations(*qtTexts, LanguageCode(settings.lang), FolderOf(files.languageFile)))
+        QCoreApplication::installTranslator(qtTexts);
 
     for (uint32_t i = 0; i < maxCells; ++i)
         cellButtons.push_back(CreateCellButton());

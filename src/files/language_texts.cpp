@@ -16,8 +16,8 @@ constexpr Default kControlDefaults[] = {
     {"WriteBtn", u"Write"},
     {"AddBtn", u"Add"},
     {"DelBtn", u"Delete"},
-    {"OpenDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
-    {"SaveDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"OpenDlg", u"KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"SaveDlg", u"KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"},
     {"GroupBox1", u"Converting function"},
     {"GroupBox2", u"Value"},
     {"cbLarge", u"Large"},
@@ -182,9 +182,13 @@ QString LanguageTexts::control(const QString &key) const {
     return QString();
 }
 
+QString LanguageCode(const QString &langSetting) {
+    return UpperAscii(langSetting) == QLatin1String("RU") ? QStringLiteral("ru")
+                                                          : QStringLiteral("en");
+}
+
 QString LanguageFileName(const QString &langSetting) {
-    return UpperAscii(langSetting) == QLatin1String("RU") ? QStringLiteral("kesta9_ru.lng")
-                                                          : QStringLiteral("kesta9_en.lng");
+    return QStringLiteral("kesta9_%1.lng").arg(LanguageCode(langSetting));
 }
 
 std::vector<LanguageKey> LanguageKeys() {

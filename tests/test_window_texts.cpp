@@ -1,5 +1,6 @@
 // The window in the language the settings choose, run offscreen: Qt's own boxes and file dialogs
-// as they really open, the file filter and the core's messages.
+// as they really open, the core's messages, the units of the plots, the file filter and the
+// About box.
 
 #include "app/application.h"
 #include "app/fit_dialog.h"
@@ -275,6 +276,67 @@ private slots:
             shown = fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text();
         }
         QCOMPARE(shown, message);
+    }
+
+    // The unit of the densities in the plot and in the fit dialog's plot.
+    void densityUnitOfThePlots_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("suffix");
+        QTest::addRow("ru") << kRussian << QStringLiteral(" г/см³");
+        QTest::addRow("en") << QByteArray() << QStringLiteral(" g/cm³");
+    }
+
+    void densityUnitOfThePlots() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, suffix);
+        Program program(ini, true, true);
+        program.find<QAction>("PlotAct")->trigger();
+        program.find<QAction>("FitAct")->trigger();
+        for (QWidget *shown : {static_cast<QWidget *>(program.window->plotView()),
+                               static_cast<QWidget *>(program.window->fitView())}) {
+            QVERIFY(shown);
+            for (const char *name : {"PlotFrom", "PlotTo"}) {
+                QCOMPARE(shown->findChild<QDoubleSpinBox *>(QLatin1String(name))->suffix(), suffix);
+            }
+        }
+    }
+
+    // Help > About: the version, what the program is for, the files it uses as --paths tells
+    // them (%1 the program's folder) and the licence.
+    void aboutBox_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("about");
+        const QString version = QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n");
+        QTest::addRow("en") << QByteArray()
+                            << version +
+                                   QStringLiteral(
+                                       "Configures the user cells of the KESTA-9 density meter.\n\n"
+                                       "settings: %1/config/kesta9-uc/kesta9_uc.ini (not there)\n"
+                                       "language: %1/kesta9_en.lng\n"
+                                       "write log: %1/state/kesta9-uc/writes.jsonl\n\n"
+                                       "Copyright 2026 KESTA-9 UC developers. All rights reserved. "
+                                       "This program may be used with KESTA-9 density meters; it "
+                                       "may not be redistributed without the permission of its "
+                                       "developers.");
+        QTest::addRow("ru, no write log")
+            << QByteArray("[UC]\nLang=RU\n[Log]\nEnabled=0\n")
+            << version +
+                   QStringLiteral("Настройка пользовательских ячеек плотномера KESTA-9.\n\n"
+                                  "настройки: %1/kesta9_uc.ini\n"
+                                  "язык: %1/kesta9_ru.lng\n"
+                                  "журнал записей: выключен\n\n"
+                                  "© 2026 разработчики KESTA-9 UC. Все права защищены. Программу "
+                                  "можно использовать с плотномерами KESTA-9; распространять её "
+                                  "без разрешения разработчиков нельзя.");
+    }
+
+    void aboutBox() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, about);
+        Program program(ini, true, true);
+        program.find<QAction>("AboutAct")->trigger();
+        QCOMPARE(program.dialogs->informed,
+                 QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});
     }
 };
 

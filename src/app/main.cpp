@@ -5,6 +5,7 @@
 #include "application.h"
 #include "base/text_rules.h"
 #include "files/file_io.h"
+#include "files/language_texts.h"
 #include "start_options.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,9 @@ int printOption(const StartOptions &options) {
         std::fputs(StartUsage().toUtf8().constData(), stdout);
         return 0;
     case StartOptions::Action::Paths:
-        std::fputs(PathsText(QCoreApplication::applicationDirPath() + u'/').toUtf8().constData(),
+        std::fputs(PathsText(QCoreApplication::applicationDirPath() + u'/', EnglishTexts())
+                       .toUtf8()
+                       .constData(),
                    stdout);
         return 0;
     case StartOptions::Action::BadUsage:

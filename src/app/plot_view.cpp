@@ -57,6 +57,7 @@ public:
     }
 
     QString noCellText;
+    QString densityAxisText;
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -106,7 +107,7 @@ protected:
         }
         painter.drawText(QRectF(area.left(), area.bottom() + metrics.height() + 2, area.width(),
                                 metrics.height()),
-                         Qt::AlignHCenter, QStringLiteral("\u03C1, g/cm\u00B3"));
+                         Qt::AlignHCenter, densityAxisText);
         painter.drawText(QPointF(4, metrics.ascent()), DisplayUnit(cell.getUnit()));
 
         // The curve, broken where the value is not finite.
@@ -163,7 +164,6 @@ PlotView::PlotView(QWidget *parent, double from, double to)
         box->setRange(-100.0, 100.0);
         box->setDecimals(4);
         box->setSingleStep(0.1);
-        box->setSuffix(QStringLiteral(" g/cm\u00B3"));
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] { resample(); });
     }
     fromBox->setValue(from);
@@ -184,10 +184,14 @@ PlotView::PlotView(QWidget *parent, double from, double to)
     layout->addWidget(canvas, 1);
 }
 
-void PlotView::setTexts(const QString &fromText, const QString &toText, const QString &noCell) {
+void PlotView::setTexts(const QString &fromText, const QString &toText, const QString &noCell,
+                        const QString &densityUnit) {
     fromLabel->setText(fromText);
     toLabel->setText(toText);
+    for (QDoubleSpinBox *box : {fromBox, toBox})
+        box->setSuffix(u' ' + densityUnit);
     canvas->noCellText = noCell;
+    canvas->densityAxisText = QStringLiteral("\u03C1, ") + densityUnit;
     canvas->update();
 }
 

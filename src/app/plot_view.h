@@ -31,8 +31,9 @@ public:
     // Measured points drawn over the curve (the fit dialog's), and the density range shown.
     void setPoints(const std::vector<FitPoint> &measured);
     void setRange(double from, double to);
-    // The texts the range's captions and the empty plot show.
-    void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
+    // The texts the range's captions and the empty plot show, and the unit of the densities.
+    void setTexts(const QString &fromText, const QString &toText, const QString &noCell,
+                  const QString &densityUnit);
 
     const std::vector<CurvePoint> &points() const { return curve; }
     // The density marked on the curve.

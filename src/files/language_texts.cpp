@@ -84,6 +84,16 @@ constexpr Default kMenuDefaults[] = {
                          u"than the exact fit; degree %1 fits best."},
     {"FitTarget", u"Use puts these coefficients into cell %1 (%2):"},
     {"CoefEdit", u"Coefficient of %1"},
+    {"DensityUnit", u"g/cm\u00B3"},
+    {"AboutSettings", u"settings"},
+    {"AboutLanguage", u"language"},
+    {"AboutWriteLog", u"write log"},
+    {"AboutNotThere", u"(not there)"},
+    {"AboutLogOff", u"off"},
+    {"AboutLicence",
+     u"Copyright 2026 KESTA-9 UC developers. All rights reserved. This program may be used with "
+     u"KESTA-9 density meters; it may not be redistributed without the permission of its "
+     u"developers."},
 };
 
 struct MessageDefault {

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,16 @@ class WindowTextsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A message made before the language is loaded (a settings file looked for and not found)
+    // has its English text, never an empty one that leaves its values out.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^QString::arg"))); }
+
+    void messagesBeforeTheLanguageIsRead() {
+        SetMessages(MessageTexts{}); // as when the program starts
+        Program program;             // no settings file: reading it fails, and that is passed over
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+    }
+
     void qtTranslationsBesideTheLanguageFilesComeFirst_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("beside");

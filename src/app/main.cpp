@@ -40,6 +40,9 @@ int printOption(const StartOptions &options) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The English texts until the window has read its language file: messages made while the
+    // program's files are looked for are English, never empty.
+    SetMessages(EnglishTexts().messages);
     QStringList arguments;
     // A file name that is not UTF-8 would name another file once read as text: it is told, and
     // nothing is opened.

@@ -94,7 +94,8 @@ void TMainFrm::FormCreate() {
     openFolder = appDir + QStringLiteral("Data");
 
     // The settings beside the program, else the user's; relative paths in them start at their
-    // folder.
+    // folder. Messages made meanwhile are English, until the language file is read.
+    SetMessages(EnglishTexts().messages);
     const ProgramFiles files = LocateProgramFiles(appDir);
     settingsDir = files.settingsDir;
     const Settings &settings = files.settings;

@@ -3,11 +3,12 @@
 #include <QString>
 
 // The program's message texts, named by their language keys. They are empty until start-up
-// (or the CLI) loads the language file and installs them with SetMessages(); afterwards they are
-// only read.
+// (or the CLI) installs them with SetMessages(): the English texts first, then those of the
+// language file once it is read; afterwards they are only read. The core's messages (a file that
+// cannot be read, a fit that cannot be made) come from them too.
 //
-// Threads: SetMessages() runs once on the main thread before any worker thread exists; Messages()
-// may then be read from any thread without a lock.
+// Threads: SetMessages() runs on the main thread while no worker thread exists; Messages() may
+// then be read from any thread without a lock.
 struct MessageTexts {
     QString rsNoDevice;
     QString rsEmpty;

@@ -3,6 +3,7 @@
 
 #include "cli_runner.h"
 #include "files/ucd_file.h"
+#include "model/message_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,32 @@ TEST_F(CliTest, ErrorsAndExitStatus) {
         EXPECT_FALSE(QFile::exists(out)) << c.name;
     }
 }
+// Scripts read the messages: with Russian chosen, new cells take the Russian default texts, but
+// every message stays as in English.
+TEST_F(CliTest, MessagesStayEnglishWhateverTheLanguage) {
+    const MessageTexts before = Messages(); // the run installs the Russian cell texts
+    writeAll(path(QStringLiteral("kesta9_uc.ini")), "[UC]\nLang=RU\n");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
+                            path(QStringLiteral("kesta9_ru.lng"))));
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = dir.path() + u'/';
+    const CliRun failed = runCliHere({QStringLiteral("show"), folder}, program);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "kesta9-uc-cli: Cannot read '" + folder.toUtf8() + "': it is a folder\n");
+
+    writeAll(path(QStringLiteral("new.json")), "[{}]");
+    const CliRun made = runCliHere({QStringLiteral("convert"), path(QStringLiteral("new.json")),
+                                    path(QStringLiteral("new.ucd"))},
+                                   program);
+    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
+    const Result<Measurand_list> cells = LoadUcdFile(
+        path(QStringLiteral("new.ucd")), *CodePage::byName(QStringLiteral("windows-1251")), 255);
+    ASSERT_TRUE(cells.ok()) << cells.error().toStdString();
+    EXPECT_EQ(cells->item(0).getMenuCap(), QStringLiteral("польз."));
+    SetMessages(before);
+}
+
 TEST_F(CliTest, FitPrintsTheHeldCoefficientsAndTheirResiduals) {
     // Three points on 0.5 + 2ρ − ρ²: degree 2 passes through them with coefficients a single
     // holds exactly.

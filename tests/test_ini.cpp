@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
 
@@ -372,6 +373,27 @@ TEST(LanguageTextsTest, EnglishFileIsTheBuiltInTexts) {
                     << entry.key.toStdString();
             }
         }
+    }
+}
+
+// A translated text takes the same values as the English one: every %1, %2… it fills in stands in
+// the Russian text too, and no other.
+TEST(LanguageTextsTest, RussianTextsTakeTheSamePlaceholders) {
+    const IniFile russian =
+        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"), CodePage::defaultPage());
+    auto placeholders = [](const QString &text) {
+        static const QRegularExpression marker(QStringLiteral("%[1-9]"));
+        QStringList found;
+        for (const QRegularExpressionMatch &match : marker.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        found.removeDuplicates();
+        return found;
+    };
+    for (const LanguageKey &entry : LanguageKeys()) {
+        EXPECT_EQ(placeholders(russian.ReadString(QStringLiteral("lang"), entry.key, QString())),
+                  placeholders(entry.english))
+            << entry.key.toStdString();
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The menu bar with its shortcuts, the Help boxes and the plot of f(ρ).
 
+#include "about_text.h"
 #include "base/number_text.h"
 #include "device/hidapi/udev_rule.h"
 #include "fit_dialog.h"
@@ -77,9 +78,7 @@ void TMainFrm::buildMenuBar() {
 
     QMenu *help = menu("HelpMenu");
     action(help, "AboutAct", {}, [this] {
-        dialogs->information(this, QStringLiteral("KESTA-9 UC"),
-                             QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n") +
-                                 Messages().rsAbout);
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });
     action(help, "UsbAccessAct", {}, [this] {
         dialogs->information(
@@ -102,7 +101,8 @@ void TMainFrm::setTransfersEnabled(bool enabled) {
 void TMainFrm::showPlot() {
     if (!plot) {
         plot = new PlotView(this, plotFrom, plotTo);
-        plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected);
+        plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected,
+                       languageTexts.control(QStringLiteral("DensityUnit")));
         // The first time beside the window, so that the curve and the editor are both in view.
         plot->adjustSize();
         if (const QScreen *screen = this->screen())

@@ -3,11 +3,12 @@
 #include <QString>
 
 // The program's message texts, named by their language keys. They are empty until start-up
-// (or the CLI) loads the language file and installs them with SetMessages(); afterwards they are
-// only read.
+// (or the CLI) installs them with SetMessages(): the English texts first, then those of the
+// language file once it is read; afterwards they are only read. The core's messages (a file that
+// cannot be read, a fit that cannot be made) come from them too.
 //
-// Threads: SetMessages() runs once on the main thread before any worker thread exists; Messages()
-// may then be read from any thread without a lock.
+// Threads: SetMessages() runs on the main thread while no worker thread exists; Messages() may
+// then be read from any thread without a lock.
 struct MessageTexts {
     QString rsNoDevice;
     QString rsEmpty;
@@ -58,6 +59,31 @@ struct MessageTexts {
     QString rsTransferRunning;
     QString rsWait;
     QString rsStop;
+    // The title of the window's confirmation question.
+    QString rsConfirm;
+    // A file that cannot be read or written: its name, then the reason (%1, %2); the reasons the
+    // program finds itself (the system's own come from the system).
+    QString rsCannotRead;
+    QString rsCannotWrite;
+    QString rsIsFolder;
+    QString rsNotRegularFile;
+    QString rsTooLarge;
+    QString rsNoCellBlock;
+    // A file named on the command line whose name is no UTF-8 text.
+    QString rsNameNotUtf8;
+    // Why the write log takes no entry, besides the system's reasons.
+    QString rsLogFolder;
+    QString rsLogLocked;
+    // A table of measurements that cannot be read.
+    QString rsMeasurementLine;
+    QString rsNoMeasurements;
+    // Why a polynomial cannot be fitted to the measurements.
+    QString rsFitDegreeRange;
+    QString rsFitNotFinite;
+    QString rsFitTooFewPoints;
+    QString rsFitSameDensity;
+    QString rsFitBeyond;
+    QString rsFitNoPoints;
 };
 
 const MessageTexts &Messages();

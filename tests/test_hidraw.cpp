@@ -121,7 +121,8 @@ TEST_F(HidrawTest, Enumeration) {
         {"strings that cannot be read",
          {nameless},
          {"\t\t00417\t%1\n"},
-         "does not tell its name; install packaging/60-kesta9-uc.rules"},
+         "does not tell its name; no udev rule gives access yet: install one with "
+         "\"kesta9-uc-cli udev-rule | sudo tee /etc/udev/rules.d/61-kesta9-uc-local.rules\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +294,7 @@ int main(int argc, char **argv) {
     const QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     SetMessages(EnglishTexts().messages);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 #include "hidapi_controller.h"
 
 #include "device/report_framing.h"
+#include "udev_rule.h"
 
 #include <QTimer>
 
@@ -46,11 +47,6 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 } // namespace
-
-QString UdevRuleHint() {
-    return QStringLiteral("install packaging/60-kesta9-uc.rules into /etc/udev/rules.d/ and "
-                          "plug the instrument in again, so that it can be used without root");
-}
 
 HidapiDevice::HidapiDevice(const HidDeviceInfo &info, QObject *parent)
     : HidDevice(parent), info(info) {}
@@ -167,7 +163,7 @@ void HidapiController::apply(const HidDeviceInfos &present) {
                                    .arg(device->Path())
                                    .arg(info.vendorId, 4, 16, QLatin1Char('0'))
                                    .arg(info.productId, 4, 16, QLatin1Char('0'))
-                                   .arg(UdevRuleHint()));
+                                   .arg(UsbAccessHint()));
         }
         emit DeviceArrival(device);
     }
@@ -193,7 +189,7 @@ bool HidapiController::CheckOut(HidDevice *device) {
     if (!own || !attached.contains(own) || own->isOpen())
         return false;
     if (const Result<void> opened = own->open(); !opened) {
-        emit AccessProblem(opened.error() + QStringLiteral("; ") + UdevRuleHint());
+        emit AccessProblem(opened.error() + QStringLiteral("; ") + UsbAccessHint());
         return false;
     }
     if (own->OutputReportByteLength() < kMinOutputReportLength) {

@@ -94,6 +94,3 @@ private:
     QList<HidapiDevice *> attached; // in the order they were found
     QSet<QByteArray> reported;      // paths whose access problem has been reported
 };
-
-// The hint shown where a device is seen but cannot be used for want of access rights.
-QString UdevRuleHint();

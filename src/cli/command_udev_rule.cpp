@@ -20,16 +20,17 @@ Result<void> run(const CliContext &context) {
                  group.value_or(QString()));
     if (!rule)
         return Error{QStringLiteral("no udev rule: ") + rule.error()};
-    const QString who = group
-                            ? QStringLiteral("# gives it to the members of the group %1, wherever "
-                                             "they log in (SSH, a service, a script);\n"
-                                             "#   add a user with: sudo usermod -aG %1 USER\n")
-                                  .arg(*group)
-                            : QStringLiteral("# gives it to the user at the machine's local "
-                                             "seat; --group NAME gives it to a group instead.\n");
+    const QString who =
+        group ? QStringLiteral("# It gives the instrument to the members of the group %1, wherever "
+                               "they log in\n# (SSH, a service, a script); add a user with: "
+                               "sudo usermod -aG %1 USER\n")
+                    .arg(*group)
+              : QStringLiteral("# It gives the instrument to the user at the machine's local "
+                               "seat; --group NAME gives it\n# to a group instead.\n");
     const QString text =
-        QStringLiteral("# KESTA-9 density meter, for kesta9-uc: the instrument's hidraw node for "
-                       "the USB strings the\n# settings name ([CheckOut] VName, PName); it ") +
+        QStringLiteral("# KESTA-9 density meter (kesta9-uc): its hidraw node, for the USB "
+                       "strings the settings name\n# ([CheckOut] VName, PName), as written "
+                       "there and in capitals.\n") +
         who +
         QStringLiteral("# Install it beside the package's %1, under another name:\n"
                        "#   kesta9-uc-cli udev-rule%2 | sudo tee %3 >/dev/null\n"

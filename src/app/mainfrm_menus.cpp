@@ -6,7 +6,6 @@
 #include "fit_dialog.h"
 #include "main.h"
 #include "model/display_view.h"
-#include "model/instrument.h"
 #include "plot_view.h"
 #include "window_placement.h"
 
@@ -81,12 +80,7 @@ void TMainFrm::buildMenuBar() {
         dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });
     action(help, "UsbAccessAct", {}, [this] {
-        dialogs->information(
-            this, QStringLiteral("KESTA-9 UC"),
-            Messages().rsUsbAccess +
-                QStringLiteral("\n\necho '%1' | sudo tee /etc/udev/rules.d/60-kesta9-uc.rules\n"
-                               "sudo udevadm control --reload")
-                    .arg(UdevRule(Instrument::vendorName(), Instrument::productName())));
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"), UsbAccessHelp(appDir));
     });
 }
 

@@ -4,7 +4,7 @@ const std::vector<const CliCommand *> &CliCommands() {
     static const std::vector<const CliCommand *> commands = {
         &ConvertCommand(), &ShowCommand(), &LinesCommand(), &EvalCommand(),
         &DevicesCommand(), &ReadCommand(), &WriteCommand(), &VerifyCommand(),
-        &DiffCommand(),    &LogCommand(),  &FitCommand(),
+        &DiffCommand(),    &LogCommand(),  &FitCommand(),   &UdevRuleCommand(),
     };
     return commands;
 }

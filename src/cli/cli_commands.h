@@ -15,3 +15,4 @@ const CliCommand &VerifyCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
 const CliCommand &FitCommand();
+const CliCommand &UdevRuleCommand();

@@ -57,6 +57,10 @@ const CliOption kDegree{"degree", Value::Required, "N", "the degree of f(rho), 0
 const CliOption kInto{"into", Value::Required, "FILE",
                       "also put the coefficients into cell K (--cell) of FILE"};
 
+const CliOption kGroup{"group", Value::Required, "NAME",
+                       "the rule gives the instrument to the group NAME (for SSH, a service or a "
+                       "script) instead of the user at the seat"};
+
 const CliOption kVersion{"version", Value::None, nullptr, "the program's version"};
 const CliOption kHelp{"help", Value::None, nullptr, "this text"};
 } // namespace cli_option

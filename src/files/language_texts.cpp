@@ -122,15 +122,47 @@ const MessageDefault kMessageDefaults[] = {
     {"rsUserUnit", u"[no]", &MessageTexts::rsUserUnit},
     {"rsUserDataReadNo", u"Reading is not done", &MessageTexts::rsUserDataReadNo},
     {"rsNoAccess", u"No access: install 60-kesta9-uc.rules", &MessageTexts::rsNoAccess},
+    {"rsNoAccessPackage", u"No access: see Help > Linux USB access",
+     &MessageTexts::rsNoAccessPackage},
     {"rsSaveChanges", u"The cell list has been changed. Save the changes?",
      &MessageTexts::rsSaveChanges},
     {"rsUntitled", u"untitled", &MessageTexts::rsUntitled},
     {"rsNoCellSelected", u"Select a cell to see its curve.", &MessageTexts::rsNoCellSelected},
     {"rsAbout", u"Configures the user cells of the KESTA-9 density meter.", &MessageTexts::rsAbout},
     {"rsUsbAccess",
-     u"To use the instrument without root, install the udev rule once and plug the instrument "
-     u"in again:",
+     u"This copy of the program was not installed by its package, so no udev rule lets "
+     u"you use the instrument without root yet. Install one once, under a name of its "
+     u"own, then plug the instrument in again:",
      &MessageTexts::rsUsbAccess},
+    {"rsUsbAccessPackage",
+     u"The package's udev rule, /usr/lib/udev/rules.d/60-kesta9-uc.rules, lets the user "
+     u"at the machine's local seat use an instrument that tells the USB strings KALDOR "
+     u"and KESTA-9. When there is no access, the cause is one of these two:",
+     &MessageTexts::rsUsbAccessPackage},
+    {"rsUsbAccessRemote",
+     u"You are not at the local seat (SSH, a service, a production-line script). Give "
+     u"the instrument to a group, add the user to it (log in again), then plug the "
+     u"instrument in again:",
+     &MessageTexts::rsUsbAccessRemote},
+    {"rsUsbAccessStrings",
+     u"The instrument tells other USB strings, which the settings name ([CheckOut] "
+     u"VName and PName). Install a rule for the settings' strings, then plug the "
+     u"instrument in again:",
+     &MessageTexts::rsUsbAccessStrings},
+    {"rsAccessHint",
+     u"no udev rule gives access yet: install one with \"kesta9-uc-cli udev-rule | sudo "
+     u"tee /etc/udev/rules.d/61-kesta9-uc-local.rules\" and \"sudo udevadm control "
+     u"--reload\", then plug the instrument in again (from SSH, a service or a script: "
+     u"\"udev-rule --group GROUP\", the user in GROUP)",
+     &MessageTexts::rsAccessHint},
+    {"rsAccessHintPackage",
+     u"the package's udev rule gives access only to the user at the local seat, and "
+     u"only to the USB strings KALDOR and KESTA-9: from SSH, a service or a script, "
+     u"install \"kesta9-uc-cli udev-rule --group GROUP\" as "
+     u"/etc/udev/rules.d/61-kesta9-uc-local.rules and add the user to GROUP; for other "
+     u"strings named by the settings, install \"kesta9-uc-cli udev-rule\" there; then "
+     u"\"sudo udevadm control --reload\" and plug the instrument in again",
+     &MessageTexts::rsAccessHintPackage},
     {"rsWriteDiffers", u"Writing is done, but the instrument holds other cells",
      &MessageTexts::rsWriteDiffers},
     {"rsReadBackNo", u"Writing is done, but reading the cells back is not done",

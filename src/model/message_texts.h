@@ -23,17 +23,28 @@ struct MessageTexts {
     QString rsUserUnit;
     // Shown when a read did not end as it may (the instrument went away, a cell broke off).
     QString rsUserDataReadNo;
-    // Shown while a HID device is seen but cannot be used for want of access rights.
+    // Shown while a HID device is seen but cannot be used for want of access rights: by a build
+    // or a copied folder, by the program the package installed.
     QString rsNoAccess;
+    QString rsNoAccessPackage;
     // The question before a changed list is set aside (closing, Open, Read).
     QString rsSaveChanges;
     // The window's title while the list has no file.
     QString rsUntitled;
     // The plot's text while no cell is selected.
     QString rsNoCellSelected;
-    // Help: what the program is for; how to use the instrument without root.
+    // Help: what the program is for; how to use the instrument without root: a build or a copied
+    // folder installs a rule; the package's rule, and the two causes that leave it without
+    // effect (not at the local seat; other USB strings), each with its mend.
     QString rsAbout;
     QString rsUsbAccess;
+    QString rsUsbAccessPackage;
+    QString rsUsbAccessRemote;
+    QString rsUsbAccessStrings;
+    // The one-line hint after a device that cannot be opened (the CLI, the status bar's tooltip):
+    // by a build or a copied folder, by the program the package installed.
+    QString rsAccessHint;
+    QString rsAccessHintPackage;
     // After a verified write: the cells read back differ, or could not be read back.
     QString rsWriteDiffers;
     QString rsReadBackNo;

@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify station diff log fit"
+    local commands="convert show lines eval devices read write verify station diff log fit udev-rule"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -19,6 +19,9 @@ _kesta9_uc_cli() {
             return ;;
         --format)
             COMPREPLY=($(compgen -W "ucd json" -- "$cur"))
+            return ;;
+        --group)
+            COMPREPLY=($(compgen -g -- "$cur"))
             return ;;
         -o|--log|--into)
             _filedir
@@ -45,6 +48,7 @@ _kesta9_uc_cli() {
         station) options+=" --count --allow-empty --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --log" ;;
         log) options+=" --serial --last --log" ;;
         fit) options+=" --degree --into --cell" ;;
+        udev-rule) options+=" --group" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -23,7 +23,8 @@ struct CliRun {
 };
 
 // The folder the CLI runs of a test program share as their user's state and configuration
-// folders: their write log lands there and no settings of whoever runs the tests are read.
+// folders, and as the system's configuration folder: their write log lands there and no
+// settings of whoever runs the tests, or of the machine, are read.
 inline QString testStateHome() {
     static const QTemporaryDir dir;
     return dir.path();
@@ -60,6 +61,7 @@ inline QProcessEnvironment cliEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_STATE_HOME"), testStateHome());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testStateHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), testStateHome());
     return environment;
 }
 
@@ -69,6 +71,7 @@ inline CliRun cli(const QStringList &arguments) {
     static const bool environmentSet = [] {
         qputenv("XDG_STATE_HOME", QFile::encodeName(testStateHome()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(testStateHome()));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(testStateHome()));
         return true;
     }();
     Q_UNUSED(environmentSet);

@@ -3,6 +3,8 @@
 
 #include "cli_runner.h"
 #include "files/ucd_file.h"
+#include "model/message_texts.h"
+#include "udev_rule_parser.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +122,91 @@ TEST_F(CliTest, WriteThenReadTheSimulatedInstrument) {
     EXPECT_EQ(devices.out, QByteArray("KALDOR\tKESTA-9\tSIM00001\tsimulated\t<- instrument\n"));
 }
 
+// With [Simulator] Enabled=1 in the settings, devices shows the simulated instrument, as read
+// and write use it.
+TEST_F(CliTest, DevicesFollowTheSimulatorSetting) {
+    const QString appDir = path(QStringLiteral("bin/"));
+    ASSERT_TRUE(QDir().mkpath(appDir));
+    writeAll(appDir + QStringLiteral("kesta9_uc.ini"), "[Simulator]\nEnabled=1\n");
+    const CliRun devices = runCliHere({QStringLiteral("devices")}, appDir);
+    EXPECT_EQ(devices.exitCode, 0) << devices.err.constData();
+    EXPECT_EQ(devices.out, QByteArray("KALDOR\tKESTA-9\tSIM00001\tsimulated\t<- instrument\n"));
+    const CliRun read = runCliHere({QStringLiteral("read")}, appDir);
+    EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+}
+
+// udev-rule: a rule udev reads, for the strings as the settings write them and in capitals,
+// each matched; for the seat, or for a group; nothing for a group name or a string a rule
+// cannot hold.
+TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
+    const QString appDir = path(QStringLiteral("bin/"));
+    ASSERT_TRUE(QDir().mkpath(appDir));
+    struct Case {
+        const char *name;
+        const char *settings;
+        QStringList options;
+        QStringList vendors, products; // each matched by the rule
+        const char *access;            // the rule's access keys
+    };
+    const Case cases[] = {
+        {"no settings: the instrument's strings",
+         "",
+         {},
+         {"KALDOR"},
+         {"KESTA-9"},
+         "TAG+=\"uaccess\""},
+        {"the settings' strings in another case",
+         "[CheckOut]\nVName=Kaldor\nPName=kesta-9 rev2\n",
+         {},
+         {"Kaldor", "KALDOR"},
+         {"kesta-9 rev2", "KESTA-9 REV2"},
+         "TAG+=\"uaccess\""},
+        {"for a group",
+         "[CheckOut]\nVName=Kaldor\n",
+         {"--group", "plugdev"},
+         {"Kaldor", "KALDOR"},
+         {"KESTA-9"},
+         "GROUP=\"plugdev\", MODE=\"0660\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(appDir + QStringLiteral("kesta9_uc.ini"), c.settings);
+        const CliRun run = runCliHere(QStringList{QStringLiteral("udev-rule")} + c.options, appDir);
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        QStringList rules;
+        for (const QString &line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(u'#'))
+                rules << line;
+        }
+        ASSERT_EQ(rules.size(), 1) << run.out.constData();
+        const auto keys = ParseUdevRule(rules.first());
+        ASSERT_TRUE(keys) << rules.first().toStdString();
+        for (const QString &vendor : c.vendors) {
+            EXPECT_TRUE(UdevMatches(
+                UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("manufacturer")), vendor))
+                << vendor.toStdString();
+        }
+        for (const QString &product : c.products) {
+            EXPECT_TRUE(UdevMatches(
+                UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("product")), product))
+                << product.toStdString();
+        }
+        EXPECT_TRUE(rules.first().endsWith(QLatin1String(c.access))) << rules.first().toStdString();
+        // How to install it: under another name than the packaged rule's.
+        EXPECT_TRUE(run.out.contains("sudo tee /etc/udev/rules.d/61-kesta9-uc-local.rules"));
+    }
+
+    writeAll(appDir + QStringLiteral("kesta9_uc.ini"), "[CheckOut]\nVName=KAL\"DOR\n");
+    const CliRun refused = runCliHere({QStringLiteral("udev-rule")}, appDir);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(refused.err.contains("KAL\"DOR")) << refused.err.constData();
+    const CliRun badGroup = runCliHere(
+        {QStringLiteral("udev-rule"), QStringLiteral("--group"), QStringLiteral("a b")}, appDir);
+    EXPECT_EQ(badGroup.exitCode, 2);
+    EXPECT_TRUE(badGroup.out.isEmpty());
+}
+
 TEST_F(CliTest, RealUsbWithoutAnInstrument) {
     // No KESTA-9 is attached to a test machine: the HID survey runs, finds none and says so.
     const CliRun devices = cli({QStringLiteral("devices")});
@@ -196,6 +283,32 @@ TEST_F(CliTest, ErrorsAndExitStatus) {
         EXPECT_FALSE(QFile::exists(out)) << c.name;
     }
 }
+// Scripts read the messages: with Russian chosen, new cells take the Russian default texts, but
+// every message stays as in English.
+TEST_F(CliTest, MessagesStayEnglishWhateverTheLanguage) {
+    const MessageTexts before = Messages(); // the run installs the Russian cell texts
+    writeAll(path(QStringLiteral("kesta9_uc.ini")), "[UC]\nLang=RU\n");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
+                            path(QStringLiteral("kesta9_ru.lng"))));
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = dir.path() + u'/';
+    const CliRun failed = runCliHere({QStringLiteral("show"), folder}, program);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "kesta9-uc-cli: Cannot read '" + folder.toUtf8() + "': it is a folder\n");
+
+    writeAll(path(QStringLiteral("new.json")), "[{}]");
+    const CliRun made = runCliHere({QStringLiteral("convert"), path(QStringLiteral("new.json")),
+                                    path(QStringLiteral("new.ucd"))},
+                                   program);
+    EXPECT_EQ(made.exitCode, 0) << made.err.constData();
+    const Result<Measurand_list> cells = LoadUcdFile(
+        path(QStringLiteral("new.ucd")), *CodePage::byName(QStringLiteral("windows-1251")), 255);
+    ASSERT_TRUE(cells.ok()) << cells.error().toStdString();
+    EXPECT_EQ(cells->item(0).getMenuCap(), QStringLiteral("польз."));
+    SetMessages(before);
+}
+
 TEST_F(CliTest, FitPrintsTheHeldCoefficientsAndTheirResiduals) {
     // Three points on 0.5 + 2ρ − ρ²: degree 2 passes through them with coefficients a single
     // holds exactly.

@@ -82,7 +82,7 @@ TEST(CliPackagingTest, BashCompletionOffersTheTable) {
     // Each command's own options, offered on top of the common ones.
     std::map<QString, Names> offered;
     QRegularExpressionMatchIterator each =
-        QRegularExpression(QStringLiteral(R"re(^\s*([a-z]+)\) options\+=" ([^"]*)" ;;$)re"),
+        QRegularExpression(QStringLiteral(R"re(^\s*([a-z-]+)\) options\+=" ([^"]*)" ;;$)re"),
                            QRegularExpression::MultilineOption)
             .globalMatch(bash);
     while (each.hasNext()) {
@@ -121,21 +121,50 @@ TEST(CliPackagingTest, BashCompletionOffersTheTable) {
 TEST(CliPackagingTest, ManPageDescribesTheTable) {
     const QString page = packaged("kesta9-uc-cli.1");
 
-    // The COMMANDS section: one tagged paragraph per command, the command first.
+    // The COMMANDS section: one tagged paragraph per command, its tag the command's synopsis on
+    // the one line a tag takes: the command, then its options (the simulated instrument's
+    // --sim-latency, --sim-split and --sim-fault are told under --sim), none it does not take.
     const QString section =
         captured(page, QStringLiteral(R"re(^\.SH COMMANDS\n((?:.*\n)*?)\.SH )re"));
+    std::map<QString, Names> headings;
+    QRegularExpressionMatchIterator tags = QRegularExpression(QStringLiteral(R"re(^\.TP\n(.*)$)re"),
+                                                              QRegularExpression::MultilineOption)
+                                               .globalMatch(section);
+    while (tags.hasNext()) {
+        QString heading = tags.next().captured(1);
+        heading.replace(QLatin1String("\\-"), QLatin1String("-"));
+        heading.replace(QLatin1String("\\ "), QLatin1String(" "));
+        heading.replace(QRegularExpression(QStringLiteral(R"re(\\f[BIRP])re")), QString());
+        Names options;
+        QRegularExpressionMatchIterator named =
+            QRegularExpression(QStringLiteral(R"re((?<![\w-])(--[a-z][a-z-]*|-[a-z])(?![\w-]))re"))
+                .globalMatch(heading);
+        while (named.hasNext())
+            options.insert(named.next().captured(1));
+        headings[heading.section(u' ', 0, 0)] = options;
+    }
     Names described;
-    QRegularExpressionMatchIterator tags =
-        QRegularExpression(QStringLiteral(R"re(^\.TP\n(?:\.B[IR]? )?(?:\\fB)?([a-z]+))re"),
-                           QRegularExpression::MultilineOption)
-            .globalMatch(section);
-    while (tags.hasNext())
-        described.insert(tags.next().captured(1));
+    for (const auto &[name, options] : headings)
+        described.insert(name);
     EXPECT_EQ(described, tableCommands());
+    const Names toldUnderSim =
+        spelled({&cli_option::kSimLatency, &cli_option::kSimSplit, &cli_option::kSimFault});
+    for (const CliCommand *command : CliCommands()) {
+        const QString name = QString::fromLatin1(command->name);
+        Names expected;
+        for (const QString &option : spelled(command->options)) {
+            if (!toldUnderSim.count(option))
+                expected.insert(option);
+        }
+        EXPECT_EQ(headings[name], expected) << name.toStdString();
+    }
 
     // Every option named anywhere on the page (synopsis, commands, options), its dashes
     // unescaped.
+    // unescaped; the examples (.nf to .fi) also run other programs, with their own options.
     QString text = page;
+    text.remove(QRegularExpression(QStringLiteral(R"re(^\.nf\n(?:.*\n)*?\.fi\n)re"),
+                                   QRegularExpression::MultilineOption));
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     text.replace(QRegularExpression(QStringLiteral(R"re(\\f[BIRP])re")), QString());
     Names named;

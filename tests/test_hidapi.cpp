@@ -2,8 +2,13 @@
 
 #include "device/hidapi/hid_watcher.h"
 #include "device/hidapi/udev_rule.h"
+#include "files/ini_file.h"
+#include "files/language_texts.h"
 #include "model/instrument.h"
+#include "support.h"
+#include "udev_rule_parser.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -54,8 +59,8 @@ TEST(HidWatcherTest, StopsPromptlyWhateverItsInterval) {
 } // namespace
 
 namespace {
-// The packaged rule is the rule the program shows: its one rule line is the one UdevRule gives
-// for the instrument's own strings.
+// The packaged rule is the rule the program makes for the instrument's own strings: its one rule
+// line is the one UdevRule gives.
 TEST(UdevRuleTest, PackagedRuleIsTheRuleTheProgramShows) {
     QFile file(QStringLiteral(KESTA_PACKAGING_DIR "/60-kesta9-uc.rules"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -64,6 +69,165 @@ TEST(UdevRuleTest, PackagedRuleIsTheRuleTheProgramShows) {
         if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
             rules << line;
     }
-    EXPECT_EQ(rules, QStringList{UdevRule(Instrument::vendorName(), Instrument::productName())});
+    const Result<QString> rule =
+        UdevRule(QStringList{Instrument::vendorName()}, QStringList{Instrument::productName()});
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rules, QStringList{*rule});
+    const auto keys = ParseUdevRule(rules.value(0));
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(UdevValue(*keys, QStringLiteral("TAG")), QStringLiteral("uaccess"));
+}
+
+// The rule for the strings as given: each form matched, as udev matches it, and nothing else; the
+// access for the seat or for a group; strings and groups a rule cannot hold refused.
+TEST(UdevRuleTest, MatchesEachFormGivenAndNoOther) {
+    struct Case {
+        const char *name;
+        QStringList vendors, products;
+        QString group;
+        QStringList otherVendors; // strings the rule must not match
+    };
+    const Case cases[] = {
+        {"the instrument's own strings",
+         {"KALDOR", "KALDOR"},
+         {"KESTA-9", "KESTA-9"},
+         {},
+         {"kaldor", "KALDOR ", "ACME"}},
+        {"as the settings write them and in capitals",
+         {"Kaldor", "KALDOR"},
+         {"kesta-9", "KESTA-9"},
+         {},
+         {"kaldor", "KALDOr"}},
+        {"for a group", {"Kaldor", "KALDOR"}, {"KESTA-9"}, "plugdev", {"Kaldo"}},
+        {"glob characters matched as themselves",
+         {"K*[1]?", "K*[1]?"},
+         {"A/B?"},
+         "kesta_9$",
+         {"Kx[1]y", "K*1?", "K"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList &products = c.products;
+        const Result<QString> rule = UdevRule(c.vendors, products, c.group);
+        ASSERT_TRUE(rule) << rule.error().toStdString();
+        EXPECT_FALSE(rule->contains(u'\n'));
+        const auto keys = ParseUdevRule(*rule);
+        ASSERT_TRUE(keys) << rule->toStdString();
+        EXPECT_EQ(UdevValue(*keys, QStringLiteral("KERNEL")), QStringLiteral("hidraw*"));
+        EXPECT_EQ(UdevValue(*keys, QStringLiteral("SUBSYSTEM")), QStringLiteral("hidraw"));
+        const QString vendor =
+            UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("manufacturer"));
+        const QString product =
+            UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("product"));
+        for (const QString &given : c.vendors)
+            EXPECT_TRUE(UdevMatches(vendor, given)) << given.toStdString();
+        for (const QString &given : products)
+            EXPECT_TRUE(UdevMatches(product, given)) << given.toStdString();
+        for (const QString &other : c.otherVendors)
+            EXPECT_FALSE(UdevMatches(vendor, other)) << other.toStdString();
+        // Each form once.
+        EXPECT_EQ(vendor.count(u'|'), QSet<QString>(c.vendors.begin(), c.vendors.end()).size() - 1);
+        if (c.group.isEmpty()) {
+            EXPECT_EQ(UdevValue(*keys, QStringLiteral("TAG")), QStringLiteral("uaccess"));
+            EXPECT_EQ(UdevValue(*keys, QStringLiteral("GROUP")), QString());
+        } else {
+            EXPECT_EQ(UdevValue(*keys, QStringLiteral("TAG")), QString());
+            EXPECT_EQ(UdevValue(*keys, QStringLiteral("GROUP")), c.group);
+            EXPECT_EQ(UdevValue(*keys, QStringLiteral("MODE")), QStringLiteral("0660"));
+        }
+    }
+
+    const std::pair<QString, const char *> refused[] = {
+        {QString(), "empty"},
+        {QStringLiteral("KAL\"DOR"), "\""},
+        {QStringLiteral("KAL\\DOR"), "\\"},
+        {QStringLiteral("KAL|DOR"), "|"},
+        {QStringLiteral("KAL$DOR"), "$"},
+        {QStringLiteral("KAL%DOR"), "%"},
+        {QStringLiteral("KAL\x01"
+                        "DOR"),
+         "\\x01"},
+    };
+    for (const auto &[vendor, named] : refused) {
+        const Result<QString> rule =
+            UdevRule(QStringList{vendor}, QStringList{QStringLiteral("KESTA-9")});
+        EXPECT_FALSE(rule) << vendor.toStdString();
+        EXPECT_TRUE(rule.error().contains(QLatin1String(named))) << rule.error().toStdString();
+    }
+    for (const char *group :
+         {"", "Plugdev", "9lab", "a b", "lab;x", "abcdefghijklmnopqrstuvwxyz0123456"}) {
+        EXPECT_FALSE(IsGroupName(QLatin1String(group))) << group;
+        EXPECT_FALSE(
+            UdevRule({QStringLiteral("KALDOR")}, {QStringLiteral("KESTA-9")}, QLatin1String(group)))
+            << group;
+    }
+    for (const char *group :
+         {"plugdev", "_lab", "kesta-9", "lab$", "abcdefghijklmnopqrstuvwxyz01234"})
+        EXPECT_TRUE(IsGroupName(QLatin1String(group))) << group;
+}
+
+// Help > Linux USB access and the hint after a device that cannot be opened, for the program the
+// package installed (the rule beside its bin folder) and for a build folder, in both languages:
+// the package's texts name the two causes and their mends, a build folder's how to install a
+// rule; neither ever suggests a file of the packaged rule's name in /etc.
+class UsbAccessTextTest : public TempDirTest {
+protected:
+    void TearDown() override { SetMessages(EnglishTexts().messages); }
+};
+
+TEST_F(UsbAccessTextTest, FitTheWayTheProgramWasInstalled) {
+    const QString packaged = path(QStringLiteral("usr/bin/"));
+    const QString build = path(QStringLiteral("build/bin/"));
+    ASSERT_TRUE(QDir().mkpath(packaged));
+    ASSERT_TRUE(QDir().mkpath(build));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("usr/lib/udev/rules.d"))));
+    writeAll(path(QStringLiteral("usr/lib/udev/rules.d/60-kesta9-uc.rules")), "# rule\n");
+    EXPECT_TRUE(PackagedRuleInstalled(packaged));
+    EXPECT_FALSE(PackagedRuleInstalled(build));
+
+    for (const char *language : {"kesta9_en.lng", "kesta9_ru.lng"}) {
+        SCOPED_TRACE(language);
+        const MessageTexts texts =
+            LoadLanguageTexts(
+                IniFile::load(QStringLiteral(KESTA_LANG_DIR "/") + QLatin1String(language),
+                              CodePage::defaultPage()))
+                .messages;
+        SetMessages(texts);
+
+        const QString package = UsbAccessHelp(packaged);
+        for (const QString &part :
+             {texts.rsUsbAccessPackage, texts.rsUsbAccessRemote, texts.rsUsbAccessStrings})
+            EXPECT_TRUE(package.contains(part));
+        EXPECT_TRUE(package.contains(
+            QStringLiteral("kesta9-uc-cli udev-rule --group plugdev | sudo tee /etc/udev/rules.d/"
+                           "61-kesta9-uc-local.rules")))
+            << package.toStdString();
+        EXPECT_TRUE(package.contains(QStringLiteral(
+            "\nkesta9-uc-cli udev-rule | sudo tee /etc/udev/rules.d/61-kesta9-uc-local.rules")));
+        EXPECT_TRUE(package.contains(QStringLiteral("sudo udevadm control --reload")));
+        EXPECT_EQ(UsbAccessHint(packaged), texts.rsAccessHintPackage);
+
+        const QString portable = UsbAccessHelp(build);
+        EXPECT_TRUE(portable.startsWith(texts.rsUsbAccess));
+        EXPECT_FALSE(portable.contains(texts.rsUsbAccessPackage));
+        EXPECT_TRUE(
+            portable.contains(build + QStringLiteral("kesta9-uc-cli udev-rule | sudo tee")));
+        EXPECT_TRUE(portable.contains(build + QStringLiteral("kesta9-uc-cli udev-rule --group")));
+        EXPECT_EQ(UsbAccessHint(build), texts.rsAccessHint);
+
+        for (const QString &text :
+             {package, portable, texts.rsAccessHint, texts.rsAccessHintPackage}) {
+            EXPECT_FALSE(text.contains(QStringLiteral("/etc/udev/rules.d/60-kesta9-uc")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("/etc/udev/rules.d/61-kesta9-uc-local.rules")))
+                << text.toStdString();
+        }
+        // The hints are one line, named by the way the program was installed.
+        for (const QString &hint : {texts.rsAccessHint, texts.rsAccessHintPackage}) {
+            EXPECT_FALSE(hint.contains(u'\n'));
+            EXPECT_TRUE(hint.contains(QStringLiteral("udev-rule")));
+            EXPECT_TRUE(hint.contains(QStringLiteral("--group")));
+        }
+    }
 }
 } // namespace

@@ -350,6 +350,7 @@ int main(int argc, char **argv) {
     const QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     SetMessages(EnglishTexts().messages);
     ::testing::InitGoogleTest(&argc, argv);

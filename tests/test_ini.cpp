@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
 
@@ -217,9 +219,12 @@ protected:
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         savedState = qgetenv("XDG_STATE_HOME");
         savedHome = qgetenv("HOME");
+        savedConfigDirs = qgetenv("XDG_CONFIG_DIRS");
         qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path(QStringLiteral("etc/xdg"))));
     }
     void TearDown() override {
+        qputenv("XDG_CONFIG_DIRS", savedConfigDirs);
         qputenv("XDG_CONFIG_HOME", savedConfig);
         qputenv("XDG_STATE_HOME", savedState);
         qputenv("HOME", savedHome);
@@ -227,11 +232,12 @@ protected:
     void makeTree() const {
         QDir(path(QStringLiteral("usr"))).removeRecursively();
         QDir(path(QStringLiteral("home"))).removeRecursively();
+        QDir(path(QStringLiteral("etc"))).removeRecursively();
         for (const char *folder : {"usr/bin", "usr/share/kesta9-uc", "home/config/kesta9-uc"})
             ASSERT_TRUE(QDir().mkpath(path(QLatin1String(folder))));
     }
     QString bin() const { return path(QStringLiteral("usr/bin/")); }
-    QByteArray savedConfig, savedState, savedHome;
+    QByteArray savedConfig, savedState, savedHome, savedConfigDirs;
 };
 
 TEST_F(ProgramFilesTest, BesideTheExecutableFirstThenTheUsersOrTheShared) {
@@ -269,12 +275,28 @@ TEST_F(ProgramFilesTest, BesideTheExecutableFirstThenTheUsersOrTheShared) {
          "home/config",
          "home/config/kesta9-uc/kesta9_uc.ini",
          "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"the user has none: the system's",
+         {"etc/xdg/kesta9-uc/kesta9_uc.ini"},
+         "home/config",
+         "etc/xdg/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"the user's before the system's",
+         {"etc/xdg/kesta9-uc/kesta9_uc.ini", "home/config/kesta9-uc/kesta9_uc.ini"},
+         "home/config",
+         "home/config/kesta9-uc/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
+        {"beside before the system's",
+         {"etc/xdg/kesta9-uc/kesta9_uc.ini", "usr/bin/kesta9_uc.ini"},
+         "home/config",
+         "usr/bin/kesta9_uc.ini",
+         "usr/share/kesta9-uc/kesta9_ru.lng"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeTree();
         for (const char *file : c.files) {
             const QString made = path(QLatin1String(file));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(made).absolutePath()));
             if (made.endsWith(u'/'))
                 ASSERT_TRUE(QDir().mkpath(made));
             else
@@ -289,6 +311,71 @@ TEST_F(ProgramFilesTest, BesideTheExecutableFirstThenTheUsersOrTheShared) {
         EXPECT_EQ(FindSettingsFile(bin()), path(QLatin1String(c.settings)));
         EXPECT_EQ(FindLanguageFile(bin(), QStringLiteral("kesta9_ru.lng")),
                   path(QLatin1String(c.language)));
+    }
+}
+
+// $XDG_CONFIG_DIRS: its folders in order, each looked in until one holds the settings; the
+// relative ones are left out, and none left means /etc/xdg.
+TEST_F(ProgramFilesTest, SystemSettingsFromEachConfigFolder) {
+    const QString a = path(QStringLiteral("etc/a")), b = path(QStringLiteral("etc/b"));
+    struct Case {
+        const char *name;
+        QByteArray value; // of XDG_CONFIG_DIRS; null: unset
+        QStringList folders;
+    };
+    const Case cases[] = {
+        {"unset", QByteArray(), {QStringLiteral("/etc/xdg")}},
+        {"empty", QByteArray(""), {QStringLiteral("/etc/xdg")}},
+        {"two folders", QFile::encodeName(a + u':' + b + u'/'), {a, b}},
+        {"a relative one left out", QFile::encodeName(QStringLiteral("etc::") + b), {b}},
+        {"only relative ones", QByteArray("etc:xdg"), {QStringLiteral("/etc/xdg")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value.isNull())
+            qunsetenv("XDG_CONFIG_DIRS");
+        else
+            qputenv("XDG_CONFIG_DIRS", c.value);
+        EXPECT_EQ(XdgConfigDirs(), c.folders);
+    }
+
+    // The first folder that holds a settings file gives it.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(a + u':' + b));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("home/config"))));
+    for (const QString &folder : {a, b})
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kesta9-uc")));
+    writeAll(b + QStringLiteral("/kesta9-uc/kesta9_uc.ini"), "[UC]\nmax=7\n");
+    EXPECT_EQ(FindSettingsFile(bin()), b + QStringLiteral("/kesta9-uc/kesta9_uc.ini"));
+    EXPECT_EQ(LocateProgramFiles(bin()).settings.maxCells, 7u);
+    writeAll(a + QStringLiteral("/kesta9-uc/kesta9_uc.ini"), "[UC]\nmax=3\n");
+    EXPECT_EQ(LocateProgramFiles(bin()).settings.maxCells, 3u);
+}
+
+// Installed under /usr, nothing beside the executable is looked for; a build or a copied folder
+// elsewhere keeps its own settings first.
+TEST_F(ProgramFilesTest, BesideTheExecutableOnlyOutsideUsr) {
+    qputenv("XDG_CONFIG_HOME", "/home/u/.config");
+    qputenv("XDG_CONFIG_DIRS", "/etc/xdg");
+    const QStringList system = {QStringLiteral("/home/u/.config/kesta9-uc/kesta9_uc.ini"),
+                                QStringLiteral("/etc/xdg/kesta9-uc/kesta9_uc.ini")};
+    struct Case {
+        const char *exeDir;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"/usr/bin/", true},        {"/usr/local/bin/", true},
+        {"/opt/kesta9-uc/", false}, {"/home/u/kesta9-uc/build/bin/", false},
+        {"/usrx/bin/", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exeDir);
+        const QString exeDir = QLatin1String(c.exeDir);
+        EXPECT_EQ(InstalledUnderUsr(exeDir), c.installed);
+        EXPECT_EQ(SettingsCandidates(exeDir),
+                  c.installed ? system
+                              : QStringList{exeDir + QStringLiteral("kesta9_uc.ini")} + system);
+        // With none there, the user's is named.
+        EXPECT_EQ(FindSettingsFile(exeDir), system.first());
     }
 }
 
@@ -380,6 +467,27 @@ TEST(LanguageTextsTest, EnglishFileIsTheBuiltInTexts) {
                     << entry.key.toStdString();
             }
         }
+    }
+}
+
+// A translated text takes the same values as the English one: every %1, %2… it fills in stands in
+// the Russian text too, and no other.
+TEST(LanguageTextsTest, RussianTextsTakeTheSamePlaceholders) {
+    const IniFile russian =
+        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"), CodePage::defaultPage());
+    auto placeholders = [](const QString &text) {
+        static const QRegularExpression marker(QStringLiteral("%[1-9]"));
+        QStringList found;
+        for (const QRegularExpressionMatch &match : marker.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        found.removeDuplicates();
+        return found;
+    };
+    for (const LanguageKey &entry : LanguageKeys()) {
+        EXPECT_EQ(placeholders(russian.ReadString(QStringLiteral("lang"), entry.key, QString())),
+                  placeholders(entry.english))
+            << entry.key.toStdString();
     }
 }
 } // namespace

@@ -721,7 +721,7 @@ private slots:
         QCOMPARE(readFile(file), readFile(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd")));
         QCOMPARE(window.statusText(1), QStringLiteral("File: ") + QDir::toNativeSeparators(file));
         QCOMPARE(program.dialogs->lastFilter,
-                 QStringLiteral("Application files (*.ucd)|*.ucd|All files (*.*)|*.*"));
+                 QStringLiteral("KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"));
 
         // Open a file of seven cells with five buttons: all seven are loaded.
         const QString seven = program.dir.filePath(QStringLiteral("seven.ucd"));

@@ -104,9 +104,10 @@ struct Program {
             QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
                         dir.filePath(QStringLiteral("kesta9_ru.lng")));
         // The user's settings and write log are in the program's folder, never in the home
-        // folder of whoever runs the tests.
+        // folder of whoever runs the tests, nor the machine's /etc/xdg.
         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TMainFrm>(dir.path() + u'/', std::move(fake));

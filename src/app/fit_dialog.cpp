@@ -110,7 +110,7 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     coefficientsLabel->setWordWrap(true);
     coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     plot->setWindowFlags(Qt::Widget);
-    plot->setTexts(text("PlotFrom"), text("PlotTo"), QString());
+    plot->setTexts(text("PlotFrom"), text("PlotTo"), QString(), text("DensityUnit"));
 
     useButton->setObjectName(QStringLiteral("FitUseBtn"));
     useButton->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "application.h"
 #include "base/text_rules.h"
 #include "files/file_io.h"
+#include "files/language_texts.h"
 #include "start_options.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,9 @@ int printOption(const StartOptions &options) {
         std::fputs(StartUsage().toUtf8().constData(), stdout);
         return 0;
     case StartOptions::Action::Paths:
-        std::fputs(PathsText(QCoreApplication::applicationDirPath() + u'/').toUtf8().constData(),
+        std::fputs(PathsText(QCoreApplication::applicationDirPath() + u'/', EnglishTexts())
+                       .toUtf8()
+                       .constData(),
                    stdout);
         return 0;
     case StartOptions::Action::BadUsage:
@@ -37,6 +40,9 @@ int printOption(const StartOptions &options) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The English texts until the window has read its language file: messages made while the
+    // program's files are looked for are English, never empty.
+    SetMessages(EnglishTexts().messages);
     QStringList arguments;
     // A file name that is not UTF-8 would name another file once read as text: it is told, and
     // nothing is opened.
@@ -60,8 +66,7 @@ int main(int argc, char *argv[]) {
         TMainFrm window; // placed in the middle of the screen
         window.show();
         if (!notUtf8.isEmpty()) {
-            KestaApplication::ShowError(
-                QStringLiteral("Cannot open '%1': the name is not UTF-8 text").arg(notUtf8));
+            KestaApplication::ShowError(Messages().rsNameNotUtf8.arg(notUtf8));
         } else if (!options.file.isEmpty()) {
             window.openFile(options.file);
         }

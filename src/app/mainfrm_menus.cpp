@@ -1,11 +1,11 @@
 // The menu bar with its shortcuts, the Help boxes and the plot of f(ρ).
 
+#include "about_text.h"
 #include "base/number_text.h"
 #include "device/hidapi/udev_rule.h"
 #include "fit_dialog.h"
 #include "main.h"
 #include "model/display_view.h"
-#include "model/instrument.h"
 #include "plot_view.h"
 #include "window_placement.h"
 
@@ -77,17 +77,10 @@ void TMainFrm::buildMenuBar() {
 
     QMenu *help = menu("HelpMenu");
     action(help, "AboutAct", {}, [this] {
-        dialogs->information(this, QStringLiteral("KESTA-9 UC"),
-                             QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n") +
-                                 Messages().rsAbout);
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });
     action(help, "UsbAccessAct", {}, [this] {
-        dialogs->information(
-            this, QStringLiteral("KESTA-9 UC"),
-            Messages().rsUsbAccess +
-                QStringLiteral("\n\necho '%1' | sudo tee /etc/udev/rules.d/60-kesta9-uc.rules\n"
-                               "sudo udevadm control --reload")
-                    .arg(UdevRule(Instrument::vendorName(), Instrument::productName())));
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"), UsbAccessHelp(appDir));
     });
 }
 
@@ -102,7 +95,8 @@ void TMainFrm::setTransfersEnabled(bool enabled) {
 void TMainFrm::showPlot() {
     if (!plot) {
         plot = new PlotView(this, plotFrom, plotTo);
-        plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected);
+        plot->setTexts(plotFromText, plotToText, Messages().rsNoCellSelected,
+                       languageTexts.control(QStringLiteral("DensityUnit")));
         // The first time beside the window, so that the curve and the editor are both in view.
         plot->adjustSize();
         if (const QScreen *screen = this->screen())

@@ -4,6 +4,7 @@
 #include "files/program_files.h"
 #include "main.h"
 #include "model/display_view.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -125,7 +127,8 @@ void TMainFrm::FormCreate() {
     updateRecentMenu();
 
     // The settings beside the program, else the user's; relative paths in them start at their
-    // folder.
+    // folder. Messages made meanwhile are English, until the language file is read.
+    SetMessages(EnglishTexts().messages);
     const ProgramFiles files = LocateProgramFiles(appDir);
     settingsDir = files.settingsDir;
     const Settings &settings = files.settings;
@@ -138,6 +141,11 @@ void TMainFrm::FormCreate() {
     logAppender = new WriteLogAppender(this);
 
     applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
+    // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
+    // as long as the window lives.
+    auto *qtTexts = new QTranslator(this);
+    if (LoadQtTranslations(*qtTexts, LanguageCode(settings.lang), FolderOf(files.languageFile)))
+        QCoreApplication::installTranslator(qtTexts);
 
     for (uint32_t i = 0; i < maxCells; ++i)
         cellButtons.push_back(CreateCellButton());

@@ -1,6 +1,7 @@
 // The instrument in the window: its arrival and removal, Read, Write (verified and logged) and
 // Compare with their progress.
 
+#include "device/hidapi/udev_rule.h"
 #include "device/write_record.h"
 #include "main.h"
 
@@ -32,7 +33,8 @@ void TMainFrm::HidControllerAccessProblem(const QString &message) {
     // The instrument in use is what panel 0 shows; a problem with another device can wait.
     if (transfers().device())
         return;
-    setStatus(0, Messages().rsNoAccess);
+    setStatus(0,
+              PackagedRuleInstalled(appDir) ? Messages().rsNoAccessPackage : Messages().rsNoAccess);
     statusPanels[0]->setToolTip(message);
 }
 

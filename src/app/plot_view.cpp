@@ -71,6 +71,8 @@ public:
     }
 
     QString noCellText;
+    // The density axis's label, in the language's unit.
+    QString densityAxisText = QStringLiteral("\u03C1, g/cm\u00B3");
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -224,7 +226,7 @@ std::optional<PlotView::Layout> PlotView::layout() const {
     }
     // The axes' labels, cut short with an ellipsis where the plot is narrower than they are.
     const QString densityText =
-        metrics.elidedText(QStringLiteral("\u03C1, g/cm\u00B3"), Qt::ElideRight, width - 2 * kGap);
+        metrics.elidedText(canvas->densityAxisText, Qt::ElideRight, width - 2 * kGap);
     const double densityWidth = metrics.horizontalAdvance(densityText);
     const double densityLeft = std::clamp(area.center().x() - densityWidth / 2, kGap,
                                           std::max(kGap, width - kGap - densityWidth));
@@ -248,7 +250,6 @@ PlotView::PlotView(QWidget *parent, double from, double to)
         box->setRange(-100.0, 100.0);
         box->setDecimals(4);
         box->setSingleStep(0.1);
-        box->setSuffix(QStringLiteral(" g/cm\u00B3"));
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] { resample(); });
     }
     fromBox->setValue(from);
@@ -269,10 +270,14 @@ PlotView::PlotView(QWidget *parent, double from, double to)
     layout->addWidget(canvas, 1);
 }
 
-void PlotView::setTexts(const QString &fromText, const QString &toText, const QString &noCell) {
+void PlotView::setTexts(const QString &fromText, const QString &toText, const QString &noCell,
+                        const QString &densityUnit) {
     fromLabel->setText(fromText);
     toLabel->setText(toText);
+    for (QDoubleSpinBox *box : {fromBox, toBox})
+        box->setSuffix(u' ' + densityUnit);
     canvas->noCellText = noCell;
+    canvas->densityAxisText = QStringLiteral("\u03C1, ") + densityUnit;
     canvas->update();
 }
 

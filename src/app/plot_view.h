@@ -33,8 +33,9 @@ public:
     // Measured points drawn over the curve (the fit dialog's), and the density range shown.
     void setPoints(const std::vector<FitPoint> &measured);
     void setRange(double from, double to);
-    // The texts the range's captions and the empty plot show.
-    void setTexts(const QString &fromText, const QString &toText, const QString &noCell);
+    // The texts the range's captions and the empty plot show, and the unit of the densities.
+    void setTexts(const QString &fromText, const QString &toText, const QString &noCell,
+                  const QString &densityUnit);
 
     // Where the drawing puts its parts at the plot's size and font now: the frame the curve is
     // drawn in, the round ticks of both axes with their labels, and the axes' own labels (the

@@ -1,5 +1,6 @@
 #include "start_options.h"
 
+#include "files/language_texts.h"
 #include "files/program_files.h"
 
 #include <QFileInfo>
@@ -38,12 +39,14 @@ QString VersionText(const char *program) {
     return QStringLiteral("%1 %2\n").arg(QLatin1String(program), QStringLiteral(KESTA_VERSION));
 }
 
-QString PathsText(const QString &exeDir) {
-    auto marked = [](const QString &path) {
-        return path + (QFileInfo(path).isFile() ? QString() : QStringLiteral(" (not there)"));
+QString PathsText(const QString &exeDir, const LanguageTexts &texts) {
+    auto text = [&texts](const char *key) { return texts.control(QString::fromLatin1(key)); };
+    auto marked = [&](const QString &path) {
+        return QFileInfo(path).isFile() ? path : path + u' ' + text("AboutNotThere");
     };
     const ProgramFiles files = LocateProgramFiles(exeDir);
-    return QStringLiteral("settings: %1\nlanguage: %2\nwrite log: %3\n")
-        .arg(marked(files.settingsFile), marked(files.languageFile),
-             files.writeLog.isEmpty() ? QStringLiteral("off") : files.writeLog);
+    return QStringLiteral("%1: %2\n%3: %4\n%5: %6\n")
+        .arg(text("AboutSettings"), marked(files.settingsFile), text("AboutLanguage"),
+             marked(files.languageFile), text("AboutWriteLog"),
+             files.writeLog.isEmpty() ? text("AboutLogOff") : files.writeLog);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct LanguageTexts;
+
 struct StartOptions {
     enum class Action { Window, Version, Help, Paths, BadUsage };
     Action action = Action::Window;
@@ -20,5 +22,7 @@ StartOptions ParseStartOptions(const QStringList &arguments);
 QString StartUsage();
 QString VersionText(const char *program);
 // Where the program looks for its files, from the folder of its executable (ending with a
-// separator): the settings file, the language files and the write log, each marked when missing.
-QString PathsText(const QString &exeDir);
+// separator): the settings file, the language files and the write log, each marked when missing,
+// with the names `texts` give them (--paths prints them in English, the About box in the
+// language chosen).
+QString PathsText(const QString &exeDir, const LanguageTexts &texts);

@@ -1,5 +1,7 @@
 #include "window_dialogs.h"
 
+#include "model/message_texts.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -60,7 +62,7 @@ void WindowDialogs::error(QWidget *parent, const QString &text) {
 bool WindowDialogs::confirm(QWidget *parent, const QString &text) {
     QString shown = text;
     shown.replace(u'\r', u'\n');
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), shown,
+    QMessageBox box(QMessageBox::Question, Messages().rsConfirm, shown,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);

@@ -10,6 +10,8 @@
 class QWidget;
 
 // The dialogs and boxes the window shows. Tests put their own answers in place of a person's.
+// Their standard buttons and the file dialogs speak the language of Qt's translations, which the
+// window installs; the titles it gives them come from the language file.
 class WindowDialogs {
 public:
     virtual ~WindowDialogs() = default;

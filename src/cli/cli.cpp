@@ -24,6 +24,11 @@ bool given(const QStringList &arguments, const CliOption &option) {
 
 CliContext makeContext(const CliCommand &command, CliArgs args, const QString &appDir,
                        std::FILE *out, std::FILE *err) {
+    // Every message is English, also those made while the settings and the language file are
+    // looked for. New cells take their default texts from the language file, as in the window;
+    // the messages stay English whatever the language: scripts read them.
+    MessageTexts texts = EnglishTexts().messages;
+    SetMessages(texts);
     ProgramFiles files = LocateProgramFiles(appDir);
     const QString pageName = args.value(cli_option::kCodepage).value_or(files.settings.codePage);
     const std::optional<CodePage> page = CodePage::byName(pageName);
@@ -31,8 +36,12 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
         throw UsageError("unknown code page '" + pageName.toStdString() + "' (known: " +
                          CodePage::knownNames().join(QStringLiteral(", ")).toStdString() + ")");
     }
-    // New cells take their default texts from the language file, as in the window.
-    SetMessages(LoadLanguageTexts(IniFile::load(files.languageFile, *page)).messages);
+    const MessageTexts chosen =
+        LoadLanguageTexts(IniFile::load(files.languageFile, *page)).messages;
+    texts.rsUserMenuCap = chosen.rsUserMenuCap;
+    texts.rsUserCap = chosen.rsUserCap;
+    texts.rsUserUnit = chosen.rsUserUnit;
+    SetMessages(texts);
     const QString format = args.value(cli_option::kFormat).value_or(QStringLiteral("ucd"));
     if (format != QLatin1String("ucd") && format != QLatin1String("json"))
         throw UsageError("--format takes ucd or json");

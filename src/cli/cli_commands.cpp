@@ -4,7 +4,7 @@ const std::vector<const CliCommand *> &CliCommands() {
     static const std::vector<const CliCommand *> commands = {
         &ConvertCommand(), &ShowCommand(), &LinesCommand(), &EvalCommand(),
         &DevicesCommand(), &ReadCommand(), &WriteCommand(), &VerifyCommand(),
-        &StationCommand(), &DiffCommand(), &LogCommand(),   &FitCommand(),
+        &StationCommand(), &DiffCommand(), &LogCommand(),   &FitCommand(),   &UdevRuleCommand(),
     };
     return commands;
 }

@@ -16,3 +16,4 @@ const CliCommand &StationCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
 const CliCommand &FitCommand();
+const CliCommand &UdevRuleCommand();

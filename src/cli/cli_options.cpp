@@ -62,6 +62,10 @@ const CliOption kSimInstruments{"sim-instruments", Value::Required, "N",
                                 "with --sim: N simulated instruments (SIM00001 …) arriving one "
                                 "after another, each leaving once written"};
 
+const CliOption kGroup{"group", Value::Required, "NAME",
+                       "the rule gives the instrument to the group NAME (for SSH, a service or a "
+                       "script) instead of the user at the seat"};
+
 const CliOption kVersion{"version", Value::None, nullptr, "the program's version"};
 const CliOption kHelp{"help", Value::None, nullptr, "this text"};
 } // namespace cli_option

@@ -51,6 +51,7 @@ extern const CliOption kVerify;
 extern const CliOption kLast;
 extern const CliOption kDegree;
 extern const CliOption kInto;
+extern const CliOption kGroup;
 extern const CliOption kCount;
 extern const CliOption kSimInstruments;
 

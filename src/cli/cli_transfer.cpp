@@ -3,6 +3,7 @@
 #include "base/text_rules.h"
 #include "device/hidapi/controller_factory.h"
 #include "device/hidapi/hidapi_controller.h"
+#include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
 #include "device/transfers.h"
 
@@ -187,7 +188,7 @@ QString ListDevices(const Settings &settings, bool simulated) {
     if (devices.isEmpty())
         text += QStringLiteral("no HID devices attached\n");
     if (cannotOpen)
-        problems << UdevRuleHint();
+        problems << UsbAccessHint();
     for (const QString &problem : problems)
         text += QStringLiteral("note: ") + problem + u'\n';
     return text;

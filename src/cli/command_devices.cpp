@@ -6,7 +6,9 @@
 namespace {
 Result<void> run(const CliContext &context) {
     context.files(); // none: a file given is bad usage
-    return context.show(ListDevices(context.settings, context.args.has(cli_option::kSim)).toUtf8());
+    // --sim, or the settings' simulator, as for read and write.
+    const bool simulated = context.args.has(cli_option::kSim) || context.settings.simulatorEnabled;
+    return context.show(ListDevices(context.settings, simulated).toUtf8());
 }
 } // namespace
 

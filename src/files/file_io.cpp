@@ -1,5 +1,7 @@
 #include "file_io.h"
 
+#include "model/message_texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +26,11 @@ QString systemError(int error) {
 }
 
 QString notRegular(mode_t mode) {
-    return S_ISDIR(mode) ? QStringLiteral("it is a folder")
-                         : QStringLiteral("it is not a regular file (a device, FIFO or socket)");
+    return S_ISDIR(mode) ? Messages().rsIsFolder : Messages().rsNotRegularFile;
 }
 
 QString tooLarge() {
-    return QStringLiteral("it holds more than %1 MiB").arg(kMaxInputBytes >> 20);
+    return Messages().rsTooLarge.arg(kMaxInputBytes >> 20);
 }
 
 // Reads `fd` to its end into `out`, expecting about `expected` bytes; false when it holds more
@@ -105,11 +106,11 @@ QString randomSuffix() {
 } // namespace
 
 QString FileReadError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot read '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+    return Messages().rsCannotRead.arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString FileWriteError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+    return Messages().rsCannotWrite.arg(QDir::toNativeSeparators(path), reason);
 }
 
 Result<int> OpenRegularFile(const QString &path, int flags) {

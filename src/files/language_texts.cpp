@@ -16,8 +16,8 @@ constexpr Default kControlDefaults[] = {
     {"WriteBtn", u"Write"},
     {"AddBtn", u"Add"},
     {"DelBtn", u"Delete"},
-    {"OpenDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
-    {"SaveDlg", u"Application files (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"OpenDlg", u"KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"},
+    {"SaveDlg", u"KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"},
     {"GroupBox1", u"Converting function"},
     {"GroupBox2", u"Value"},
     {"cbLarge", u"Large"},
@@ -88,6 +88,16 @@ constexpr Default kMenuDefaults[] = {
                          u"than the exact fit; degree %1 fits best."},
     {"FitTarget", u"Use puts these coefficients into cell %1 (%2):"},
     {"CoefEdit", u"Coefficient of %1"},
+    {"DensityUnit", u"g/cm\u00B3"},
+    {"AboutSettings", u"settings"},
+    {"AboutLanguage", u"language"},
+    {"AboutWriteLog", u"write log"},
+    {"AboutNotThere", u"(not there)"},
+    {"AboutLogOff", u"off"},
+    {"AboutLicence",
+     u"Copyright 2026 KESTA-9 UC developers. All rights reserved. This program may be used with "
+     u"KESTA-9 density meters; it may not be redistributed without the permission of its "
+     u"developers."},
 };
 
 struct MessageDefault {
@@ -112,15 +122,47 @@ const MessageDefault kMessageDefaults[] = {
     {"rsUserUnit", u"[no]", &MessageTexts::rsUserUnit},
     {"rsUserDataReadNo", u"Reading is not done", &MessageTexts::rsUserDataReadNo},
     {"rsNoAccess", u"No access: install 60-kesta9-uc.rules", &MessageTexts::rsNoAccess},
+    {"rsNoAccessPackage", u"No access: see Help > Linux USB access",
+     &MessageTexts::rsNoAccessPackage},
     {"rsSaveChanges", u"The cell list has been changed. Save the changes?",
      &MessageTexts::rsSaveChanges},
     {"rsUntitled", u"untitled", &MessageTexts::rsUntitled},
     {"rsNoCellSelected", u"Select a cell to see its curve.", &MessageTexts::rsNoCellSelected},
     {"rsAbout", u"Configures the user cells of the KESTA-9 density meter.", &MessageTexts::rsAbout},
     {"rsUsbAccess",
-     u"To use the instrument without root, install the udev rule once and plug the instrument "
-     u"in again:",
+     u"This copy of the program was not installed by its package, so no udev rule lets "
+     u"you use the instrument without root yet. Install one once, under a name of its "
+     u"own, then plug the instrument in again:",
      &MessageTexts::rsUsbAccess},
+    {"rsUsbAccessPackage",
+     u"The package's udev rule, /usr/lib/udev/rules.d/60-kesta9-uc.rules, lets the user "
+     u"at the machine's local seat use an instrument that tells the USB strings KALDOR "
+     u"and KESTA-9. When there is no access, the cause is one of these two:",
+     &MessageTexts::rsUsbAccessPackage},
+    {"rsUsbAccessRemote",
+     u"You are not at the local seat (SSH, a service, a production-line script). Give "
+     u"the instrument to a group, add the user to it (log in again), then plug the "
+     u"instrument in again:",
+     &MessageTexts::rsUsbAccessRemote},
+    {"rsUsbAccessStrings",
+     u"The instrument tells other USB strings, which the settings name ([CheckOut] "
+     u"VName and PName). Install a rule for the settings' strings, then plug the "
+     u"instrument in again:",
+     &MessageTexts::rsUsbAccessStrings},
+    {"rsAccessHint",
+     u"no udev rule gives access yet: install one with \"kesta9-uc-cli udev-rule | sudo "
+     u"tee /etc/udev/rules.d/61-kesta9-uc-local.rules\" and \"sudo udevadm control "
+     u"--reload\", then plug the instrument in again (from SSH, a service or a script: "
+     u"\"udev-rule --group GROUP\", the user in GROUP)",
+     &MessageTexts::rsAccessHint},
+    {"rsAccessHintPackage",
+     u"the package's udev rule gives access only to the user at the local seat, and "
+     u"only to the USB strings KALDOR and KESTA-9: from SSH, a service or a script, "
+     u"install \"kesta9-uc-cli udev-rule --group GROUP\" as "
+     u"/etc/udev/rules.d/61-kesta9-uc-local.rules and add the user to GROUP; for other "
+     u"strings named by the settings, install \"kesta9-uc-cli udev-rule\" there; then "
+     u"\"sudo udevadm control --reload\" and plug the instrument in again",
+     &MessageTexts::rsAccessHintPackage},
     {"rsWriteDiffers", u"Writing is done, but the instrument holds other cells",
      &MessageTexts::rsWriteDiffers},
     {"rsReadBackNo", u"Writing is done, but reading the cells back is not done",
@@ -144,6 +186,33 @@ const MessageDefault kMessageDefaults[] = {
      &MessageTexts::rsTransferRunning},
     {"rsWait", u"Wait", &MessageTexts::rsWait},
     {"rsStop", u"Stop", &MessageTexts::rsStop},
+    {"rsConfirm", u"Confirm", &MessageTexts::rsConfirm},
+    {"rsCannotRead", u"Cannot read '%1': %2", &MessageTexts::rsCannotRead},
+    {"rsCannotWrite", u"Cannot write '%1': %2", &MessageTexts::rsCannotWrite},
+    {"rsIsFolder", u"it is a folder", &MessageTexts::rsIsFolder},
+    {"rsNotRegularFile", u"it is not a regular file (a device, FIFO or socket)",
+     &MessageTexts::rsNotRegularFile},
+    {"rsTooLarge", u"it holds more than %1 MiB", &MessageTexts::rsTooLarge},
+    {"rsNoCellBlock", u"it holds no cell block (no line with \"--->\"), so it is not a .ucd file",
+     &MessageTexts::rsNoCellBlock},
+    {"rsNameNotUtf8", u"Cannot open '%1': the name is not UTF-8 text",
+     &MessageTexts::rsNameNotUtf8},
+    {"rsLogFolder", u"its folder cannot be made", &MessageTexts::rsLogFolder},
+    {"rsLogLocked", u"another program has held it locked for %1 s", &MessageTexts::rsLogLocked},
+    {"rsMeasurementLine", u"line %1: a density and a value expected, not \"%2\"",
+     &MessageTexts::rsMeasurementLine},
+    {"rsNoMeasurements", u"no measurements: each line holds a density and a value",
+     &MessageTexts::rsNoMeasurements},
+    {"rsFitDegreeRange", u"the degree must be 0 to 4, not %1", &MessageTexts::rsFitDegreeRange},
+    {"rsFitNotFinite", u"point %1: the density and the value must be finite numbers",
+     &MessageTexts::rsFitNotFinite},
+    {"rsFitTooFewPoints", u"a polynomial of degree %1 needs at least %2 points; there are %3",
+     &MessageTexts::rsFitTooFewPoints},
+    {"rsFitSameDensity", u"points %1 and %2 have the same density %3",
+     &MessageTexts::rsFitSameDensity},
+    {"rsFitBeyond", u"the coefficients of degree %1 lie beyond the instrument's numbers",
+     &MessageTexts::rsFitBeyond},
+    {"rsFitNoPoints", u"there are no points to fit", &MessageTexts::rsFitNoPoints},
 };
 
 const QString kSection = QStringLiteral("lang");
@@ -159,9 +228,13 @@ QString LanguageTexts::control(const QString &key) const {
     return QString();
 }
 
+QString LanguageCode(const QString &langSetting) {
+    return UpperAscii(langSetting) == QLatin1String("RU") ? QStringLiteral("ru")
+                                                          : QStringLiteral("en");
+}
+
 QString LanguageFileName(const QString &langSetting) {
-    return UpperAscii(langSetting) == QLatin1String("RU") ? QStringLiteral("kesta9_ru.lng")
-                                                          : QStringLiteral("kesta9_en.lng");
+    return QStringLiteral("kesta9_%1.lng").arg(LanguageCode(langSetting));
 }
 
 std::vector<LanguageKey> LanguageKeys() {

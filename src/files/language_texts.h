@@ -24,8 +24,9 @@ struct LanguageTexts {
     QString control(const QString &key) const;
 };
 
-// The language file chosen by the Lang setting: "kesta9_ru.lng" when it reads RU (ASCII letter
-// case ignored), "kesta9_en.lng" otherwise.
+// The language chosen by the Lang setting: "ru" when it reads RU (ASCII letter case ignored), "en"
+// otherwise; and its language file, "kesta9_ru.lng" or "kesta9_en.lng".
+QString LanguageCode(const QString &langSetting);
 QString LanguageFileName(const QString &langSetting);
 
 // Loads the texts from section "lang" of the language file.

@@ -1,6 +1,7 @@
 #include "measurement_table.h"
 
 #include "base/number_text.h"
+#include "model/message_texts.h"
 
 #include <QRegularExpression>
 
@@ -55,13 +56,11 @@ Result<std::vector<FitPoint>> ParseMeasurements(const QString &text) {
         const std::optional<double> value =
             fields.texts.size() == 2 ? read(fields.texts[1]) : std::nullopt;
         if (!density || !value) {
-            return Error{QStringLiteral("line %1: a density and a value expected, not \"%2\"")
-                             .arg(number + 1)
-                             .arg(lines[number].trimmed())};
+            return Error{Messages().rsMeasurementLine.arg(number + 1).arg(lines[number].trimmed())};
         }
         points.push_back({*density, *value});
     }
     if (points.empty())
-        return Error{QStringLiteral("no measurements: each line holds a density and a value")};
+        return Error{Messages().rsNoMeasurements};
     return points;
 }

@@ -14,12 +14,42 @@ QString XdgFolder(const char *variable, const char *fallback) {
     return QDir::homePath() + u'/' + QLatin1String(fallback);
 }
 
+QStringList XdgConfigDirs() {
+    QStringList folders;
+    const QStringList listed =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+    for (const QString &folder : listed) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg");
+    return folders;
+}
+
+bool InstalledUnderUsr(const QString &exeDir) {
+    return QDir::cleanPath(exeDir).startsWith(QLatin1String("/usr/"));
+}
+
+QStringList SettingsCandidates(const QString &exeDir) {
+    const QString inFolder = QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
+    QStringList candidates;
+    if (!InstalledUnderUsr(exeDir))
+        candidates << exeDir + QLatin1String(Settings::kFileName);
+    candidates << XdgFolder("XDG_CONFIG_HOME", ".config") + inFolder;
+    for (const QString &folder : XdgConfigDirs())
+        candidates << folder + inFolder;
+    return candidates;
+}
+
 QString FindSettingsFile(const QString &exeDir) {
-    const QString beside = exeDir + QLatin1String(Settings::kFileName);
-    if (QFileInfo(beside).isFile())
-        return beside;
-    return XdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/kesta9-uc/") +
-           QLatin1String(Settings::kFileName);
+    const QStringList candidates = SettingsCandidates(exeDir);
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    // None there: the user's, where one would be made.
+    return candidates.at(InstalledUnderUsr(exeDir) ? 0 : 1);
 }
 
 QString FolderOf(const QString &file) {

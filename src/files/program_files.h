@@ -2,21 +2,35 @@
 
 // Where the program finds its files. The portable layout keeps the settings and the language
 // files beside the executable, and comes first. Installed under a prefix (the executables in
-// <prefix>/bin), the settings are the user's, in $XDG_CONFIG_HOME/kesta9-uc/, and the language
-// files lie in <prefix>/share/kesta9-uc/. Nothing is ever written beside the executable: the
-// write log goes to the user's state folder.
+// <prefix>/bin), the settings are the user's, in $XDG_CONFIG_HOME/kesta9-uc/, else the
+// system's, in each folder of $XDG_CONFIG_DIRS (/etc/xdg/kesta9-uc/), and the language files
+// lie in <prefix>/share/kesta9-uc/. Installed under /usr (by the package), nothing beside the
+// executable counts: /usr/bin holds no settings. Nothing is ever written beside the executable:
+// the write log goes to the user's state folder.
 
 #include "settings.h"
 
 #include <QString>
+#include <QStringList>
 
 // The user's folder named by the XDG variable `variable` (such as XDG_CONFIG_HOME), else
 // `fallback` under the home folder (such as ".config"); a relative value counts as unset.
 QString XdgFolder(const char *variable, const char *fallback);
 
-// The settings file to read: kesta9_uc.ini beside the executable (`exeDir`, ending with a
-// separator) when it is a file there, else $XDG_CONFIG_HOME/kesta9-uc/kesta9_uc.ini (which need
-// not exist).
+// The system's configuration folders: those of $XDG_CONFIG_DIRS, separated by ':', the relative
+// ones left out; /etc/xdg when none is left.
+QStringList XdgConfigDirs();
+
+// Whether the executable's folder `exeDir` lies under /usr, where the package installs it.
+bool InstalledUnderUsr(const QString &exeDir);
+
+// The settings files looked for, in order: kesta9_uc.ini beside the executable (`exeDir`, ending
+// with a separator) unless it lies under /usr, then $XDG_CONFIG_HOME/kesta9-uc/kesta9_uc.ini,
+// then kesta9-uc/kesta9_uc.ini in each folder of XdgConfigDirs().
+QStringList SettingsCandidates(const QString &exeDir);
+
+// The settings file to read: the first of SettingsCandidates() that is a file, else the user's
+// (which need not exist).
 QString FindSettingsFile(const QString &exeDir);
 
 // The folder of a file, ending with a separator: where the relative paths in a settings file

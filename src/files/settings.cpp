@@ -5,10 +5,12 @@
 
 Settings ReadSettings(const IniFile &file) {
     Settings settings;
-    settings.vendorName = UpperAscii(
-        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"), settings.vendorName));
-    settings.productName = UpperAscii(
-        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"), settings.productName));
+    settings.vendorNameGiven =
+        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("VName"), settings.vendorName);
+    settings.productNameGiven =
+        file.ReadString(QStringLiteral("CheckOut"), QStringLiteral("PName"), settings.productName);
+    settings.vendorName = UpperAscii(settings.vendorNameGiven);
+    settings.productName = UpperAscii(settings.productNameGiven);
     const int32_t max = file.ReadInteger(QStringLiteral("UC"), QStringLiteral("max"),
                                          static_cast<int32_t>(Settings::kDefaultMaxCells));
     settings.maxCells = max < 0 || static_cast<uint32_t>(max) > Settings::kMostCells

@@ -17,6 +17,9 @@ struct Settings {
 
     QString vendorName = Instrument::vendorName();   // upper-cased
     QString productName = Instrument::productName(); // upper-cased
+    // The same as the file writes them, before upper-casing.
+    QString vendorNameGiven = Instrument::vendorName();
+    QString productNameGiven = Instrument::productName();
     uint32_t maxCells = kDefaultMaxCells;
     QString lang = QStringLiteral("en");
     // The single-byte code page of .ucd files and of the instrument's texts.

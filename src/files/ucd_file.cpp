@@ -1,6 +1,7 @@
 #include "ucd_file.h"
 
 #include "base/number_text.h"
+#include "model/message_texts.h"
 #include "ucd_stream.h"
 
 #include <QBuffer>
@@ -60,10 +61,8 @@ Result<Measurand_list> ReadUcd(QIODevice &device, const QString &name, const Cod
     }
     if (!reader.readError().isEmpty())
         return Error{FileReadError(name, reader.readError())};
-    if (cells.count() == 0 && reader.sawBytes()) {
-        return Error{FileReadError(name, QStringLiteral("it holds no cell block (no line with "
-                                                        "\"--->\"), so it is not a .ucd file"))};
-    }
+    if (cells.count() == 0 && reader.sawBytes())
+        return Error{FileReadError(name, Messages().rsNoCellBlock)};
     return cells;
 }
 

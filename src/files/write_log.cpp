@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "json_cells.h"
 #include "json_reader.h"
+#include "model/message_texts.h"
 #include "program_files.h"
 
 #include <QDir>
@@ -146,7 +147,7 @@ bool lockWithin(int fd, int waitMs, int &error) {
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int lockWaitMs) {
     auto fail = [&path](const QString &reason) { return Error{FileWriteError(path, reason)}; };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(QStringLiteral("its folder cannot be made"));
+        return fail(Messages().rsLogFolder);
     // Only a regular file, or none yet; opened for reading too, for its last byte.
     const Result<int> opened = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT | O_NOCTTY);
     if (!opened)
@@ -157,10 +158,8 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     int error = 0;
     if (!lockWithin(fd, lockWaitMs, error)) {
         ::close(fd);
-        return fail(error == EWOULDBLOCK
-                        ? QStringLiteral("another program has held it locked for %1 s")
-                              .arg(lockWaitMs / 1000.0)
-                        : systemError(error));
+        return fail(error == EWOULDBLOCK ? Messages().rsLogLocked.arg(lockWaitMs / 1000.0)
+                                         : systemError(error));
     }
     QByteArray line = WriteLogLine(entry) + '\n';
     const off_t end = ::lseek(fd, 0, SEEK_END);

@@ -3,11 +3,12 @@
 #include <QString>
 
 // The program's message texts, named by their language keys. They are empty until start-up
-// (or the CLI) loads the language file and installs them with SetMessages(); afterwards they are
-// only read.
+// (or the CLI) installs them with SetMessages(): the English texts first, then those of the
+// language file once it is read; afterwards they are only read. The core's messages (a file that
+// cannot be read, a fit that cannot be made) come from them too.
 //
-// Threads: SetMessages() runs once on the main thread before any worker thread exists; Messages()
-// may then be read from any thread without a lock.
+// Threads: SetMessages() runs on the main thread while no worker thread exists; Messages() may
+// then be read from any thread without a lock.
 struct MessageTexts {
     QString rsNoDevice;
     QString rsEmpty;
@@ -22,17 +23,28 @@ struct MessageTexts {
     QString rsUserUnit;
     // Shown when a read did not end as it may (the instrument went away, a cell broke off).
     QString rsUserDataReadNo;
-    // Shown while a HID device is seen but cannot be used for want of access rights.
+    // Shown while a HID device is seen but cannot be used for want of access rights: by a build
+    // or a copied folder, by the program the package installed.
     QString rsNoAccess;
+    QString rsNoAccessPackage;
     // The question before a changed list is set aside (closing, Open, Read).
     QString rsSaveChanges;
     // The window's title while the list has no file.
     QString rsUntitled;
     // The plot's text while no cell is selected.
     QString rsNoCellSelected;
-    // Help: what the program is for; how to use the instrument without root.
+    // Help: what the program is for; how to use the instrument without root: a build or a copied
+    // folder installs a rule; the package's rule, and the two causes that leave it without
+    // effect (not at the local seat; other USB strings), each with its mend.
     QString rsAbout;
     QString rsUsbAccess;
+    QString rsUsbAccessPackage;
+    QString rsUsbAccessRemote;
+    QString rsUsbAccessStrings;
+    // The one-line hint after a device that cannot be opened (the CLI, the status bar's tooltip):
+    // by a build or a copied folder, by the program the package installed.
+    QString rsAccessHint;
+    QString rsAccessHintPackage;
     // After a verified write: the cells read back differ, or could not be read back.
     QString rsWriteDiffers;
     QString rsReadBackNo;
@@ -58,6 +70,31 @@ struct MessageTexts {
     QString rsTransferRunning;
     QString rsWait;
     QString rsStop;
+    // The title of the window's confirmation question.
+    QString rsConfirm;
+    // A file that cannot be read or written: its name, then the reason (%1, %2); the reasons the
+    // program finds itself (the system's own come from the system).
+    QString rsCannotRead;
+    QString rsCannotWrite;
+    QString rsIsFolder;
+    QString rsNotRegularFile;
+    QString rsTooLarge;
+    QString rsNoCellBlock;
+    // A file named on the command line whose name is no UTF-8 text.
+    QString rsNameNotUtf8;
+    // Why the write log takes no entry, besides the system's reasons.
+    QString rsLogFolder;
+    QString rsLogLocked;
+    // A table of measurements that cannot be read.
+    QString rsMeasurementLine;
+    QString rsNoMeasurements;
+    // Why a polynomial cannot be fitted to the measurements.
+    QString rsFitDegreeRange;
+    QString rsFitNotFinite;
+    QString rsFitTooFewPoints;
+    QString rsFitSameDensity;
+    QString rsFitBeyond;
+    QString rsFitNoPoints;
 };
 
 const MessageTexts &Messages();

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "measurand.h"
+#include "message_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,20 +128,14 @@ double largestResidual(const std::vector<FitPoint> &points, const Measurand::Coe
 
 Result<void> check(const std::vector<FitPoint> &points, int degree) {
     if (degree < 0 || degree > PolynomialFit::kMaxDegree)
-        return Error{QStringLiteral("the degree must be 0 to 4, not %1").arg(degree)};
+        return Error{Messages().rsFitDegreeRange.arg(degree)};
     for (size_t i = 0; i < points.size(); ++i) {
         if (!std::isfinite(points[i].density) || !std::isfinite(points[i].value)) {
-            return Error{QStringLiteral("point %1: the density and the value must be finite "
-                                        "numbers")
-                             .arg(i + 1)};
+            return Error{Messages().rsFitNotFinite.arg(i + 1)};
         }
     }
     if (points.size() < static_cast<size_t>(degree) + 1) {
-        return Error{QStringLiteral("a polynomial of degree %1 needs at least %2 points; there "
-                                    "are %3")
-                         .arg(degree)
-                         .arg(degree + 1)
-                         .arg(points.size())};
+        return Error{Messages().rsFitTooFewPoints.arg(degree).arg(degree + 1).arg(points.size())};
     }
     std::vector<size_t> order(points.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -150,10 +145,8 @@ Result<void> check(const std::vector<FitPoint> &points, int degree) {
         const size_t a = std::min(order[i - 1], order[i]);
         const size_t b = std::max(order[i - 1], order[i]);
         if (points[a].density == points[b].density) {
-            return Error{QStringLiteral("points %1 and %2 have the same density %3")
-                             .arg(a + 1)
-                             .arg(b + 1)
-                             .arg(QString::fromLatin1(ShortestNumber(points[a].density)))};
+            return Error{Messages().rsFitSameDensity.arg(a + 1).arg(b + 1).arg(
+                QString::fromLatin1(ShortestNumber(points[a].density)))};
         }
     }
     return {};
@@ -212,9 +205,7 @@ Result<PolynomialFit> FitPolynomial(const std::vector<FitPoint> &points, int deg
     for (const auto &candidate : {plain, stepwise}) {
         for (const float c : candidate) {
             if (!std::isfinite(c)) {
-                return Error{QStringLiteral("the coefficients of degree %1 lie beyond the "
-                                            "instrument's numbers")
-                                 .arg(degree)};
+                return Error{Messages().rsFitBeyond.arg(degree)};
             }
         }
     }
@@ -257,8 +248,7 @@ Result<FitsByDegree> FitEveryDegree(const std::vector<FitPoint> &points) {
                      [](const auto &fit) { return fit.has_value(); })) {
         const auto failed = std::find_if(all.problems.begin(), all.problems.end(),
                                          [](const QString &problem) { return !problem.isEmpty(); });
-        return Error{failed != all.problems.end() ? *failed
-                                                  : QStringLiteral("there are no points to fit")};
+        return Error{failed != all.problems.end() ? *failed : Messages().rsFitNoPoints};
     }
     return all;
 }

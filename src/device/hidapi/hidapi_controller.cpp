@@ -1,6 +1,7 @@
 #include "hidapi_controller.h"
 
 #include "device/report_framing.h"
+#include "udev_rule.h"
 
 #include <QTimer>
 
@@ -51,11 +52,6 @@ bool accessDenied(const QByteArray &path) {
     return ::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 } // namespace
-
-QString UdevRuleHint() {
-    return QStringLiteral("install packaging/60-kesta9-uc.rules into /etc/udev/rules.d/ and "
-                          "plug the instrument in again, so that it can be used without root");
-}
 
 HidapiDevice::HidapiDevice(const HidDeviceInfo &info, QObject *parent)
     : HidDevice(parent), info(info) {}
@@ -174,7 +170,7 @@ void HidapiController::apply(const HidDeviceInfos &present) {
                                     .arg(device->Path())
                                     .arg(info.vendorId, 4, 16, QLatin1Char('0'))
                                     .arg(info.productId, 4, 16, QLatin1Char('0'))
-                                    .arg(UdevRuleHint()));
+                                    .arg(UsbAccessHint()));
         }
         emit DeviceArrival(device);
     }
@@ -201,7 +197,7 @@ bool HidapiController::CheckOut(HidDevice *device) {
     if (!own || !attached.contains(own) || own->isOpen())
         return false;
     if (const Result<void> opened = own->open(); !opened) {
-        reportAccessProblem(own, opened.error() + QStringLiteral("; ") + UdevRuleHint());
+        reportAccessProblem(own, opened.error() + QStringLiteral("; ") + UsbAccessHint());
         return false;
     }
     if (own->OutputReportByteLength() < kMinOutputReportLength) {

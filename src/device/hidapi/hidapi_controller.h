@@ -92,6 +92,3 @@ private:
     std::unique_ptr<HidWatcher> watcher;
     QList<HidapiDevice *> attached; // in the order they were found
 };
-
-// The hint shown where a device is seen but cannot be used for want of access rights.
-QString UdevRuleHint();

@@ -1,8 +1,47 @@
 #pragma once
 
-#include <QString>
+// The udev rules that let a user open the instrument's hidraw node without root, and the hint
+// shown where a device is seen but cannot be opened.
 
-// The udev rule that lets the user at the machine's seat open the instrument's hidraw node
-// without root: it matches the USB strings the instrument tells and tags the node "uaccess". The
-// package installs it as 60-kesta9-uc.rules; Help > Linux USB access shows it.
-QString UdevRule(const QString &vendor, const QString &product);
+#include "base/result.h"
+
+#include <QString>
+#include <QStringList>
+
+// The package installs its rule as <prefix>/lib/udev/rules.d/60-kesta9-uc.rules. A rule of one's
+// own goes to /etc/udev/rules.d/ under another name (kLocalRuleFile): a file of the packaged
+// rule's name there would hide the packaged rule and stay behind when the package is purged. Both
+// names sort before 73-seat-late.rules, which turns the uaccess tag into access rights.
+inline constexpr const char *kPackagedRuleName = "60-kesta9-uc.rules";
+inline constexpr const char *kLocalRuleFile = "/etc/udev/rules.d/61-kesta9-uc-local.rules";
+
+// The rule that matches the hidraw node of a USB device whose manufacturer string is one of
+// `vendors` and whose product string is one of `products` (each list joined by '|', one of each
+// kept), and gives it to the user at the machine's seat (TAG "uaccess"), or, with a `group`, to
+// the members of that group (GROUP, MODE 0660) wherever they are logged in: over SSH, as a
+// service or a script. Fails, naming the text, when a string cannot stand in a rule (empty, or
+// holding '"', '\', '|', '$', '%' or a control character; the glob characters '*', '?', '['
+// are matched as themselves) or the group is no group name.
+Result<QString> UdevRule(const QStringList &vendors, const QStringList &products,
+                         const QString &group = QString());
+
+// Whether `name` is a group name as Debian allows it: a lower-case letter or '_', then up to 31
+// lower-case letters, digits, '_' or '-' (a final '$' allowed).
+bool IsGroupName(const QString &name);
+
+// Whether the program at `exeDir` (ending with a separator) came with the packaged rule: the
+// package's layout puts it in ../lib/udev/rules.d/ beside the program's bin folder. A build or a
+// copied folder has none.
+bool PackagedRuleInstalled(const QString &exeDir);
+
+// The hint shown where a device is seen but cannot be opened, in the messages' language: for
+// the package, why its rule may not apply (not at the local seat; other USB strings) and what
+// to do; for a build or a copied folder, how to install a rule. Without `exeDir`, the running
+// program's folder.
+QString UsbAccessHint(const QString &exeDir = QString());
+
+// The Help text on USB access for the program at `exeDir`, in the messages' language: for the
+// package, its rule and the two causes that leave it without effect, each with the commands
+// that mend it; for a build or a copied folder, the commands that install a rule, for the seat
+// and for a group. The commands run this program's kesta9-uc-cli and write kLocalRuleFile.
+QString UsbAccessHelp(const QString &exeDir);

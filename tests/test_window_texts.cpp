@@ -1,0 +1,360 @@
+// The window in the language the settings choose, run offscreen: Qt's own boxes and file dialogs
+// as they really open, the core's messages, the units of the plots, the file filter and the
+// About box.
+
+#include "app/application.h"
+#include "app/fit_dialog.h"
+#include "app/plot_view.h"
+#include "app/qt_translations.h"
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+const QByteArray kRussian = "[UC]\nLang=RU\n";
+
+// What a modal box or dialog showed while it was open: its title, the texts of its buttons
+// (sorted, mnemonics left out) and, for a file dialog, its filters. The dialog is closed once read.
+struct Shown {
+    QString title;
+    QStringList buttons;
+    QStringList filters;
+};
+
+Shown whileOpen(const std::function<void()> &open) {
+    Shown shown;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        shown.title = dialog->windowTitle();
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && !button->text().isEmpty())
+                shown.buttons << QString(button->text()).remove(u'&');
+        }
+        shown.buttons.sort();
+        if (const auto *files = qobject_cast<QFileDialog *>(dialog))
+            shown.filters = files->nameFilters();
+        dialog->done(QDialog::Rejected);
+    });
+    poll.start(10);
+    open();
+    if (!seen)
+        qWarning("no dialog was shown");
+    return shown;
+}
+
+QStringList sorted(QStringList texts) {
+    texts.sort();
+    return texts;
+}
+
+void mkfifoAt(const QString &path) {
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+} // namespace
+
+class WindowTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A message made before the language is loaded (a settings file looked for and not found)
+    // has its English text, never an empty one that leaves its values out.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^QString::arg"))); }
+
+    void messagesBeforeTheLanguageIsRead() {
+        SetMessages(MessageTexts{}); // as when the program starts
+        Program program;             // no settings file: reading it fails, and that is passed over
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+    }
+
+    void qtTranslationsBesideTheLanguageFilesComeFirst_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("loaded"); // the file loaded: "beside", "qt" or none
+        QTest::addRow("ru, a copy beside")
+            << QStringLiteral("ru") << true << QStringLiteral("beside");
+        QTest::addRow("ru, none beside") << QStringLiteral("ru") << false << QStringLiteral("qt");
+        QTest::addRow("en, Qt's own") << QStringLiteral("en") << true << QString();
+    }
+
+    void qtTranslationsBesideTheLanguageFilesComeFirst() {
+        QFETCH(QString, code);
+        QFETCH(bool, beside);
+        QFETCH(QString, loaded);
+        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        const QString qtFile = qtFolder + QStringLiteral("/qtbase_ru.qm");
+        QVERIFY2(QFileInfo::exists(qtFile), "Qt's translations are missing: tools/install-deps");
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("qtbase_%1.qm").arg(code));
+        if (beside)
+            QVERIFY(QFile::copy(qtFolder + QStringLiteral("/qtbase_%1.qm").arg(code), copy));
+        QTranslator translator;
+        QCOMPARE(LoadQtTranslations(translator, code, folder.path() + u'/'), !loaded.isEmpty());
+        const QString expected = loaded == QLatin1String("beside") ? copy
+                                 : loaded == QLatin1String("qt")   ? qtFile
+                                                                   : QString();
+        QCOMPARE(QFileInfo(translator.filePath()).canonicalFilePath(),
+                 QFileInfo(expected).canonicalFilePath());
+    }
+
+    // The real boxes of the window, with the titles and standard buttons of its language. The
+    // English rows come after the Russian ones: Qt's texts go with the window that chose them.
+    void boxesSpeakTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+        const QString cancel = QStringLiteral("Отмена");
+        QTest::addRow("ru confirm")
+            << kRussian << QStringLiteral("confirm") << QStringLiteral("Подтверждение")
+            << QStringList{QStringLiteral("OK"), cancel};
+        QTest::addRow("ru save question")
+            << kRussian << QStringLiteral("askSave") << QStringLiteral("KESTA-9 UC")
+            << QStringList{QStringLiteral("Сохранить"), QStringLiteral("Отклонить"), cancel};
+        QTest::addRow("ru transfer question")
+            << kRussian << QStringLiteral("askTransfer") << QStringLiteral("KESTA-9 UC")
+            << QStringList{QStringLiteral("Ждать"), QStringLiteral("Остановить"), cancel};
+        QTest::addRow("ru error") << kRussian << QStringLiteral("error")
+                                  << QStringLiteral("KESTA-9 UC")
+                                  << QStringList{QStringLiteral("OK")};
+        QTest::addRow("ru differences")
+            << kRussian << QStringLiteral("table") << QStringLiteral("KESTA-9 UC")
+            << QStringList{QStringLiteral("Закрыть")};
+        QTest::addRow("en confirm")
+            << QByteArray() << QStringLiteral("confirm") << QStringLiteral("Confirm")
+            << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")};
+        QTest::addRow("en save question")
+            << QByteArray() << QStringLiteral("askSave") << QStringLiteral("KESTA-9 UC")
+            << QStringList{QStringLiteral("Save"), QStringLiteral("Discard"),
+                           QStringLiteral("Cancel")};
+        QTest::addRow("en differences")
+            << QByteArray() << QStringLiteral("table") << QStringLiteral("KESTA-9 UC")
+            << QStringList{QStringLiteral("Close")};
+    }
+
+    void boxesSpeakTheChosenLanguage() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, box);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+        Program program(ini, true, true);
+        QWidget *window = program.window.get();
+        WindowDialogs real;
+        const Shown shown = whileOpen([&] {
+            if (box == QLatin1String("confirm"))
+                real.confirm(window, Messages().rsWriteConfirm);
+            else if (box == QLatin1String("askSave"))
+                real.askSave(window, Messages().rsSaveChanges);
+            else if (box == QLatin1String("askTransfer"))
+                real.askTransfer(window, Messages().rsTransferRunning, Messages().rsWait,
+                                 Messages().rsStop);
+            else if (box == QLatin1String("error"))
+                real.error(window, Messages().rsFitNoCell);
+            else
+                real.table(window, Messages().rsCompareDiffers, {{QStringLiteral("1")}, {}});
+        });
+        QCOMPARE(shown.title, title);
+        QCOMPARE(shown.buttons, sorted(buttons));
+    }
+
+    // Open and Save as they really open: Qt's file dialog in the window's language, with the
+    // window's filter for cell lists.
+    void fileDialogsSpeakTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("accept");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QStringList>("filters");
+        const QStringList russian{QStringLiteral("Списки ячеек KESTA-9 (*.ucd)"),
+                                  QStringLiteral("Все файлы (*)")};
+        const QStringList english{QStringLiteral("KESTA-9 cell lists (*.ucd)"),
+                                  QStringLiteral("All files (*)")};
+        QTest::addRow("ru open") << kRussian << false << QStringLiteral("Открыть")
+                                 << QStringLiteral("Открыть") << QStringLiteral("Отмена")
+                                 << russian;
+        QTest::addRow("ru save") << kRussian << true << QStringLiteral("Сохранить как")
+                                 << QStringLiteral("Сохранить") << QStringLiteral("Отмена")
+                                 << russian;
+        QTest::addRow("en open") << QByteArray() << false << QStringLiteral("Open")
+                                 << QStringLiteral("Open") << QStringLiteral("Cancel") << english;
+        QTest::addRow("en save") << QByteArray() << true << QStringLiteral("Save As")
+                                 << QStringLiteral("Save") << QStringLiteral("Cancel") << english;
+    }
+
+    void fileDialogsSpeakTheChosenLanguage() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, save);
+        QFETCH(QString, title);
+        QFETCH(QString, accept);
+        QFETCH(QString, cancel);
+        QFETCH(QStringList, filters);
+        Program program(ini, true, true);
+        // The filter the window hands its dialog, shown by the real one.
+        program.click(save ? "SaveBtn" : "OpenBtn");
+        const QString filter = program.dialogs->lastFilter;
+        WindowDialogs real;
+        const Shown shown = whileOpen([&] {
+            if (save)
+                real.saveFileName(program.window.get(), QString(), filter);
+            else
+                real.openFileName(program.window.get(), program.dir.path(), filter);
+        });
+        QCOMPARE(shown.title, title);
+        QVERIFY2(shown.buttons.contains(accept), qPrintable(shown.buttons.join(u',')));
+        QVERIFY2(shown.buttons.contains(cancel), qPrintable(shown.buttons.join(u',')));
+        QCOMPARE(shown.filters, filters);
+    }
+
+    // What the core says about a file or a table reaches the window in Russian; %1 is the file.
+    void coreMessagesInRussian_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("open a folder") << QStringLiteral("open folder")
+                                       << QStringLiteral("Не удалось прочитать «%1»: это папка");
+        QTest::addRow("open a FIFO")
+            << QStringLiteral("open fifo")
+            << QStringLiteral("Не удалось прочитать «%1»: это не обычный файл (а устройство, FIFO "
+                              "или сокет)");
+        QTest::addRow("open no cell file")
+            << QStringLiteral("open text")
+            << QStringLiteral("Не удалось прочитать «%1»: в нём нет блока ячеек (нет строки с "
+                              "«--->»), так что это не файл .ucd");
+        QTest::addRow("save over a folder")
+            << QStringLiteral("save folder")
+            << QStringLiteral("Не удалось записать «%1»: это папка");
+        QTest::addRow("fit table with a bad line")
+            << QStringLiteral("paste bad")
+            << QStringLiteral("строка 2: ожидались плотность и значение, а не «1,1 x»");
+        QTest::addRow("fit points of one density")
+            << QStringLiteral("paste same")
+            << QStringLiteral("у точек 1 и 2 одинаковая плотность 1.5");
+    }
+
+    void coreMessagesInRussian() {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        Program program(kRussian, false, true);
+        const QString folder = program.dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString fifo = program.dir.filePath(QStringLiteral("fifo.ucd"));
+        mkfifoAt(fifo);
+        const QString text = program.dir.filePath(QStringLiteral("text.ucd"));
+        writeFile(text, "no cells here\n");
+        QString shown;
+        if (action.startsWith(QLatin1String("open"))) {
+            const QString file = action.endsWith(QLatin1String("folder")) ? folder
+                                 : action.endsWith(QLatin1String("fifo")) ? fifo
+                                                                          : text;
+            program.dialogs->openAnswer = file;
+            program.click("OpenBtn");
+            message = message.arg(QDir::toNativeSeparators(file));
+            shown = program.dialogs->errors.value(0);
+        } else if (action == QLatin1String("save folder")) {
+            program.dialogs->saveAnswer = folder;
+            program.click("SaveBtn");
+            message = message.arg(QDir::toNativeSeparators(folder));
+            shown = program.dialogs->errors.value(0);
+        } else {
+            program.find<QAction>("FitAct")->trigger();
+            FitDialog *fit = program.window->fitView();
+            QVERIFY(fit);
+            const bool bad = action.endsWith(QLatin1String("bad"));
+            QCOMPARE(fit->pasteText(bad ? QStringLiteral("1\t2\n1,1 x\n")
+                                        : QStringLiteral("1.5\t2\n1.5\t3\n")),
+                     !bad);
+            shown = fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text();
+        }
+        QCOMPARE(shown, message);
+    }
+
+    // The unit of the densities in the plot and in the fit dialog's plot.
+    void densityUnitOfThePlots_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("suffix");
+        QTest::addRow("ru") << kRussian << QStringLiteral(" г/см³");
+        QTest::addRow("en") << QByteArray() << QStringLiteral(" g/cm³");
+    }
+
+    void densityUnitOfThePlots() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, suffix);
+        Program program(ini, true, true);
+        program.find<QAction>("PlotAct")->trigger();
+        program.find<QAction>("FitAct")->trigger();
+        for (QWidget *shown : {static_cast<QWidget *>(program.window->plotView()),
+                               static_cast<QWidget *>(program.window->fitView())}) {
+            QVERIFY(shown);
+            for (const char *name : {"PlotFrom", "PlotTo"}) {
+                QCOMPARE(shown->findChild<QDoubleSpinBox *>(QLatin1String(name))->suffix(), suffix);
+            }
+        }
+    }
+
+    // Help > About: the version, what the program is for, the files it uses as --paths tells
+    // them (%1 the program's folder) and the licence.
+    void aboutBox_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("about");
+        const QString version = QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n");
+        QTest::addRow("en") << QByteArray()
+                            << version +
+                                   QStringLiteral(
+                                       "Configures the user cells of the KESTA-9 density meter.\n\n"
+                                       "settings: %1/config/kesta9-uc/kesta9_uc.ini (not there)\n"
+                                       "language: %1/kesta9_en.lng\n"
+                                       "write log: %1/state/kesta9-uc/writes.jsonl\n\n"
+                                       "Copyright 2026 KESTA-9 UC developers. All rights reserved. "
+                                       "This program may be used with KESTA-9 density meters; it "
+                                       "may not be redistributed without the permission of its "
+                                       "developers.");
+        QTest::addRow("ru, no write log")
+            << QByteArray("[UC]\nLang=RU\n[Log]\nEnabled=0\n")
+            << version +
+                   QStringLiteral("Настройка пользовательских ячеек плотномера KESTA-9.\n\n"
+                                  "настройки: %1/kesta9_uc.ini\n"
+                                  "язык: %1/kesta9_ru.lng\n"
+                                  "журнал записей: выключен\n\n"
+                                  "© 2026 разработчики KESTA-9 UC. Все права защищены. Программу "
+                                  "можно использовать с плотномерами KESTA-9; распространять её "
+                                  "без разрешения разработчиков нельзя.");
+    }
+
+    void aboutBox() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, about);
+        Program program(ini, true, true);
+        program.find<QAction>("AboutAct")->trigger();
+        QCOMPARE(program.dialogs->informed,
+                 QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowTextsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_texts.moc"

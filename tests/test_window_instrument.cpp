@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -837,6 +838,46 @@ private slots:
         QVERIFY(!dialogs.confirm(nullptr, QStringLiteral("First <b>line</b>.\rProceed?")));
         QCOMPARE(shown, QStringLiteral("First <b>line</b>.\nProceed?"));
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    void severalInstrumentsAreChosenFrom() {
+        Measurand_list first;
+        first.append(SugarCell());
+        Instrumented program(first);
+        QVERIFY(program.attached());
+        auto *chooser = program.find<QComboBox>("InstrumentBox");
+        QVERIFY(!chooser->isVisible()); // one instrument: nothing to choose
+
+        // A second instrument arrives: it waits, and the chooser names both.
+        SimSettings other;
+        other.serial = QStringLiteral("00417");
+        other.latencyMs = 0;
+        SimDevice *second = program.simulator().AddDevice(other);
+        second->instrument().Load(distinctCells(3, 1));
+        QTRY_VERIFY(chooser->isVisible());
+        QCOMPARE(chooser->count(), 2);
+        QCOMPARE(chooser->itemText(1), QStringLiteral("KESTA-9 \u00B7 00417"));
+        QCOMPARE(chooser->currentIndex(), 0);
+        QCOMPARE(program.window->transfers().device()->SerialNumber(), QStringLiteral("SIM00001"));
+
+        // Chosen, it is the one Read reads.
+        chooser->activated(1);
+        QCOMPARE(program.window->transfers().device()->SerialNumber(), QStringLiteral("00417"));
+        QVERIFY(program.window->statusText(0).endsWith(QStringLiteral("00417")));
+        program.click("ReadBtn");
+        QVERIFY(program.transferEnded());
+        QCOMPARE(program.window->workingList().count(), 3u);
+        QCOMPARE(program.window->workingList().item(0).getMenuCap(),
+                 distinctCells(3, 1).item(0).getMenuCap());
+
+        // Unplugged, the one in use before takes its place, and the status bar says so.
+        program.simulator().Unplug(second);
+        QTRY_COMPARE(program.window->transfers().device()->SerialNumber(),
+                     QStringLiteral("SIM00001"));
+        QCOMPARE(program.window->statusText(1),
+                 QStringLiteral("The instrument 00417 went away; SIM00001 is used now"));
+        QTRY_VERIFY(!chooser->isVisible());
+        QVERIFY(program.canTransfer());
     }
 };
 

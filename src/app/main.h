@@ -25,6 +25,7 @@ class PlotView;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -105,6 +106,11 @@ public:
     void HidControllerArrival(HidDevice *HidDev);
     void HidControllerRemoval(HidDevice *HidDev);
     void HidControllerAccessProblem(const QString &message);
+    // With several instruments attached, the status panel lets the operator choose the one Read,
+    // Write and Compare use; the chosen one's removal is told with the one used in its place.
+    void updateInstrumentChooser();
+    void chooseInstrument(int index);
+    void choiceFellBack(const QString &gone, HidDevice *next);
     void HidControllerAccessProblemGone();
 
     // Read and Write.
@@ -346,4 +352,5 @@ private:
     QLineEdit *edDensity = nullptr;
     QLabel *Label6 = nullptr;
     std::array<QLabel *, 2> statusPanels{};
+    QComboBox *InstrumentBox = nullptr;
 };

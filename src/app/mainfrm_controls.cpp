@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,6 +149,12 @@ void TMainFrm::buildControls() {
     // names the rule to install); panel 1 (the last outcome) takes the rest.
     statusPanels[0]->setMinimumWidth(200);
     bar->addWidget(statusPanels[0]);
+    // With several instruments attached: the one in use, to choose from.
+    InstrumentBox = make<QComboBox>(bar, "InstrumentBox");
+    InstrumentBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    InstrumentBox->setVisible(false);
+    connect(InstrumentBox, &QComboBox::activated, this, &TMainFrm::chooseInstrument);
+    bar->addWidget(InstrumentBox);
     bar->addWidget(statusPanels[1], 1);
     setStatusBar(bar);
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUndoStack>
@@ -160,10 +161,7 @@ void TMainFrm::FormCreate() {
 void TMainFrm::startTransfers(const Settings &settings) {
     // The simulated instrument when the settings ask for it, else USB. The worker is created
     // suspended: it runs while an instrument is checked out.
-    ControllerChoice choice;
-    choice.simulated = settings.simulatorEnabled;
-    if (!settings.simulatorFile.isEmpty())
-        choice.memoryFile = QDir(settingsDir).filePath(settings.simulatorFile);
+    ControllerChoice choice = ControllerChoiceOf(settings, settingsDir);
     Result<std::unique_ptr<HidController>> made = MakeHidController(choice, codePage);
     if (!made) {
         // A memory file that cannot be read is reported; the simulated instrument starts empty.
@@ -174,6 +172,11 @@ void TMainFrm::startTransfers(const Settings &settings) {
     cellTransfers = new Transfers(std::move(made).value(), settings.vendorName,
                                   settings.productName, codePage, maxCells, this);
     connect(cellTransfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
+    connect(cellTransfers, &Transfers::instrumentAttached, this,
+            &TMainFrm::updateInstrumentChooser);
+    connect(cellTransfers, &Transfers::instrumentDetached, this,
+            [this] { QTimer::singleShot(0, this, &TMainFrm::updateInstrumentChooser); });
+    connect(cellTransfers, &Transfers::choiceFellBack, this, &TMainFrm::choiceFellBack);
     connect(cellTransfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
     connect(cellTransfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
     connect(cellTransfers, &Transfers::accessProblemGone, this,

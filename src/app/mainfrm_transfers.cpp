@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -22,6 +24,36 @@ void TMainFrm::HidControllerArrival(HidDevice *HidDev) {
     statusPanels[0]->setToolTip(QString());
     setStatus(0, HidDev->ProductName() + Messages().rsSerialNum + HidDev->SerialNumber());
     setTransfersEnabled(true);
+    updateInstrumentChooser();
+}
+
+void TMainFrm::updateInstrumentChooser() {
+    // "KESTA-9 · 00417" for each instrument attached, the one in use current; shown only when
+    // there is a choice.
+    const QList<HidDevice *> attached = transfers().instruments();
+    const QSignalBlocker quiet(InstrumentBox);
+    InstrumentBox->clear();
+    for (HidDevice *instrument : attached) {
+        InstrumentBox->addItem(instrument->ProductName() + QStringLiteral(" \u00B7 ") +
+                                   instrument->SerialNumber(),
+                               instrument->SerialNumber());
+        if (instrument == transfers().device())
+            InstrumentBox->setCurrentIndex(InstrumentBox->count() - 1);
+    }
+    InstrumentBox->setAccessibleName(Messages().rsInstrumentChoice);
+    InstrumentBox->setVisible(attached.size() > 1);
+}
+
+void TMainFrm::chooseInstrument(int index) {
+    const QString serial = InstrumentBox->itemData(index).toString();
+    // While a transfer runs it keeps its instrument; the box shows the one in use again.
+    if (!isTransferRunning() && cellTransfers->Choose(serial))
+        setStatus(1, QString());
+    updateInstrumentChooser();
+}
+
+void TMainFrm::choiceFellBack(const QString &gone, HidDevice *next) {
+    setStatus(1, Messages().rsInstrumentFellBack.arg(gone, next->SerialNumber()));
 }
 
 void TMainFrm::HidControllerRemoval(HidDevice * /*HidDev*/) {

@@ -213,6 +213,9 @@ const MessageDefault kMessageDefaults[] = {
     {"rsFitBeyond", u"the coefficients of degree %1 lie beyond the instrument's numbers",
      &MessageTexts::rsFitBeyond},
     {"rsFitNoPoints", u"there are no points to fit", &MessageTexts::rsFitNoPoints},
+    {"rsInstrumentChoice", u"Instrument in use", &MessageTexts::rsInstrumentChoice},
+    {"rsInstrumentFellBack", u"The instrument %1 went away; %2 is used now",
+     &MessageTexts::rsInstrumentFellBack},
 };
 
 const QString kSection = QStringLiteral("lang");

@@ -95,6 +95,10 @@ struct MessageTexts {
     QString rsFitSameDensity;
     QString rsFitBeyond;
     QString rsFitNoPoints;
+    // With several instruments attached: the chooser's name, and the chosen one gone (%1) with
+    // the one used in its place (%2).
+    QString rsInstrumentChoice;
+    QString rsInstrumentFellBack;
 };
 
 const MessageTexts &Messages();

@@ -149,12 +149,12 @@ void TMainFrm::buildControls() {
     // names the rule to install); panel 1 (the last outcome) takes the rest.
     statusPanels[0]->setMinimumWidth(200);
     bar->addWidget(statusPanels[0]);
-    // With several instruments attached: the one in use, to choose from.
+    // With several instruments attached: the one in use, to choose from. It stands in the bar
+    // only then, as the bar takes the height of every widget it holds, shown or not.
     InstrumentBox = make<QComboBox>(bar, "InstrumentBox");
     InstrumentBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    InstrumentBox->setVisible(false);
+    InstrumentBox->hide();
     connect(InstrumentBox, &QComboBox::activated, this, &TMainFrm::chooseInstrument);
-    bar->addWidget(InstrumentBox);
     bar->addWidget(statusPanels[1], 1);
     setStatusBar(bar);
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -41,7 +42,14 @@ void TMainFrm::updateInstrumentChooser() {
             InstrumentBox->setCurrentIndex(InstrumentBox->count() - 1);
     }
     InstrumentBox->setAccessibleName(Messages().rsInstrumentChoice);
-    InstrumentBox->setVisible(attached.size() > 1);
+    const bool choice = attached.size() > 1;
+    if (choice && InstrumentBox->isHidden()) {
+        statusBar()->insertWidget(1, InstrumentBox);
+        InstrumentBox->show();
+    } else if (!choice && !InstrumentBox->isHidden()) {
+        statusBar()->removeWidget(InstrumentBox);
+        InstrumentBox->hide();
+    }
 }
 
 void TMainFrm::chooseInstrument(int index) {

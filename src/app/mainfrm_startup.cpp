@@ -93,11 +93,11 @@ void TMainFrm::placeOnScreen() {
 
 void TMainFrm::showEvent(QShowEvent *event) {
     // The controls' sizes are known once the style has polished them, just before the window
-    // first shows: then it takes its designed size, no larger than the screen, in the middle of
-    // the screen.
+    // first shows: then, the layouts brought up to date, it takes its designed size, no larger
+    // than the screen, in the middle of the screen.
     if (!placed) {
         placed = true;
-        findChild<QWidget *>(QStringLiteral("EditArea"))->updateGeometry();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (const QScreen *screen = this->screen()) {
             // The frame the window manager draws around the window, once it is known; before,
             // room for a usual title bar and border.

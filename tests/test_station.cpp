@@ -3,12 +3,15 @@
 
 #include "device/station.h"
 #include "files/language_texts.h"
+#include "files/write_history.h"
 #include "files/write_log.h"
 #include "support.h"
 
 #include "device/sim/sim_instrument.h"
 #include "model/instrument.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -69,17 +72,25 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
         SimReply::Kind fault; // at the third instrument's command 3
         WriteOutcome outcome;
         Verification verification;
+        StationVerdict verdict; // how its row reads at a glance
     };
     const Case cases[] = {
-        {"refused field", SimReply::Error, WriteOutcome::NotDone, Verification::NotAsked},
-        {"another text stored", SimReply::StoreOther, WriteOutcome::Done, Verification::Different},
+        {"refused field", SimReply::Error, WriteOutcome::NotDone, Verification::NotAsked,
+         StationVerdict::Failed},
+        {"another text stored", SimReply::StoreOther, WriteOutcome::Done, Verification::Different,
+         StationVerdict::Failed},
         {"unplugged in the middle", SimReply::Remove, WriteOutcome::Interrupted,
-         Verification::NotAsked},
+         Verification::NotAsked, StationVerdict::Failed},
+        {"refused in the read-back", SimReply::Error, WriteOutcome::Done, Verification::NotRead,
+         StationVerdict::Unverified},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StationHarness harness(4);
-        harness.controller.allDevices()[2]->settings.fault = FaultsAt({{3, SimReply{c.fault, {}}}});
+        // The write sends 18 commands, then the read-back begins.
+        const int at = c.verification == Verification::NotRead ? 20 : 3;
+        harness.controller.allDevices()[2]->settings.fault =
+            FaultsAt({{at, SimReply{c.fault, {}}}});
         ASSERT_TRUE(harness.start());
         ASSERT_TRUE(harness.waitRows(4));
         const QStringList serials = {"SIM00001", "SIM00002", "SIM00003", "SIM00004"};
@@ -90,6 +101,7 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
             EXPECT_EQ(row.serial, serials[static_cast<qsizetype>(i)]);
             EXPECT_EQ(row.outcome, faulty ? c.outcome : WriteOutcome::Done);
             EXPECT_EQ(row.verification, faulty ? c.verification : Verification::Same);
+            EXPECT_EQ(VerdictOf(row), faulty ? c.verdict : StationVerdict::Same);
             EXPECT_TRUE(row.logError.isEmpty()) << row.logError.toStdString();
             if (!faulty) {
                 EXPECT_EQ(harness.controller.allDevices()[static_cast<qsizetype>(i)]
@@ -112,7 +124,7 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
             EXPECT_EQ(entries[i].cells, harness.cells);
             EXPECT_EQ(entries[i].source, QStringLiteral("/cells.ucd"));
         }
-        EXPECT_EQ(entries[2].verified.has_value(), c.fault == SimReply::StoreOther);
+        EXPECT_EQ(entries[2].verified.has_value(), c.verification == Verification::Different);
         EXPECT_TRUE(harness.station.isRunning()); // it waits for the next instrument
         harness.station.Stop();
         EXPECT_EQ(harness.ended, 1);
@@ -203,6 +215,25 @@ TEST(StationTest, StopDuringAWrite) {
     }
 }
 
+// The owner going away in the middle of a write abandons it: nothing is told, and the write is
+// logged as it stood.
+TEST(StationTest, AbandonedWriteIsLogged) {
+    StationHarness harness(3, 5);
+    ASSERT_TRUE(harness.start());
+    SimDevice *first = harness.controller.allDevices()[0];
+    ASSERT_TRUE(spin([&] { return first->received.size() >= 5; }));
+    harness.station.Abandon();
+    EXPECT_FALSE(harness.station.isRunning());
+    ASSERT_TRUE(spin([&] { return harness.logged().size() == 1; }));
+    const std::vector<WriteLogEntry> entries = harness.logged();
+    EXPECT_EQ(entries[0].outcome, WriteOutcome::Interrupted);
+    EXPECT_EQ(entries[0].serial, QStringLiteral("SIM00001"));
+    EXPECT_EQ(entries[0].cells, harness.cells);
+    spin([] { return false; }, 50);
+    EXPECT_TRUE(harness.rows.empty());
+    EXPECT_EQ(harness.ended, 0);
+}
+
 // A line of simulated instruments: one at a time, each with its own serial and memory; each leaves
 // once its write has ended, and the next arrives.
 TEST(StationTest, SimulatedInstrumentsArriveInTurn) {
@@ -217,6 +248,45 @@ TEST(StationTest, SimulatedInstrumentsArriveInTurn) {
         EXPECT_EQ(device->instrument().StoredCells(), harness.cells);
     }
     harness.station.Stop();
+}
+// The log as History shows it: newest first, each serial once, the entries of one serial; a
+// damaged line passed over and counted; no log yet is no fault, a folder in its place is.
+TEST(WriteHistoryTest, EntriesNewestFirstBySerial) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
+    Result<WriteHistory> none = ReadWriteHistory(log);
+    ASSERT_TRUE(none) << none.error().toStdString();
+    EXPECT_TRUE(none->entries.empty());
+    EXPECT_TRUE(none->serials().isEmpty());
+
+    const char *const serials[] = {"00417", "SIM00001", "00417", "00009"};
+    for (size_t i = 0; i < std::size(serials); ++i) {
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-12-15T10:00:0%1.000Z").arg(i);
+        entry.serial = QString::fromLatin1(serials[i]);
+        entry.cells = distinctCells(static_cast<int>(i) + 1);
+        entry.outcome = WriteOutcome::Done;
+        ASSERT_TRUE(AppendWriteLog(log, entry));
+        if (i == 1) {
+            QFile damaged(log);
+            ASSERT_TRUE(damaged.open(QIODevice::Append));
+            damaged.write("{\"time\": \"cut short\n");
+        }
+    }
+    const Result<WriteHistory> read = ReadWriteHistory(log);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    ASSERT_EQ(read->entries.size(), 4U);
+    EXPECT_EQ(read->passedOver, 1U);
+    EXPECT_EQ(read->entries[0].serial, QStringLiteral("00009"));
+    EXPECT_EQ(read->entries[3].serial, QStringLiteral("00417"));
+    EXPECT_EQ(read->entries[3].cells, distinctCells(1));
+    EXPECT_EQ(read->serials(), QStringList({"00009", "00417", "SIM00001"}));
+    EXPECT_EQ(read->ofSerial(QStringLiteral("00417")), (std::vector<size_t>{1, 3}));
+    EXPECT_EQ(read->ofSerial(QString()).size(), 4U);
+    EXPECT_TRUE(read->ofSerial(QStringLiteral("nobody")).empty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(ReadWriteHistory(dir.filePath(QStringLiteral("folder"))));
 }
 } // namespace
 

@@ -56,6 +56,7 @@ public:
     void table(QWidget *, const QString &text, const Table &shown) override {
         tables.push_back({text, shown});
     }
+    void sound(StationVerdict verdict) override { sounds.push_back(verdict); }
 
     QString openAnswer;
     QString saveAnswer;
@@ -76,6 +77,8 @@ public:
     QStringList informed;
     // The tables shown (the differences), each with the text above it.
     std::vector<std::pair<QString, Table>> tables;
+    // The sounds of station rows, in order.
+    std::vector<StationVerdict> sounds;
     // Happens while the question is open (the box runs the event loop meanwhile).
     std::function<void()> whileAsking;
 };

@@ -21,6 +21,9 @@
 
 struct Settings;
 class FitDialog;
+class HistoryDialog;
+class Station;
+class StationDialog;
 class PlotView;
 class QAction;
 class QButtonGroup;
@@ -128,9 +131,25 @@ public:
     void SendCommand(const QString &line);
     QString TakeReply();
 
+    // Instrument > Station mode: the working list written into instrument after instrument.
+    // Starting asks as Write does and takes a copy of the list; while the station runs, the
+    // instrument is its own: Read, Write, Compare and the chooser wait.
+    void showStation();
+    StationDialog *stationView() const { return stationDialog; }
+    bool isStationRunning() const;
+    // Instrument > History of writes: the write log, an entry's cells loaded into the list as one
+    // step of the history, or compared with the instrument.
+    void showHistory();
+    HistoryDialog *historyView() const { return historyDialog; }
+    void loadFromHistory(const WriteLogEntry &entry);
+    void compareWithHistory(const WriteLogEntry &entry);
+
     QString statusText(int panel) const;
-    // From the hand-over of a job until its outcome is shown (a write's after its log entry).
-    bool isTransferRunning() const { return transfers().isRunning() || writeBeingLogged; }
+    // From the hand-over of a job until its outcome is shown (a write's after its log entry), and
+    // while the station runs.
+    bool isTransferRunning() const {
+        return transfers().isRunning() || writeBeingLogged || isStationRunning();
+    }
     // The controller, the instrument link and the worker, wired together.
     const Transfers &transfers() const { return *cellTransfers; }
 
@@ -217,8 +236,15 @@ private:
     void updatePlot();
     void updateFitTarget();
     void setTransfersEnabled(bool enabled);
-    // The Write question with what the write will do below it.
-    QString writeQuestion() const;
+    // The Write question with what the write will do below it; `where` names the instruments the
+    // cells go to.
+    QString writeQuestion(const QString &where) const;
+    // Begins a station run with a copy of the working list, once the operator agrees; what the
+    // run writes, or empty when none began.
+    QString startStation();
+    void stationEnded();
+    // The history of writes shows a write that has just been logged.
+    void refreshHistory();
     // The write log's entry of the running write as it ended.
     WriteLogEntry writeLogEntry(const TransferResult &result) const;
     // Stores the editor into the cell it shows; false, and nothing stored, when a number edit
@@ -313,6 +339,9 @@ private:
     QAction *ReadAct = nullptr;
     QAction *WriteAct = nullptr;
     QAction *CompareAct = nullptr;
+    Station *station = nullptr;
+    StationDialog *stationDialog = nullptr;
+    HistoryDialog *historyDialog = nullptr;
 
     // Controls.
     QToolButton *OpenBtn = nullptr;

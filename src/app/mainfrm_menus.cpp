@@ -4,12 +4,14 @@
 #include "base/number_text.h"
 #include "device/hidapi/udev_rule.h"
 #include "fit_dialog.h"
+#include "history_dialog.h"
 #include "main.h"
 #include "model/display_view.h"
 #include "plot_view.h"
 #include "window_placement.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +73,10 @@ void TMainFrm::buildMenuBar() {
         action(instrument, "WriteAct", {QKeySequence(Qt::Key_F6)}, [this] { WriteBtnClick(); });
     CompareAct = action(instrument, "CompareAct", {QKeySequence(Qt::SHIFT | Qt::Key_F5)},
                         [this] { CompareActClick(); });
+    instrument->addSeparator();
+    action(instrument, "StationAct", {}, [this] { showStation(); });
+    action(instrument, "HistoryAct", {QKeySequence(Qt::CTRL | Qt::Key_H)},
+           [this] { showHistory(); });
 
     QMenu *view = menu("ViewMenu");
     action(view, "PlotAct", {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { showPlot(); });
@@ -85,11 +91,16 @@ void TMainFrm::buildMenuBar() {
 }
 
 void TMainFrm::setTransfersEnabled(bool enabled) {
+    // While the station runs, the instrument is its own.
+    enabled = enabled && !isStationRunning();
+    InstrumentBox->setEnabled(!isStationRunning());
     for (QWidget *button : {static_cast<QWidget *>(ReadBtn), static_cast<QWidget *>(WriteBtn)})
         button->setEnabled(enabled);
     ReadAct->setEnabled(enabled);
     WriteAct->setEnabled(enabled);
     CompareAct->setEnabled(enabled);
+    if (historyDialog)
+        historyDialog->setCompareEnabled(enabled);
 }
 
 void TMainFrm::showPlot() {

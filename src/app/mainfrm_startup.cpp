@@ -57,6 +57,26 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     // A running transfer is not cut off without asking: Wait closes the window once it has
     // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
     // as interrupted), Cancel keeps the window open.
+    if (isStationRunning()) {
+        // The station ends before the window closes: once the write under way has ended (Wait)
+        // or has been cut short (Stop), with its row told and its entry in the log.
+        closeWhenTransferEnds = false;
+        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
+                                     Messages().rsStop)) {
+        case WindowDialogs::TransferAnswer::Wait:
+            closeWhenTransferEnds = true;
+            station->StopAfterWrite();
+            break;
+        case WindowDialogs::TransferAnswer::Stop:
+            closeWhenTransferEnds = true;
+            station->Stop();
+            break;
+        case WindowDialogs::TransferAnswer::Cancel:
+            break;
+        }
+        event->ignore();
+        return;
+    }
     if (isTransferRunning()) {
         closeWhenTransferEnds = false;
         switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
@@ -182,6 +202,9 @@ void TMainFrm::startTransfers(const Settings &settings) {
     connect(cellTransfers, &Transfers::accessProblemGone, this,
             &TMainFrm::HidControllerAccessProblemGone);
     connect(cellTransfers, &Transfers::finished, this, [this](const TransferResult &result) {
+        // The station's writes are its own: it logs them and tells them in its rows.
+        if (isStationRunning())
+            return;
         switch (result.kind) {
         case TransferResult::Kind::Read:
             UserDataReadDone(result);
@@ -194,6 +217,11 @@ void TMainFrm::startTransfers(const Settings &settings) {
             return;
         }
     });
+    // Made after the window's own handlers, so that they see the station running when its
+    // writes end.
+    station = new Station(*cellTransfers, this);
+    connect(station, &Station::ended, this, &TMainFrm::stationEnded);
+    connect(station, &Station::rowAdded, this, &TMainFrm::refreshHistory);
     setTransfersEnabled(false);
 }
 

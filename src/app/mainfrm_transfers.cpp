@@ -2,6 +2,7 @@
 // Compare with their progress.
 
 #include "device/hidapi/udev_rule.h"
+#include "device/station.h"
 #include "device/write_record.h"
 #include "main.h"
 
@@ -98,7 +99,11 @@ void TMainFrm::WriteBtnClick() {
     // Edits not yet applied would not be written: the operator says whether they go in first.
     if (isTransferRunning() || !mayDropEdits())
         return;
-    if (!dialogs->confirm(this, writeQuestion()))
+    const HidDevice *device = transfers().device();
+    if (!dialogs->confirm(
+            this, writeQuestion(Messages()
+                                    .rsWriteCells.arg(cells.count())
+                                    .arg(device ? device->SerialNumber() : QStringLiteral("?")))))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
@@ -112,13 +117,11 @@ void TMainFrm::WriteBtnClick() {
     transferBegins();
 }
 
-QString TMainFrm::writeQuestion() const {
+QString TMainFrm::writeQuestion(const QString &where) const {
     // The question, then what the write will do: how many cells go to which instrument, and
     // which of its cells are cleared.
-    const HidDevice *device = transfers().device();
     const size_t count = cells.count();
-    QString what = Messages().rsWriteCells.arg(count).arg(device ? device->SerialNumber()
-                                                                 : QStringLiteral("?"));
+    QString what = where;
     if (count > maxCells)
         what += u' ' + Messages().rsWriteTooMany.arg(maxCells);
     else if (count < maxCells)
@@ -195,6 +198,7 @@ void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &log
     if (result.done && history->index() == writeStartedAt &&
         result.verification != TransferResult::Verification::Different)
         markUnmodified();
+    refreshHistory();
     if (result.verification == TransferResult::Verification::Different)
         showDifferences(Messages().rsWriteDiffers, result.differences);
 }
@@ -227,6 +231,9 @@ WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
 void TMainFrm::stopWorker() {
     if (!cellTransfers)
         return;
+    // The station logs its own write abandoned here.
+    if (station)
+        station->Abandon();
     // A write abandoned here may have left the instrument half written: the log says so. The
     // append finishes before the program ends (the appender waits for it).
     const std::optional<TransferResult> abandoned = cellTransfers->Stop();

@@ -2,6 +2,7 @@
 
 #include "model/message_texts.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,4 +190,21 @@ QStringList WithMnemonics(const QStringList &texts) {
         }
     }
     return marked;
+}
+
+void WindowDialogs::sound(StationVerdict verdict) {
+    int beeps = 3;
+    switch (verdict) {
+    case StationVerdict::Same:
+        beeps = 1;
+        break;
+    case StationVerdict::Unverified:
+        beeps = 2;
+        break;
+    case StationVerdict::Failed:
+        break;
+    }
+    // Apart enough to be counted; the bell of the desktop gives each its own sound.
+    for (int i = 0; i < beeps; ++i)
+        QTimer::singleShot(i * 250, qApp, [] { QApplication::beep(); });
 }

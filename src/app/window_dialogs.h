@@ -1,7 +1,9 @@
 #pragma once
 
-// The file dialogs, error boxes and the write question of the window, behind one class so that
-// tests can answer them.
+// The file dialogs, error boxes and the write question of the window, and the sounds of station
+// mode, behind one class so that tests can answer and hear them.
+
+#include "device/station.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +46,10 @@ public:
         QList<QStringList> rows;
     };
     virtual void table(QWidget *parent, const QString &text, const Table &table);
+    // The sound of a station row, so that an operator at the instruments hears how a write ended
+    // without looking: one short beep when the instrument holds the cells, two when it could not
+    // be read back, three when it does not hold them.
+    virtual void sound(StationVerdict verdict);
 };
 
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in

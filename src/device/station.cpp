@@ -2,6 +2,25 @@
 
 #include "write_record.h"
 
+StationVerdict VerdictOf(const StationRow &row) {
+    return row.opened ? VerdictOf(row.outcome, row.verification) : StationVerdict::Failed;
+}
+
+StationVerdict VerdictOf(WriteOutcome outcome, Verification verification) {
+    if (outcome != WriteOutcome::Done)
+        return StationVerdict::Failed;
+    switch (verification) {
+    case Verification::Same:
+        return StationVerdict::Same;
+    case Verification::Different:
+        return StationVerdict::Failed;
+    case Verification::NotRead:
+    case Verification::NotAsked:
+        break;
+    }
+    return StationVerdict::Unverified;
+}
+
 Station::Station(Transfers &transfers, QObject *parent) : QObject(parent), transfers(transfers) {
     connect(&transfers, &Transfers::instrumentAttached, this, &Station::arrived);
     connect(&transfers, &Transfers::instrumentDetached, this, &Station::departed);
@@ -44,6 +63,20 @@ void Station::StopAfterWrite() {
     stopping = true;
     if (!isBusy())
         finish();
+}
+
+void Station::Abandon() {
+    if (!running)
+        return;
+    if (writing) {
+        writing = false;
+        const std::optional<TransferResult> abandoned = transfers.Stop();
+        if (abandoned && !logPath.isEmpty())
+            appender.append(logPath, WriteRecord(*abandoned, cells, source, writtenName));
+    }
+    running = false;
+    stopping = false;
+    waiting.clear();
 }
 
 void Station::WriteAgain(const QString &serial) {

@@ -31,6 +31,14 @@ struct StationRow {
     QString logError;
 };
 
+// How a row reads at a glance: the instrument holds the cells (same); it was written but could
+// not be read back, so nobody knows; or it does not hold them (not done, cut short, other cells
+// read back, not even opened).
+enum class StationVerdict { Same, Unverified, Failed };
+
+StationVerdict VerdictOf(WriteOutcome outcome, Verification verification);
+StationVerdict VerdictOf(const StationRow &row);
+
 // How the rows of a run came out.
 struct StationCounts {
     int written = 0; // writes that are done
@@ -68,6 +76,10 @@ public:
     // Ends the run once the write under way has ended on its own and its row is told; at once
     // when none is under way. Instruments waiting for their turn are not written.
     void StopAfterWrite();
+    // Ends the run at once without telling anything (the owner goes away): a write under way is
+    // abandoned between two commands and logged as it stood (interrupted, or done and not read
+    // back), its entry on disk before the station is destroyed (the appender waits for it).
+    void Abandon();
     // The instrument of this serial may be written once more in this run: now, when it is
     // attached, else when it is plugged in again.
     void WriteAgain(const QString &serial);

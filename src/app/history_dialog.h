@@ -1,0 +1,60 @@
+#pragma once
+
+// Instrument > History of writes: the write log as a table, newest first (time, serial, source
+// file, outcome, verification), filtered by serial; the cells of the selected entry; Load into
+// the list and Compare with the instrument hand those cells to the window.
+
+#include "files/language_texts.h"
+#include "files/write_history.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// Threads: the window's thread. The log is read there when the dialog is shown or refreshed:
+// one line per write, a few hundred bytes each, read at some tens of megabytes a second.
+class HistoryDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using Hand = std::function<void(const WriteLogEntry &entry)>;
+
+    // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
+    // into the working list, `compare` compares them with the instrument.
+    HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath, Hand load,
+                  Hand compare);
+
+    // Reads the log again; the serial chosen and the entry selected stay when they still are.
+    void reload();
+    // Shows only the entries of `serial` (empty: all).
+    void setSerial(const QString &serial);
+    // The entry selected, or none.
+    const WriteLogEntry *currentEntry() const;
+    // Compare needs an instrument that is free.
+    void setCompareEnabled(bool enabled);
+
+private:
+    void fill();
+    void showCells();
+    void updateButtons();
+    QString text(const char *key) const;
+
+    const LanguageTexts &texts;
+    QString logPath;
+    Hand load;
+    Hand compare;
+    WriteHistory history;
+    std::vector<size_t> shown; // the entry of each row
+    bool compareEnabled = false;
+    QComboBox *serialBox;
+    QTableWidget *entryTable;
+    QTableWidget *cellTable;
+    QLabel *messageLabel;
+    QPushButton *loadButton;
+    QPushButton *compareButton;
+};

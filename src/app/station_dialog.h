@@ -1,0 +1,72 @@
+#pragma once
+
+// Instrument > Station mode: the working list, as it stood at Start, written into instrument
+// after instrument as they are attached or plugged in, each read back and logged. A row per
+// serial tells when its write ended, how, and whether the instrument read back the same cells,
+// coloured and sounded by that; a count sums the run up; Stop ends it; Write again writes the
+// instrument of the selected row once more.
+
+#include "device/station.h"
+#include "files/language_texts.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class WindowDialogs;
+
+// Threads: the window's thread, like the station it shows.
+class StationDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `start` begins a run with the working list, asking the operator what it must first; it
+    // tells what the run writes (for the line above the table), empty when no run began.
+    StationDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
+                  Station &station, std::function<QString()> start);
+
+    // The row of `serial`, -1 when there is none.
+    int rowOf(const QString &serial) const;
+
+protected:
+    // Closing while the station runs asks, as closing the window does during a write: Wait ends
+    // the run once the write under way has ended, Stop cuts it short, Cancel goes on.
+    void closeEvent(QCloseEvent *event) override;
+    // Escape asks in the same way.
+    void reject() override;
+
+private:
+    // True when nothing runs; else asks whether to wait or stop, and hides once the run ended.
+    bool mayClose();
+    void startClicked();
+    void writeBegins(const QString &serial);
+    void rowAdded(const StationRow &row);
+    void alreadyWritten(const QString &serial);
+    void ended();
+    void writeAgain();
+    // The row of `serial`, added at the end when there is none.
+    int takeRow(const QString &serial);
+    void setRow(int row, const QString &time, const QString &outcome, const QString &verification,
+                const QColor &colour);
+    void updateButtons();
+    void updateCount();
+    QString text(const char *key) const;
+
+    const LanguageTexts &texts;
+    WindowDialogs &dialogs;
+    Station &station;
+    std::function<QString()> start;
+    QLabel *listLabel;
+    QTableWidget *table;
+    QLabel *countLabel;
+    QLabel *noticeLabel;
+    QPushButton *startButton;
+    QPushButton *stopButton;
+    QPushButton *againButton;
+    QPushButton *closeButton;
+    bool closeWhenEnded = false;
+    bool newRun = false; // a run is beginning: the last run's rows go before its first
+};

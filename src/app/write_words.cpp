@@ -1,0 +1,45 @@
+#include "write_words.h"
+
+QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome) {
+    switch (outcome) {
+    case WriteOutcome::Done:
+        return texts.control(QStringLiteral("StationDone"));
+    case WriteOutcome::Interrupted:
+        return texts.control(QStringLiteral("StationInterrupted"));
+    case WriteOutcome::NotDone:
+        break;
+    }
+    return texts.control(QStringLiteral("StationNotDone"));
+}
+
+QString VerificationWord(const LanguageTexts &texts, Verification verification) {
+    switch (verification) {
+    case Verification::Same:
+        return texts.control(QStringLiteral("StationSame"));
+    case Verification::Different:
+        return texts.control(QStringLiteral("StationDifferent"));
+    case Verification::NotRead:
+        return texts.control(QStringLiteral("StationNotRead"));
+    case Verification::NotAsked:
+        break;
+    }
+    return QString();
+}
+
+Verification VerificationOf(const WriteLogEntry &entry) {
+    if (entry.verified)
+        return *entry.verified ? Verification::Same : Verification::Different;
+    return entry.outcome == WriteOutcome::Done ? Verification::NotRead : Verification::NotAsked;
+}
+
+QColor VerdictColour(StationVerdict verdict) {
+    switch (verdict) {
+    case StationVerdict::Same:
+        return QColor(0xc6, 0xef, 0xc6);
+    case StationVerdict::Unverified:
+        return QColor(0xff, 0xe4, 0x9c);
+    case StationVerdict::Failed:
+        break;
+    }
+    return QColor(0xf6, 0xb8, 0xb8);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// How a write ended, in the operator's words and colours: the same in station mode and in the
+// history of writes.
+
+#include "device/station.h"
+#include "files/language_texts.h"
+
+#include <QColor>
+
+QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);
+// Empty for a write that was not read back because it is not done.
+QString VerificationWord(const LanguageTexts &texts, Verification verification);
+// How a logged write's cells were read back: a done write without a verification was not read.
+Verification VerificationOf(const WriteLogEntry &entry);
+// A light background under dark text, readable in any theme; the words say the same.
+QColor VerdictColour(StationVerdict verdict);

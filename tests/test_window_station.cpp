@@ -1,0 +1,285 @@
+// The window's station mode and history of writes, run offscreen with simulated instruments
+// through the real worker, link and report framing: rows per serial, the frozen list, the same
+// serial plugged in again, closing during a run; the log shown, filtered, loaded and compared.
+
+#include "app/application.h"
+#include "app/history_dialog.h"
+#include "app/station_dialog.h"
+#include "app/write_words.h"
+#include "files/write_log.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+QByteArray simulated(int instruments, const QByteArray &more = QByteArray()) {
+    return "[UC]\nmax=5\n[Simulator]\nEnabled=1\nCount=" + QByteArray::number(instruments) + "\n" +
+           more;
+}
+
+struct Stationed : Program {
+    explicit Stationed(const QByteArray &ini) : Program(ini) {}
+
+    bool attached() const {
+        return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
+    }
+    void trigger(const char *action) const { find<QAction>(action)->trigger(); }
+    StationDialog *station() const { return window->stationView(); }
+    QTableWidget *rows() const { return station()->findChild<QTableWidget *>("StationTable"); }
+    QString cell(int row, int column) const {
+        const QTableWidgetItem *item = rows()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    void clickIn(QWidget *dialog, const char *button) const {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    }
+    QString stationText(const char *label) const {
+        return station()->findChild<QLabel *>(QString::fromLatin1(label))->text();
+    }
+    QString logPath() const { return dir.filePath(QStringLiteral("state/kesta9-uc/writes.jsonl")); }
+    std::vector<WriteLogEntry> logged() const {
+        std::vector<WriteLogEntry> entries;
+        (void)ReadWriteLog(logPath(),
+                           [&](const WriteLogEntry &entry) { entries.push_back(entry); });
+        return entries;
+    }
+};
+
+enum Column { kTime, kSerial, kOutcome, kVerification };
+} // namespace
+
+class WindowStationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Three instruments plugged in one after another: each written with the list as it stood at
+    // Start, read back, logged, and told in a green row with its sound; the instrument is the
+    // station's while it runs.
+    void stationWritesEachInstrumentIntoARow() {
+        Stationed program(simulated(3));
+        program.click("AddBtn");
+        program.click("AddBtn");
+        const Measurand_list atStart = program.window->workingList();
+        QVERIFY(program.attached());
+
+        program.trigger("StationAct");
+        QVERIFY(program.station()->isVisible());
+        QCOMPARE(program.rows()->rowCount(), 0);
+        program.clickIn(program.station(), "StationStartBtn");
+        QCOMPARE(program.dialogs->questions.size(), 1);
+        QVERIFY(program.dialogs->questions[0].contains(
+            QStringLiteral("The list's 2 cell(s) go to each instrument attached or plugged in")));
+        QVERIFY(program.window->isStationRunning());
+        QVERIFY(!program.find("ReadBtn")->isEnabled());
+        QVERIFY(!program.find("WriteBtn")->isEnabled());
+        QVERIFY(!program.find<QAction>("CompareAct")->isEnabled());
+
+        // An edit after Start reaches no instrument.
+        program.click("AddBtn");
+        QCOMPARE(program.window->workingList().count(), 3u);
+
+        QTRY_COMPARE_WITH_TIMEOUT(program.stationText("StationCountLbl"),
+                                  QStringLiteral("Written: 3 \u00B7 same: 3 \u00B7 failed: 0"),
+                                  10000);
+        QCOMPARE(program.rows()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(program.cell(row, kSerial), QStringLiteral("SIM0000%1").arg(row + 1));
+            QCOMPARE(program.cell(row, kOutcome), QStringLiteral("done"));
+            QCOMPARE(program.cell(row, kVerification), QStringLiteral("same"));
+            QVERIFY(!program.cell(row, kTime).isEmpty());
+            QCOMPARE(program.rows()->item(row, kOutcome)->background().color(),
+                     VerdictColour(StationVerdict::Same));
+        }
+        QCOMPARE(program.dialogs->sounds, std::vector<StationVerdict>(3, StationVerdict::Same));
+        for (SimDevice *device : program.simulator().allDevices())
+            QCOMPARE(device->instrument().StoredCells(), atStart);
+        const std::vector<WriteLogEntry> entries = program.logged();
+        QCOMPARE(entries.size(), size_t{3});
+        for (size_t i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].serial, QStringLiteral("SIM0000%1").arg(i + 1));
+            QCOMPARE(entries[i].cells, atStart);
+        }
+
+        // Stop ends the run; the instrument is the window's again (none is attached now).
+        program.clickIn(program.station(), "StationStopBtn");
+        QVERIFY(!program.window->isStationRunning());
+        QVERIFY(program.station()->findChild<QPushButton *>("StationStartBtn")->isEnabled());
+        QVERIFY(!program.station()->findChild<QPushButton *>("StationStopBtn")->isEnabled());
+        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+    }
+
+    // The same instrument plugged in again is told of and not written, until Write again asks for
+    // its row; closing the dialog during the run asks, as closing the window does.
+    void instrumentPluggedInAgainIsWrittenOnlyWhenAsked() {
+        Stationed program(simulated(1));
+        program.click("AddBtn");
+        QVERIFY(program.attached());
+        program.trigger("StationAct");
+        program.clickIn(program.station(), "StationStartBtn");
+        QTRY_COMPARE(program.logged().size(), size_t{1});
+        QTRY_COMPARE(program.cell(0, kVerification), QStringLiteral("same"));
+
+        program.simulator().Unplug();
+        program.simulator().PlugIn();
+        QTRY_COMPARE(program.stationText("StationNoticeLbl"),
+                     QStringLiteral("SIM00001 is written already in this run: not written again. "
+                                    "Write again writes it once more."));
+        QTest::qWait(50);
+        QCOMPARE(program.logged().size(), size_t{1});
+        QCOMPARE(program.rows()->rowCount(), 1);
+        QVERIFY(program.rows()->item(0, kSerial)->isSelected());
+
+        program.clickIn(program.station(), "StationAgainBtn");
+        QTRY_COMPARE(program.logged().size(), size_t{2});
+        QTRY_COMPARE(program.stationText("StationCountLbl"),
+                     QStringLiteral("Written: 2 \u00B7 same: 2 \u00B7 failed: 0"));
+        QCOMPARE(program.rows()->rowCount(), 1);
+
+        // Escape asks; Cancel goes on, Wait ends the run (no write is under way) and hides it.
+        program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Cancel;
+        QTest::keyClick(program.station(), Qt::Key_Escape);
+        QCOMPARE(program.dialogs->transferQuestions.size(), 1);
+        QVERIFY(program.station()->isVisible());
+        QVERIFY(program.window->isStationRunning());
+        program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Wait;
+        program.station()->close();
+        QCOMPARE(program.dialogs->transferQuestions.size(), 2);
+        QVERIFY(!program.window->isStationRunning());
+        QVERIFY(!program.station()->isVisible());
+        QVERIFY(program.find("ReadBtn")->isEnabled());
+    }
+
+    // Closing the window in the middle of a station write asks; Stop cuts the write short, logs
+    // it as interrupted, and the window closes once the run has ended.
+    void closingDuringAStationWriteAsksAndLogsIt() {
+        Stationed program(simulated(2));
+        program.click("AddBtn");
+        QVERIFY(program.attached());
+        for (SimDevice *device : program.simulator().allDevices())
+            device->settings.latencyMs = 20;
+        program.trigger("StationAct");
+        program.clickIn(program.station(), "StationStartBtn");
+        QTRY_COMPARE(program.cell(0, kOutcome), QStringLiteral("writing\u2026"));
+
+        program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Stop;
+        program.window->close();
+        QCOMPARE(program.dialogs->transferQuestions.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!program.window->isVisible(), 5000);
+        const std::vector<WriteLogEntry> entries = program.logged();
+        QCOMPARE(entries.size(), size_t{1});
+        QCOMPARE(entries[0].outcome, WriteOutcome::Interrupted);
+        QCOMPARE(entries[0].serial, QStringLiteral("SIM00001"));
+        QCOMPARE(program.cell(0, kOutcome), QStringLiteral("interrupted"));
+        QCOMPARE(program.dialogs->sounds, std::vector<StationVerdict>{StationVerdict::Failed});
+        QVERIFY(program.simulator().allDevices()[1]->received.isEmpty());
+    }
+
+    // The log newest first, filtered by serial; an entry's cells shown, loaded into the list as one
+    // step that undo takes back, and compared with the instrument.
+    void historyShowsFiltersLoadsAndCompares() {
+        Stationed program(simulated(1));
+        program.click("AddBtn");
+        const Measurand_list before = program.window->workingList();
+        struct Logged {
+            const char *serial;
+            Measurand_list cells;
+            const char *source;
+            WriteOutcome outcome;
+            std::optional<bool> verified;
+        };
+        const Logged written[] = {
+            {"00417", distinctCells(2), "/lab/sugar.ucd", WriteOutcome::Done, true},
+            {"SIM00001", distinctCells(3, 1), "", WriteOutcome::Done, false},
+            {"00417", distinctCells(1, 4), "/lab/oil.ucd", WriteOutcome::NotDone, std::nullopt},
+        };
+        for (size_t i = 0; i < std::size(written); ++i) {
+            WriteLogEntry entry;
+            entry.time = QStringLiteral("2026-12-15T10:00:0%1.000Z").arg(i);
+            entry.serial = QString::fromLatin1(written[i].serial);
+            entry.cells = written[i].cells;
+            entry.source = QString::fromLatin1(written[i].source);
+            entry.outcome = written[i].outcome;
+            entry.verified = written[i].verified;
+            QVERIFY(AppendWriteLog(program.logPath(), entry));
+        }
+        program.simulator().device()->instrument().Load(distinctCells(3, 1));
+        QVERIFY(program.attached());
+
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->historyView();
+        QVERIFY(history->isVisible());
+        auto *table = history->findChild<QTableWidget *>("HistoryTable");
+        auto *cells = history->findChild<QTableWidget *>("HistoryCellsTable");
+        QCOMPARE(table->rowCount(), 3);
+        const QStringList serials{"00417", "SIM00001", "00417"};
+        const QStringList sources{"oil.ucd", "(no file)", "sugar.ucd"};
+        const QStringList outcomes{"not done", "done", "done"};
+        const QStringList verifications{"", "different", "same"};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(table->item(row, 1)->text(), serials[row]);
+            QCOMPARE(table->item(row, 2)->text(), sources[row]);
+            QCOMPARE(table->item(row, 3)->text(), outcomes[row]);
+            QCOMPARE(table->item(row, 4)->text(), verifications[row]);
+        }
+
+        auto *serialBox = history->findChild<QComboBox *>("HistorySerialBox");
+        QCOMPARE(serialBox->count(), 3); // all, 00417, SIM00001
+        serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("00417")));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("sugar.ucd"));
+
+        table->selectRow(1);
+        QCOMPARE(cells->rowCount(), 2);
+        QCOMPARE(cells->item(1, 1)->text(), distinctCells(2).item(1).getMenuCap());
+        program.clickIn(history, "HistoryLoadBtn");
+        QCOMPARE(program.window->workingList(), distinctCells(2));
+        QVERIFY(program.window->isListModified());
+        QCOMPARE(program.window->statusText(1),
+                 QStringLiteral("Loaded the cells written into 00417"));
+        program.trigger("UndoAct");
+        QCOMPARE(program.window->workingList(), before);
+        program.trigger("RedoAct");
+        QCOMPARE(program.window->workingList(), distinctCells(2));
+
+        // Compared with the instrument, which holds what was read back as different.
+        serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("SIM00001")));
+        QCOMPARE(table->rowCount(), 1);
+        table->selectRow(0);
+        program.clickIn(history, "HistoryCompareBtn");
+        QTRY_COMPARE(program.window->statusText(1),
+                     QStringLiteral("The instrument holds the same cells"));
+        QCOMPARE(program.window->workingList(), distinctCells(2)); // the list stays
+    }
+
+    void historyWithoutALog_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing written yet") << QByteArray() << QStringLiteral("Nothing has been");
+        QTest::newRow("log turned off")
+            << QByteArray("[Log]\nEnabled=0\n")
+            << QStringLiteral("The write log is turned off in the settings");
+    }
+    void historyWithoutALog() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, message);
+        Stationed program(simulated(1, settings));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->historyView();
+        QVERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
+        QCOMPARE(history->findChild<QTableWidget *>("HistoryTable")->rowCount(), 0);
+        QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());
+    }
+};
+
+int main(int argc, char **argv) {
+    KestaApplication app(argc, argv);
+    WindowStationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_station.moc"

@@ -13,23 +13,13 @@
 #include "app/main.h"
 #include "app/plot_view.h"
 
+#include "wait_for.h"
+
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
-
-#include <functional>
-
-namespace {
-bool waitFor(const std::function<bool()> &done) {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    return done();
-}
-} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);

@@ -1,0 +1,81 @@
+// Renders station mode and the history of writes to PNG files, for the README: four simulated
+// instruments holding the cells of a .ucd file arrive one after another; the window opens the
+// file and the station writes its cells into all four, the third of which stores another
+// text than it acknowledges; then the history shows the writes with the first entry's cells.
+//
+//   QT_QPA_PLATFORM=offscreen station-screenshot STATION.png HISTORY.png CELLS.ucd
+
+#include "app/history_dialog.h"
+#include "app/main.h"
+#include "app/station_dialog.h"
+#include "device/sim/sim_instrument.h"
+#include "wait_for.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+// The operator agrees to the station's question, and hears nothing.
+class Agreeing : public WindowDialogs {
+public:
+    bool confirm(QWidget *, const QString &) override { return true; }
+    void sound(StationVerdict) override {}
+};
+
+constexpr int kInstruments = 4;
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    QTemporaryDir folder;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
+    QFile ini(folder.filePath(QStringLiteral("kesta9_uc.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return 1;
+    ini.write("[Simulator]\nEnabled=1\nCount=" + QByteArray::number(kInstruments) + "\nFile=" +
+              QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toUtf8() + "\n");
+    ini.close();
+
+    TMainFrm window(folder.path() + u'/', std::make_unique<Agreeing>());
+    window.show();
+    if (!waitFor([&] { return window.transfers().device() != nullptr; }))
+        return 1;
+    window.openFile(QString::fromLocal8Bit(argv[3]));
+    auto &simulator = dynamic_cast<SimController &>(window.transfers().controller());
+    simulator.allDevices()[2]->settings.fault = [](int index, const QByteArray &) {
+        return index == 3 ? SimReply{SimReply::StoreOther, {}, -1} : SimReply();
+    };
+
+    window.showStation();
+    StationDialog *station = window.stationView();
+    auto *start = station->findChild<QPushButton *>(QStringLiteral("StationStartBtn"));
+    start->click();
+    auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
+    if (!waitFor([&] {
+            return rows->rowCount() == kInstruments &&
+                   !rows->item(kInstruments - 1, 0)->text().isEmpty();
+        }))
+        return 1;
+    station->resize(620, 300);
+    QApplication::processEvents();
+    if (!station->grab().save(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    station->findChild<QPushButton *>(QStringLiteral("StationStopBtn"))->click();
+    station->close();
+
+    window.showHistory();
+    HistoryDialog *history = window.historyView();
+    history->findChild<QTableWidget *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);
+    history->resize(900, 520);
+    QApplication::processEvents();
+    if (!history->grab().save(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    return 0;
+}

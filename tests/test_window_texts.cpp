@@ -4,8 +4,10 @@
 
 #include "app/application.h"
 #include "app/fit_dialog.h"
+#include "app/history_dialog.h"
 #include "app/plot_view.h"
 #include "app/qt_translations.h"
+#include "app/station_dialog.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -17,7 +19,9 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -287,6 +291,30 @@ private slots:
             shown = fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text();
         }
         QCOMPARE(shown, message);
+    }
+
+    // Station mode and the history of writes: their titles, columns, buttons and what they say,
+    // from the language file.
+    void stationAndHistoryInRussian() {
+        Program program(kRussian, false, true);
+        program.find<QAction>("StationAct")->trigger();
+        StationDialog *station = program.window->stationView();
+        QCOMPARE(station->windowTitle(), QStringLiteral("Режим станции"));
+        auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("Итог"));
+        QCOMPARE(station->findChild<QPushButton *>(QStringLiteral("StationAgainBtn"))->text(),
+                 QStringLiteral("Записать &ещё раз"));
+        QCOMPARE(station->findChild<QLabel *>(QStringLiteral("StationCountLbl"))->text(),
+                 QStringLiteral("Записано: 0 · совпадает: 0 · неудачно: 0"));
+
+        program.find<QAction>("HistoryAct")->trigger();
+        HistoryDialog *history = program.window->historyView();
+        QCOMPARE(history->windowTitle(), QStringLiteral("История записей"));
+        QCOMPARE(history->findChild<QPushButton *>(QStringLiteral("HistoryLoadBtn"))->text(),
+                 QStringLiteral("&Загрузить в список"));
+        QVERIFY(history->findChild<QLabel *>(QStringLiteral("HistoryMessageLbl"))
+                    ->text()
+                    .startsWith(QStringLiteral("Записей ещё не было")));
     }
 
     // The unit of the densities in the plot and in the fit dialog's plot.

@@ -209,6 +209,9 @@ void HistoryDialog::fill() {
             entryTable->item(at, column)->setForeground(Qt::black);
         }
     }
+    // The newest entry is selected, its cells in view, until another is chosen.
+    if (!shown.empty())
+        entryTable->selectRow(0);
     showCells();
 }
 

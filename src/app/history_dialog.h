@@ -1,8 +1,9 @@
 #pragma once
 
 // Instrument > History of writes: the write log as a table, newest first (time, serial, source
-// file, outcome, verification), filtered by serial; the cells of the selected entry; Load into
-// the list and Compare with the instrument hand those cells to the window.
+// file, outcome, verification), filtered by serial; the cells of the selected entry (the newest
+// until another is chosen); Load into the list and Compare with the instrument hand those cells
+// to the window.
 
 #include "files/language_texts.h"
 #include "files/write_history.h"

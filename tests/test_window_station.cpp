@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace {
@@ -213,25 +214,28 @@ private slots:
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->historyView();
         QVERIFY(history->isVisible());
-        auto *table = history->findChild<QTableWidget *>("HistoryTable");
+        auto *table = history->findChild<QTableView *>("HistoryTable");
+        auto shownText = [table](int row, int column) {
+            return table->model()->index(row, column).data().toString();
+        };
         auto *cells = history->findChild<QTableWidget *>("HistoryCellsTable");
-        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->model()->rowCount(), 3);
         const QStringList serials{"00417", "SIM00001", "00417"};
         const QStringList sources{"oil.ucd", "(no file)", "sugar.ucd"};
         const QStringList outcomes{"not done", "done", "done"};
         const QStringList verifications{"", "different", "same"};
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(table->item(row, 1)->text(), serials[row]);
-            QCOMPARE(table->item(row, 2)->text(), sources[row]);
-            QCOMPARE(table->item(row, 3)->text(), outcomes[row]);
-            QCOMPARE(table->item(row, 4)->text(), verifications[row]);
+            QCOMPARE(shownText(row, 1), serials[row]);
+            QCOMPARE(shownText(row, 2), sources[row]);
+            QCOMPARE(shownText(row, 3), outcomes[row]);
+            QCOMPARE(shownText(row, 4), verifications[row]);
         }
 
         auto *serialBox = history->findChild<QComboBox *>("HistorySerialBox");
         QCOMPARE(serialBox->count(), 3); // all, 00417, SIM00001
         serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("00417")));
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("sugar.ucd"));
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(shownText(1, 2), QStringLiteral("sugar.ucd"));
 
         table->selectRow(1);
         QCOMPARE(cells->rowCount(), 2);
@@ -248,7 +252,7 @@ private slots:
 
         // Compared with the instrument, which holds what was read back as different.
         serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("SIM00001")));
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->model()->rowCount(), 1);
         table->selectRow(0);
         program.clickIn(history, "HistoryCompareBtn");
         QTRY_COMPARE(program.window->statusText(1),
@@ -271,7 +275,7 @@ private slots:
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->historyView();
         QVERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
-        QCOMPARE(history->findChild<QTableWidget *>("HistoryTable")->rowCount(), 0);
+        QCOMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 0);
         QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());
     }
 };

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -72,7 +73,7 @@ int main(int argc, char **argv) {
 
     window.showHistory();
     HistoryDialog *history = window.historyView();
-    history->findChild<QTableWidget *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);
+    history->findChild<QTableView *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);
     history->resize(900, 520);
     QApplication::processEvents();
     if (!history->grab().save(QString::fromLocal8Bit(argv[2])))

@@ -1,31 +1,21 @@
 #include "history_dialog.h"
 
 #include "base/number_text.h"
+#include "history_rows.h"
 #include "model/display_view.h"
-#include "write_words.h"
 
 #include <QComboBox>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-enum EntryColumn { kTime, kSerial, kSource, kOutcome, kVerification, kEntryColumns };
-
-// The log's UTC time as the operator's clock shows it; a time that does not read as one, as it is.
-QString localTime(const QString &logged) {
-    const QDateTime time = QDateTime::fromString(logged, Qt::ISODateWithMs);
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                          : logged;
-}
-
 QTableWidget *readOnlyTable(int columns, QWidget *parent) {
     auto *table = new QTableWidget(0, columns, parent);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -34,18 +24,15 @@ QTableWidget *readOnlyTable(int columns, QWidget *parent) {
     table->verticalHeader()->hide();
     return table;
 }
-
-QTableWidgetItem *item(const QString &text) {
-    return new QTableWidgetItem(text);
-}
 } // namespace
 
 HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
                              Hand load, Hand compare)
     : QDialog(parent), texts(texts), logPath(logPath), load(std::move(load)),
       compare(std::move(compare)), serialBox(new QComboBox(this)),
-      entryTable(readOnlyTable(kEntryColumns, this)), cellTable(readOnlyTable(13, this)),
-      messageLabel(new QLabel(this)), loadButton(new QPushButton(text("HistoryLoad"), this)),
+      rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
+      cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
+      loadButton(new QPushButton(text("HistoryLoad"), this)),
       compareButton(new QPushButton(text("HistoryCompare"), this)) {
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(text("HistoryTitle"));
@@ -55,19 +42,26 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     serialBox->setObjectName(QStringLiteral("HistorySerialBox"));
     serialBox->setAccessibleName(QString(text("HistorySerial")).remove(u'&').remove(u':'));
     serialBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(serialBox, &QComboBox::currentIndexChanged, this, [this] { fill(); });
+    connect(serialBox, &QComboBox::currentIndexChanged, this, [this] {
+        rows->filter(serialBox->currentData().toString());
+        selectNewest();
+    });
     auto *refresh = new QPushButton(text("HistoryRefresh"), this);
     refresh->setObjectName(QStringLiteral("HistoryRefreshBtn"));
     connect(refresh, &QPushButton::clicked, this, &HistoryDialog::reload);
 
     entryTable->setObjectName(QStringLiteral("HistoryTable"));
     entryTable->setAccessibleName(text("HistoryTitle"));
-    entryTable->setHorizontalHeaderLabels({text("StationTime"), text("StationSerial"),
-                                           text("HistorySource"), text("StationOutcome"),
-                                           text("StationVerification")});
+    entryTable->setModel(rows);
+    entryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    entryTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    entryTable->verticalHeader()->hide();
     entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    entryTable->horizontalHeader()->setSectionResizeMode(kSource, QHeaderView::Stretch);
-    connect(entryTable, &QTableWidget::itemSelectionChanged, this, &HistoryDialog::showCells);
+    entryTable->horizontalHeader()->setSectionResizeMode(HistoryRows::kSource,
+                                                         QHeaderView::Stretch);
+    connect(entryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryDialog::showCells);
 
     cellTable->setObjectName(QStringLiteral("HistoryCellsTable"));
     cellTable->setAccessibleName(text("HistoryCells"));
@@ -134,19 +128,18 @@ void HistoryDialog::reload() {
     const WriteLogEntry *selected = currentEntry();
     const QString selectedTime = selected ? selected->time : QString();
     const QString selectedSerial = selected ? selected->serial : QString();
+    WriteHistory read;
     if (logPath.isEmpty()) {
-        history = WriteHistory();
         messageLabel->setText(text("HistoryOff"));
-    } else if (Result<WriteHistory> read = ReadWriteHistory(logPath); !read) {
-        history = WriteHistory();
-        messageLabel->setText(read.error());
+    } else if (Result<WriteHistory> history = ReadWriteHistory(logPath); !history) {
+        messageLabel->setText(history.error());
     } else {
-        history = std::move(read).value();
+        read = std::move(history).value();
         QStringList said;
-        if (history.entries.empty())
+        if (read.entries.empty())
             said << text("HistoryEmpty").arg(logPath);
-        if (history.passedOver > 0)
-            said << text("HistoryPassedOver").arg(history.passedOver);
+        if (read.passedOver > 0)
+            said << text("HistoryPassedOver").arg(read.passedOver);
         messageLabel->setText(said.join(u' '));
     }
     // The serial chosen stays while the log names it.
@@ -155,16 +148,18 @@ void HistoryDialog::reload() {
         const QSignalBlocker quiet(serialBox);
         serialBox->clear();
         serialBox->addItem(text("HistoryAll"), QString());
-        for (const QString &serial : history.serials())
+        for (const QString &serial : read.serials())
             serialBox->addItem(serial, serial);
         serialBox->setCurrentIndex(std::max(0, serialBox->findData(chosen)));
     }
-    fill();
-    for (size_t row = 0; row < shown.size(); ++row) {
-        const WriteLogEntry &entry = history.entries[shown[row]];
-        if (!selectedTime.isEmpty() && entry.time == selectedTime &&
-            entry.serial == selectedSerial) {
-            entryTable->selectRow(static_cast<int>(row));
+    rows->show(std::move(read), serialBox->currentData().toString());
+    selectNewest();
+    // So does the entry selected.
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const WriteLogEntry *entry = rows->entry(row);
+        if (!selectedTime.isEmpty() && entry->time == selectedTime &&
+            entry->serial == selectedSerial) {
+            entryTable->selectRow(row);
             break;
         }
     }
@@ -175,11 +170,8 @@ void HistoryDialog::setSerial(const QString &serial) {
 }
 
 const WriteLogEntry *HistoryDialog::currentEntry() const {
-    const QList<QTableWidgetItem *> selected = entryTable->selectedItems();
-    if (selected.isEmpty())
-        return nullptr;
-    const auto row = static_cast<size_t>(selected.first()->row());
-    return row < shown.size() ? &history.entries[shown[row]] : nullptr;
+    const QModelIndexList selected = entryTable->selectionModel()->selectedRows();
+    return selected.isEmpty() ? nullptr : rows->entry(selected.first().row());
 }
 
 void HistoryDialog::setCompareEnabled(bool enabled) {
@@ -187,30 +179,8 @@ void HistoryDialog::setCompareEnabled(bool enabled) {
     updateButtons();
 }
 
-void HistoryDialog::fill() {
-    shown = history.ofSerial(serialBox->currentData().toString());
-    entryTable->clearSelection();
-    entryTable->setRowCount(static_cast<int>(shown.size()));
-    for (size_t row = 0; row < shown.size(); ++row) {
-        const WriteLogEntry &entry = history.entries[shown[row]];
-        const Verification verification = VerificationOf(entry);
-        const int at = static_cast<int>(row);
-        entryTable->setItem(at, kTime, item(localTime(entry.time)));
-        entryTable->setItem(at, kSerial, item(entry.serial));
-        QTableWidgetItem *source = item(
-            entry.source.isEmpty() ? text("HistoryNoSource") : QFileInfo(entry.source).fileName());
-        source->setToolTip(entry.source);
-        entryTable->setItem(at, kSource, source);
-        entryTable->setItem(at, kOutcome, item(OutcomeWord(texts, entry.outcome)));
-        entryTable->setItem(at, kVerification, item(VerificationWord(texts, verification)));
-        const QColor colour = VerdictColour(VerdictOf(entry.outcome, verification));
-        for (int column = 0; column < kEntryColumns; ++column) {
-            entryTable->item(at, column)->setBackground(colour);
-            entryTable->item(at, column)->setForeground(Qt::black);
-        }
-    }
-    // The newest entry is selected, its cells in view, until another is chosen.
-    if (!shown.empty())
+void HistoryDialog::selectNewest() {
+    if (rows->rowCount() > 0)
         entryTable->selectRow(0);
     showCells();
 }
@@ -228,7 +198,7 @@ void HistoryDialog::showCells() {
         fields << FormatTemp(cell.getMinT()) << FormatTemp(cell.getMaxT())
                << QString::number(cell.getLarge()) << QString::number(cell.getPrec());
         for (int column = 0; column < static_cast<int>(fields.size()); ++column)
-            cellTable->setItem(static_cast<int>(i), column, item(fields[column]));
+            cellTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(fields[column]));
     }
     updateButtons();
 }

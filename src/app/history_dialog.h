@@ -12,13 +12,15 @@
 
 #include <functional>
 
+class HistoryRows;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
-// Threads: the window's thread. The log is read there when the dialog is shown or refreshed:
-// one line per write, a few hundred bytes each, read at some tens of megabytes a second.
+// Threads: the window's thread. The log is read there when the dialog is shown or refreshed: a
+// line of about 850 bytes per write of five cells; 25,000 writes are shown in about 0.6 s.
 class HistoryDialog : public QDialog {
     Q_OBJECT
 
@@ -40,7 +42,8 @@ public:
     void setCompareEnabled(bool enabled);
 
 private:
-    void fill();
+    // The newest entry shown is selected, its cells in view, until another is chosen.
+    void selectNewest();
     void showCells();
     void updateButtons();
     QString text(const char *key) const;
@@ -49,11 +52,10 @@ private:
     QString logPath;
     Hand load;
     Hand compare;
-    WriteHistory history;
-    std::vector<size_t> shown; // the entry of each row
     bool compareEnabled = false;
     QComboBox *serialBox;
-    QTableWidget *entryTable;
+    HistoryRows *rows;
+    QTableView *entryTable;
     QTableWidget *cellTable;
     QLabel *messageLabel;
     QPushButton *loadButton;

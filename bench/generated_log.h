@@ -1,0 +1,75 @@
+#pragma once
+
+// Write logs made up for the benchmarks, and a child process to measure a run's time and peak
+// memory in.
+
+#include "files/write_log.h"
+#include "model/instrument.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// One entry's line with `cells` cells, as a write appends it.
+inline QByteArray entryLine(int cells) {
+    WriteLogEntry entry;
+    entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
+    entry.vendor = Instrument::vendorName();
+    entry.product = Instrument::productName();
+    entry.serial = QStringLiteral("00417");
+    entry.source = QStringLiteral("/home/lab/cells/sugar.ucd");
+    for (int i = 0; i < cells; ++i) {
+        Measurand cell;
+        cell.setCoef(1, 1000.0f + static_cast<float>(i));
+        cell.setCaption(QStringLiteral("Cell %1").arg(i));
+        entry.cells.append(cell);
+    }
+    entry.outcome = WriteOutcome::Done;
+    entry.verified = true;
+    return WriteLogLine(entry) + '\n';
+}
+
+// Writes a log of at least `megabytes` MiB of such lines, in blocks (little memory); the number
+// of entries written, or -1 when the file cannot be written.
+inline qint64 makeLog(const QString &path, qint64 megabytes, int cells) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    constexpr int kBlockEntries = 64;
+    const QByteArray block = entryLine(cells).repeated(kBlockEntries);
+    qint64 entries = 0;
+    while (file.size() < (megabytes << 20)) {
+        if (file.write(block) != block.size())
+            return -1;
+        entries += kBlockEntries;
+    }
+    return entries;
+}
+
+struct Run {
+    double seconds;
+    long peakKiB;
+};
+
+// Runs `work` in a child process (its exit status is what it returns); exits when it fails.
+inline Run runChild(const std::function<int()> &work) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(work());
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const auto stop = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the measured run failed\n");
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(stop - start).count(), usage.ru_maxrss};
+}

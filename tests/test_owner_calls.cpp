@@ -79,9 +79,3 @@ TEST(OwnerCallsTest, WakesAWaitingOwnerAndDropsCallsLeftAtItsEnd) {
     }
 }
 } // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -289,10 +289,3 @@ TEST(WriteHistoryTest, EntriesNewestFirstBySerial) {
     EXPECT_FALSE(ReadWriteHistory(dir.filePath(QStringLiteral("folder"))));
 }
 } // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    SetMessages(EnglishTexts().messages);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

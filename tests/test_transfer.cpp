@@ -860,10 +860,3 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
     EXPECT_EQ(lines(), 2);
 }
 } // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    SetMessages(EnglishTexts().messages);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

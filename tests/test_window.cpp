@@ -1,7 +1,6 @@
 // The real window, run offscreen: start-up, the cell bar, the editor, the preview and the file
 // commands, driven through its controls.
 
-#include "app/application.h"
 #include "app/main.h"
 #include "app/plot_view.h"
 #include "app/start_options.h"
@@ -943,10 +942,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowTest)
 
 #include "test_window.moc"

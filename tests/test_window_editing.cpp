@@ -2,7 +2,6 @@
 // every change of the list, the modified mark, the question before a changed list is set aside,
 // and the plot of f(ρ).
 
-#include "app/application.h"
 #include "app/fit_dialog.h"
 #include "app/plot_view.h"
 #include "base/number_column.h"
@@ -638,10 +637,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowEditingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowEditingTest)
 
 #include "test_window_editing.moc"

@@ -1,7 +1,6 @@
 // The real window with the simulated instrument, run offscreen: the instrument's arrival and
 // removal, Read and Write with their progress, through the real worker, link and report framing.
 
-#include "app/application.h"
 #include "files/ucd_file.h"
 #include "window_fixture.h"
 
@@ -881,10 +880,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowInstrumentTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowInstrumentTest)
 
 #include "test_window_instrument.moc"

@@ -2,7 +2,6 @@
 // what it remembers between runs. The screen comes from the environment (the offscreen platform's
 // configuration file and QT_SCALE_FACTOR), so the same checks run on each screen.
 
-#include "app/application.h"
 #include "app/main.h"
 #include "app/plot_view.h"
 #include "app/window_placement.h"
@@ -223,10 +222,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowScreenTest)
 
 #include "test_window_screen.moc"

@@ -2,7 +2,6 @@
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
 // serial plugged in again, closing during a run; the log shown, filtered, loaded and compared.
 
-#include "app/application.h"
 #include "app/history_dialog.h"
 #include "app/station_dialog.h"
 #include "app/write_words.h"
@@ -280,10 +279,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowStationTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowStationTest)
 
 #include "test_window_station.moc"

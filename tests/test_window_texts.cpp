@@ -2,7 +2,6 @@
 // as they really open, the core's messages, the units of the plots, the file filter and the
 // About box.
 
-#include "app/application.h"
 #include "app/fit_dialog.h"
 #include "app/history_dialog.h"
 #include "app/plot_view.h"
@@ -379,10 +378,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
-    KestaApplication app(argc, argv);
-    WindowTextsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTA_WINDOW_TEST_MAIN(WindowTextsTest)
 
 #include "test_window_texts.moc"

@@ -3,6 +3,7 @@
 // The real window started in a program folder of its own, with answers in place of a person's for
 // its dialogs; shared by the window's test programs.
 
+#include "app/application.h"
 #include "app/main.h"
 #include "device/sim/sim_instrument.h"
 #include "sample_cells.h"
@@ -184,3 +185,12 @@ inline bool editorEnabled(const Program &program, bool enabled) {
     }
     return true;
 }
+
+// The main of a window test program: the program's own application object, then the slots of
+// `TestClass`, as QTEST_MAIN runs them with a plain one.
+#define KESTA_WINDOW_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char **argv) {                                                              \
+        KestaApplication app(argc, argv);                                                          \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

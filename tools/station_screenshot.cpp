@@ -9,11 +9,9 @@
 #include "app/main.h"
 #include "app/station_dialog.h"
 #include "device/sim/sim_instrument.h"
-#include "wait_for.h"
+#include "screenshot_support.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
@@ -36,13 +34,10 @@ int main(int argc, char **argv) {
     if (argc < 4)
         return 2;
     QTemporaryDir folder;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
-    QFile ini(folder.filePath(QStringLiteral("kesta9_uc.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!MakeProgramFolder(folder,
+                           "[Simulator]\nEnabled=1\nCount=" + QByteArray::number(kInstruments) +
+                               "\n" + MemoryFileLine(argv[3])))
         return 1;
-    ini.write("[Simulator]\nEnabled=1\nCount=" + QByteArray::number(kInstruments) + "\nFile=" +
-              QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toUtf8() + "\n");
-    ini.close();
 
     TMainFrm window(folder.path() + u'/', std::make_unique<Agreeing>());
     window.show();

@@ -13,11 +13,10 @@
 #include "app/main.h"
 #include "app/plot_view.h"
 
-#include "wait_for.h"
+#include "screenshot_support.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -34,18 +33,13 @@ int main(int argc, char **argv) {
     // A program folder whose settings put the simulated instrument, holding the cells, in place
     // of USB; what the window remembers stays in it too.
     QTemporaryDir folder;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
-    QFile ini(folder.filePath(QStringLiteral("kesta9_uc.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
+    const QByteArray language = russian ? "[UC]\nLang=RU\n" : "";
+    if (!MakeProgramFolder(folder, language + "[Simulator]\nEnabled=1\n" + MemoryFileLine(argv[2])))
         return 1;
     if (russian) {
-        ini.write("[UC]\nLang=RU\n");
         QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"),
                     folder.filePath(QStringLiteral("kesta9_ru.lng")));
     }
-    ini.write("[Simulator]\nEnabled=1\nFile=" +
-              QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toUtf8() + "\n");
-    ini.close();
 
     TMainFrm window(folder.path() + u'/');
     window.show();

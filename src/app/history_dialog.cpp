@@ -165,10 +165,6 @@ void HistoryDialog::reload() {
     }
 }
 
-void HistoryDialog::setSerial(const QString &serial) {
-    serialBox->setCurrentIndex(std::max(0, serialBox->findData(serial)));
-}
-
 const WriteLogEntry *HistoryDialog::currentEntry() const {
     const QModelIndexList selected = entryTable->selectionModel()->selectedRows();
     return selected.isEmpty() ? nullptr : rows->entry(selected.first().row());

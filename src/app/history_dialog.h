@@ -34,8 +34,6 @@ public:
 
     // Reads the log again; the serial chosen and the entry selected stay when they still are.
     void reload();
-    // Shows only the entries of `serial` (empty: all).
-    void setSerial(const QString &serial);
     // The entry selected, or none.
     const WriteLogEntry *currentEntry() const;
     // Compare needs an instrument that is free.

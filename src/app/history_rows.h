@@ -19,7 +19,6 @@ public:
     void show(WriteHistory history, const QString &serial);
     // Shows those of the same history written into `serial`.
     void filter(const QString &serial);
-    const WriteHistory &history() const { return all; }
     // The entry of a row, or none.
     const WriteLogEntry *entry(int row) const;
 

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct Settings;
@@ -245,6 +246,9 @@ private:
     void stationEnded();
     // The history of writes shows a write that has just been logged.
     void refreshHistory();
+    // The file a list came from as the write log names it (absolute; empty for none), and the
+    // name that list's side of the differences goes by.
+    static std::pair<QString, QString> logSourceOf(const QString &file);
     // The write log's entry of the running write as it ended.
     WriteLogEntry writeLogEntry(const TransferResult &result) const;
     // Stores the editor into the cell it shows; false, and nothing stored, when a number edit

@@ -5,6 +5,7 @@
 #include "main.h"
 #include "model/display_view.h"
 #include "qt_translations.h"
+#include "station_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,19 +62,7 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
         // The station ends before the window closes: once the write under way has ended (Wait)
         // or has been cut short (Stop), with its row told and its entry in the log.
         closeWhenTransferEnds = false;
-        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
-                                     Messages().rsStop)) {
-        case WindowDialogs::TransferAnswer::Wait:
-            closeWhenTransferEnds = true;
-            station->StopAfterWrite();
-            break;
-        case WindowDialogs::TransferAnswer::Stop:
-            closeWhenTransferEnds = true;
-            station->Stop();
-            break;
-        case WindowDialogs::TransferAnswer::Cancel:
-            break;
-        }
+        AskToEndStation(this, *dialogs, *station, closeWhenTransferEnds);
         event->ignore();
         return;
     }

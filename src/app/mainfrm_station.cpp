@@ -32,15 +32,13 @@ QString TMainFrm::startStation() {
     auto text = [this](const char *key) { return languageTexts.control(QString::fromLatin1(key)); };
     if (!dialogs->confirm(stationDialog, writeQuestion(text("StationConfirm").arg(cells.count()))))
         return QString();
-    const QString source =
-        currentFile.isEmpty() ? QString() : QFileInfo(currentFile).absoluteFilePath();
-    if (!station->Start(cells, writeLogFile, source,
-                        source.isEmpty() ? QStringLiteral("list") : source))
+    const auto [source, name] = logSourceOf(currentFile);
+    if (!station->Start(cells, writeLogFile, source, name))
         return QString();
     setTransfersEnabled(false);
-    const QString name =
+    const QString shown =
         currentFile.isEmpty() ? Messages().rsUntitled : QFileInfo(currentFile).fileName();
-    return text("StationWrites").arg(name).arg(cells.count());
+    return text("StationWrites").arg(shown).arg(cells.count());
 }
 
 void TMainFrm::stationEnded() {

@@ -221,11 +221,14 @@ void TMainFrm::compareDone(const TransferResult &result) {
     setStatus(1, Messages().rsUserDataReadNo);
 }
 
+std::pair<QString, QString> TMainFrm::logSourceOf(const QString &file) {
+    const QString source = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    return {source, source.isEmpty() ? QStringLiteral("list") : source};
+}
+
 WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
-    const QString source =
-        writtenFrom.isEmpty() ? QString() : QFileInfo(writtenFrom).absoluteFilePath();
-    return WriteRecord(result, cellsWritten, source,
-                       source.isEmpty() ? QStringLiteral("list") : source);
+    const auto [source, name] = logSourceOf(writtenFrom);
+    return WriteRecord(result, cellsWritten, source, name);
 }
 
 void TMainFrm::stopWorker() {

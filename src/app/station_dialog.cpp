@@ -212,18 +212,23 @@ void StationDialog::reject() {
 bool StationDialog::mayClose() {
     if (!station.isRunning())
         return true;
-    switch (dialogs.askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
+    AskToEndStation(this, dialogs, station, closeWhenEnded);
+    return false;
+}
+
+void AskToEndStation(QWidget *parent, WindowDialogs &dialogs, Station &station,
+                     bool &closeWhenEnded) {
+    switch (dialogs.askTransfer(parent, Messages().rsTransferRunning, Messages().rsWait,
                                 Messages().rsStop)) {
     case WindowDialogs::TransferAnswer::Wait:
         closeWhenEnded = true;
         station.StopAfterWrite();
-        break;
+        return;
     case WindowDialogs::TransferAnswer::Stop:
         closeWhenEnded = true;
         station.Stop();
-        break;
+        return;
     case WindowDialogs::TransferAnswer::Cancel:
-        break;
+        return;
     }
-    return false;
 }

@@ -18,6 +18,13 @@ class QPushButton;
 class QTableWidget;
 class WindowDialogs;
 
+// Asks, when something is closed while the station runs, whether to wait for the write under way
+// or stop it, as for a running write. Wait ends the run once that write has ended, Stop cuts it
+// short; for either, `closeWhenEnded` is set first, so that the run's end (which Stop may bring at
+// once) finds it. Cancel leaves the run and the flag as they are.
+void AskToEndStation(QWidget *parent, WindowDialogs &dialogs, Station &station,
+                     bool &closeWhenEnded);
+
 // Threads: the window's thread, like the station it shows.
 class StationDialog : public QDialog {
     Q_OBJECT
@@ -27,9 +34,6 @@ public:
     // tells what the run writes (for the line above the table), empty when no run began.
     StationDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
                   Station &station, std::function<QString()> start);
-
-    // The row of `serial`, -1 when there is none.
-    int rowOf(const QString &serial) const;
 
 protected:
     // Closing while the station runs asks, as closing the window does during a write: Wait ends
@@ -47,6 +51,8 @@ private:
     void alreadyWritten(const QString &serial);
     void ended();
     void writeAgain();
+    // The row of `serial`, -1 when there is none.
+    int rowOf(const QString &serial) const;
     // The row of `serial`, added at the end when there is none.
     int takeRow(const QString &serial);
     void setRow(int row, const QString &time, const QString &outcome, const QString &verification,

@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 QByteArray dataFile(const char *name) {
     return readAll(QStringLiteral(KESTA_TEST_DATA "/") + QString::fromLatin1(name));
 }
@@ -42,4 +46,25 @@ void PrintTo(const Measurand_list &cells, std::ostream *out) {
         *out << "\n  ";
         PrintTo(cell, out);
     }
+}
+
+Watchdog::Watchdog(std::string what, int seconds) {
+    thread = std::thread([this, what = std::move(what), seconds] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!woken.wait_for(lock, std::chrono::seconds(seconds), [this] { return ended; })) {
+            std::fprintf(stderr, "watchdog: %s has not ended after %d s: it hangs\n", what.c_str(),
+                         seconds);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+    }
+    woken.notify_all();
+    thread.join();
 }

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
 // Small helpers shared by the core tests.
 
 // Shows texts readably in failure messages.
@@ -52,6 +57,23 @@ template <typename Done> bool spin(Done done, int ms = 10000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return done();
 }
+
+// Ends the test program, naming `what`, when the scope it guards has not ended within `seconds`:
+// a call that would wait forever (a FIFO opened, a device read to its end) fails the run instead
+// of hanging it. Not a measure of time: the limit lies far beyond any normal run.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, int seconds = 120);
+    ~Watchdog();
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool ended = false;
+    std::thread thread;
+};
 
 #include "sample_cells.h"
 

@@ -24,18 +24,95 @@ TEST_F(CliTest, ConvertReproducesTheExampleFile) {
     EXPECT_EQ(readAll(back), dataFile("two_cells.ucd"));
 }
 
-TEST_F(CliTest, JsonValuesGoThroughTheSetters) {
+// JSON is our own format: a value of the wrong kind refuses the file, naming its cell and field,
+// and nothing is written; a missing field takes a new cell's default; a value beyond its field's
+// limits is brought within them and told on stderr.
+TEST_F(CliTest, JsonFieldsAreReadStrictly) {
+    const std::pair<const char *, const char *> refused[] = {
+        {R"([{"coef": [12.5, 1e39, 0, 0, 0]}])", "cell 1 coef1: 1e39 lies beyond single precision"},
+        {R"([{"coef": [12.5, "0,5", 0, 0, 0]}])", "cell 1 coef1: not a number"},
+        {R"([{"coef": [0, 0, null, 0, 0]}])", "cell 1 coef2: not a number"},
+        {R"([{"coef": [0, 0, 0, 0, "1.5x"]}])", "cell 1 coef4: not a number"},
+        {R"([{"coef": 1}])", "cell 1 coef: not five numbers"},
+        {R"([{"coef": [1, 2, 3, 4]}])", "cell 1 coef: not five numbers"},
+        {R"([{"coef": [1, 2, 3, 4, 5, 6]}])", "cell 1 coef: not five numbers"},
+        {R"([{}, {"minT": 1e39}])", "cell 2 minT: 1e39 lies beyond single precision"},
+        {R"([{"maxT": "20"}])", "cell 1 maxT: not a number"},
+        {R"([{"prec": 2.5}])", "cell 1 prec: 2.5 is not a whole number"},
+        {R"([{"large": true}])", "cell 1 large: not a number"},
+        {R"([{"menuCap": 5}])", "cell 1 menuCap: not a text"},
+        {R"([{"unit": null}])", "cell 1 unit: not a text"},
+        {R"([{}, 7])", "element 2 of the array is not a cell object"},
+        {R"({"coef": [0, 0, 0, 0, 0]})", "expected a JSON array of cell objects"},
+        {R"([{"coef": [0, 0, 0, 0, 0]})", "not valid JSON"},
+    };
     const QString json = path(QStringLiteral("in.json"));
     const QString ucd = path(QStringLiteral("out.ucd"));
-    writeAll(json, R"([{"coef": [1.5, "2", null, 1e39], "menuCap": "fourteen chars",
-                        "minT": 5, "maxT": 75, "large": 3, "unit": "  kg  ", "prec": -1},
-                       {}])");
-    ASSERT_EQ(cli({QStringLiteral("convert"), json, ucd}).exitCode, 0);
+    const QString memory = path(QStringLiteral("memory.ucd"));
+    const QString log = path(QStringLiteral("writes.jsonl"));
+    for (const auto &[text, refusal] : refused) {
+        SCOPED_TRACE(text);
+        writeAll(json, text);
+        const CliRun converted = cli({QStringLiteral("convert"), json, ucd});
+        EXPECT_EQ(converted.exitCode, 1);
+        EXPECT_TRUE(converted.err.contains(refusal)) << converted.err.constData();
+        EXPECT_TRUE(converted.err.contains(json.toUtf8())) << converted.err.constData();
+        EXPECT_FALSE(QFile::exists(ucd));
+        // Nothing goes into the instrument, nothing into the log.
+        const CliRun written =
+            cli({QStringLiteral("write"), json, QStringLiteral("--sim=") + memory,
+                 QStringLiteral("--verify"), QStringLiteral("--log"), log});
+        EXPECT_EQ(written.exitCode, 1);
+        EXPECT_FALSE(QFile::exists(memory));
+        EXPECT_FALSE(QFile::exists(log));
+    }
+
+    writeAll(json, R"([{"coef": [1.5, 2, 0, 0, 0], "menuCap": "fourteen chars", "minT": 5,
+                        "maxT": 75, "large": 3, "unit": "  kg  ", "prec": -1, "note": [1, {}]},
+                       {"prec": 2.0, "large": 1e0}, {}])");
+    const CliRun run = cli({QStringLiteral("convert"), json, ucd});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(readAll(ucd),
-              crlfLines({"--->",      "1.5", "2",  "0",    "0",  "0",    "fourteen char",
-                         "user data", "10",  "60", "1",    "kg", "6",    "--->",
-                         "0",         "0",   "0",  "0",    "0",  "user", "user data",
-                         "20",        "20",  "0",  "[no]", "2"}));
+              crlfLines({"--->",      "1.5", "2",    "0",    "0",    "0",         "fourteen char",
+                         "user data", "10",  "60",   "1",    "kg",   "6",         "--->",
+                         "0",         "0",   "0",    "0",    "0",    "user",      "user data",
+                         "20",        "20",  "1",    "[no]", "2",    "--->",      "0",
+                         "0",         "0",   "0",    "0",    "user", "user data", "20",
+                         "20",        "0",   "[no]", "2"}));
+    // Each value the limits changed is told; blanks around a unit go without a word.
+    const QStringList told = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        QStringLiteral("cell 1 menuCap: 'fourteen chars' taken as 'fourteen char'"),
+        QStringLiteral("cell 1 minT: '5' taken as 10"),
+        QStringLiteral("cell 1 maxT: '75' taken as 60"),
+        QStringLiteral("cell 1 large: '3' taken as 1"),
+        QStringLiteral("cell 1 prec: '-1' taken as 6"),
+    };
+    ASSERT_EQ(told.size(), expected.size()) << run.err.constData();
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i], QStringLiteral("kesta9-uc-cli: note: ") + json + QStringLiteral(": ") +
+                               expected[i]);
+    }
+}
+
+// .ucd keeps its reading rule (a text that is no number gives the field's default: files written
+// elsewhere may rely on it), but every field so replaced is told, and so is each the file ends
+// before.
+TEST_F(CliTest, UcdFieldsTakenOtherwiseAreTold) {
+    const QString ucd = path(QStringLiteral("odd.ucd"));
+    writeAll(ucd, crlfLines({"--->", "1,5", "abc", "0", "0", "1e39", "Brix", "Sugar", "5", "20",
+                             "2", "kg", "9", "--->", "1", "2"}));
+    const CliRun run = cli({QStringLiteral("show"), ucd});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QString err = QString::fromUtf8(run.err);
+    for (const char *note : {"cell 1 coef0: '1,5' taken as 0", "cell 1 coef1: 'abc' taken as 0",
+                             "cell 1 coef4: '1e39' taken as 0", "cell 1 minT: '5' taken as 10",
+                             "cell 1 large: '2' taken as 1", "cell 1 prec: '9' taken as 6",
+                             "cell 2 coef2: '' taken as 0", "cell 2 coef3: missing, taken as 0",
+                             "cell 2 prec: missing, taken as 2"})
+        EXPECT_TRUE(err.contains(QLatin1String(note))) << note << '\n' << run.err.constData();
+    // A file read as written says nothing.
+    EXPECT_TRUE(cli({QStringLiteral("show"), data("two_cells.ucd")}).err.isEmpty());
 }
 
 TEST_F(CliTest, LinesOfTheSugarCell) {

@@ -796,7 +796,10 @@ TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
 TEST(WriteLogEntryTest, LinesThatAreNoEntry) {
     const std::pair<const char *, bool> cases[] = {
         {R"({"outcome":"done"})", true},
-        {R"({"outcome":"not done","cells":[{}, 7]})", true},
+        {R"({"outcome":"not done","cells":[{}, {}]})", true},
+        // Cells that would not read as a cell file's are no record of what was written.
+        {R"({"outcome":"not done","cells":[{}, 7]})", false},
+        {R"({"outcome":"done","cells":[{"prec":2.5}]})", false},
         {R"({"outcome":"finished"})", false},
         {R"({"outcome":1})", false},
         {R"({"serial":"SIM00001"})", false},
@@ -811,10 +814,9 @@ TEST(WriteLogEntryTest, LinesThatAreNoEntry) {
     EXPECT_TRUE(bare.serial.isEmpty());
     EXPECT_EQ(bare.cells.count(), 0u);
     EXPECT_FALSE(bare.verified.has_value());
-    // Every element of "cells" counts as a cell, as the log's table counts them.
-    EXPECT_EQ(
-        WriteLogEntryOf(QByteArrayView(R"({"outcome":"not done","cells":[{}, 7]})"))->cells.count(),
-        2u);
+    EXPECT_EQ(WriteLogEntryOf(QByteArrayView(R"({"outcome":"not done","cells":[{}, {}]})"))
+                  ->cells.count(),
+              2u);
 }
 
 // The write log appended away from the owner's thread: the outcome comes back on the owner's

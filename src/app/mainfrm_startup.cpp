@@ -125,20 +125,21 @@ void TMainFrm::rememberState() {
     windowState.geometry = saveGeometry();
     // What the window remembers is a convenience: when it cannot be kept, the work is not
     // affected, and the next start simply begins afresh.
-    if (!SaveWindowState(statePath, windowState))
-        qWarning("The window's state cannot be kept in %s", qPrintable(statePath));
+    if (const Result<void> saved = SaveWindowState(statePath, windowState); !saved)
+        qWarning("The window's state cannot be kept: %s", qPrintable(saved.error()));
 }
 
 void TMainFrm::FormCreate() {
     Pow3Btn->setText(superscript3);
     // The C locale, with '.' as the decimal separator, is in force since construction.
+    // Messages made from here on are English, until the language file is read.
+    SetMessages(EnglishTexts().messages);
     statePath = WindowStatePath();
     windowState = LoadWindowState(statePath);
     updateRecentMenu();
 
     // The settings beside the program, else the user's; relative paths in them start at their
-    // folder. Messages made meanwhile are English, until the language file is read.
-    SetMessages(EnglishTexts().messages);
+    // folder.
     const ProgramFiles files = LocateProgramFiles(appDir);
     settingsDir = files.settingsDir;
     const Settings &settings = files.settings;

@@ -1,5 +1,6 @@
 #include "start_options.h"
 
+#include "files/file_io.h"
 #include "files/language_texts.h"
 #include "files/program_files.h"
 
@@ -41,12 +42,24 @@ QString VersionText(const char *program) {
 
 QString PathsText(const QString &exeDir, const LanguageTexts &texts) {
     auto text = [&texts](const char *key) { return texts.control(QString::fromLatin1(key)); };
+    // A file that is there but cannot be used says why.
     auto marked = [&](const QString &path) {
-        return QFileInfo(path).isFile() ? path : path + u' ' + text("AboutNotThere");
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path + u' ' + text("AboutNotThere");
+        const std::optional<QString> problem = RegularFileProblem(path, kMaxSettingsBytes);
+        return problem ? path + QStringLiteral(" (") + *problem + u')' : path;
     };
     const ProgramFiles files = LocateProgramFiles(exeDir);
-    return QStringLiteral("%1: %2\n%3: %4\n%5: %6\n")
-        .arg(text("AboutSettings"), marked(files.settingsFile), text("AboutLanguage"),
-             marked(files.languageFile), text("AboutWriteLog"),
-             files.writeLog.isEmpty() ? text("AboutLogOff") : files.writeLog);
+    QString paths =
+        QStringLiteral("%1: %2\n").arg(text("AboutSettings"), marked(files.settingsFile));
+    for (const PassedOverFile &passed : files.passedOver) {
+        paths += QStringLiteral("%1: %2 (%3)\n")
+                     .arg(text("AboutPassedOver"), passed.file, passed.reason);
+    }
+    const QString log = !files.writeLogProblem.isEmpty() ? files.writeLogProblem
+                        : files.writeLog.isEmpty()       ? text("AboutLogOff")
+                                                         : files.writeLog;
+    return paths +
+           QStringLiteral("%1: %2\n%3: %4\n")
+               .arg(text("AboutLanguage"), marked(files.languageFile), text("AboutWriteLog"), log);
 }

@@ -20,15 +20,16 @@ Result<QByteArray> ReadInputFile(const QString &path) {
     return IsStandardInputName(path) ? ReadStandardInput() : ReadRegularFile(path);
 }
 
-Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, bool standardJson) {
+Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, bool standardJson,
+                                    FieldNotes *notes) {
     const bool standard = IsStandardInputName(path);
     const Result<QByteArray> file = ReadInputFile(path);
     if (!file)
         return Error{file.error()};
     const QString name = standard ? QStringLiteral("standard input") : path;
     if (!(standard ? standardJson : IsJsonName(path)))
-        return UcdFromBytes(*file, name, page, 0);
-    Result<Measurand_list> cells = CellsFromJson(*file);
+        return UcdFromBytes(*file, name, page, 0, notes);
+    Result<Measurand_list> cells = CellsFromJson(*file, notes);
     if (!cells)
         return Error{FileReadError(name, cells.error())};
     return cells;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "files/cell_reading.h"
 #include "files/codepage.h"
 #include "model/mlist.h"
 
@@ -16,8 +17,9 @@ bool IsJsonName(const QString &path);
 bool IsStandardInputName(const QString &path);
 // The bytes of an input file: standard input when `path` stands for it, else a regular file.
 Result<QByteArray> ReadInputFile(const QString &path);
+// Fields not kept as the file writes them are noted in `notes` (see CellReading).
 Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page,
-                                    bool standardJson = false);
+                                    bool standardJson = false, FieldNotes *notes = nullptr);
 // All or nothing: an error leaves no partial file and an existing file untouched. Standard
 // output is `standardOutput`.
 Result<void> SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,

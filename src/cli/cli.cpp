@@ -30,6 +30,13 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
     MessageTexts texts = EnglishTexts().messages;
     SetMessages(texts);
     ProgramFiles files = LocateProgramFiles(appDir);
+    // A settings file that cannot be used is passed over, and said so: the next one counts.
+    for (const PassedOverFile &passed : files.passedOver) {
+        std::fprintf(err, "kesta9-uc-cli: warning: %s\n",
+                     EscapeControls(Messages().rsSettingsPassedOver.arg(passed.file, passed.reason))
+                         .toUtf8()
+                         .constData());
+    }
     const QString pageName = args.value(cli_option::kCodepage).value_or(files.settings.codePage);
     const std::optional<CodePage> page = CodePage::byName(pageName);
     if (!page) {
@@ -46,15 +53,9 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
     if (format != QLatin1String("ucd") && format != QLatin1String("json"))
         throw UsageError("--format takes ucd or json");
     const bool standardJson = format == QLatin1String("json");
-    return CliContext{command,
-                      std::move(args),
-                      std::move(files.settings),
-                      *page,
-                      out,
-                      err,
-                      files.settingsDir,
-                      files.writeLog,
-                      standardJson};
+    return CliContext{
+        command,           std::move(args), std::move(files.settings), *page,       out, err,
+        files.settingsDir, files.writeLog,  files.writeLogProblem,     standardJson};
 }
 } // namespace
 

@@ -25,19 +25,25 @@ struct CliContext {
     CodePage page;
     std::FILE *out;
     std::FILE *err;
-    QString settingsDir; // the settings file's folder: relative paths in it start here
-    QString writeLog;    // the settings' write log; empty when they turn it off
+    QString settingsDir;     // the settings file's folder: relative paths in it start here
+    QString writeLog;        // the settings' write log; empty when they turn it off
+    QString writeLogProblem; // why there is none although the settings keep one
     // The format of "-" (standard input or output): JSON, else .ucd.
     bool standardJson = false;
 
     // The command's files (its positional arguments); bad usage unless there are as many as the
     // command takes.
     const QStringList &files() const;
-    // A cell file of the command line, in the code page and the format of "-" chosen.
+    // A cell file of the command line, in the code page and the format of "-" chosen; each field
+    // not kept as the file writes it is told on the error stream.
     Result<Measurand_list> loadCells(const QString &path) const;
     Result<void> saveCells(const QString &path, const Measurand_list &cells) const;
     // Bytes for standard output.
     Result<void> show(const QByteArray &bytes) const;
+    // The write log of this run: --log FILE, else the settings' one; empty when the settings turn
+    // it off. An empty --log is bad usage (a script's unset variable must not turn the log off);
+    // fails when the settings keep a log that has no folder.
+    Result<QString> writeLogFile() const;
     // "kesta9-uc-cli: KIND: TEXT" on the error stream, control characters escaped.
     void tell(const char *kind, const QString &text) const;
 };

@@ -17,7 +17,19 @@ const QStringList &CliContext::files() const {
 }
 
 Result<Measurand_list> CliContext::loadCells(const QString &path) const {
-    return LoadCellFile(path, page, standardJson);
+    // Each field not kept as the file writes it is told, so that a script's log shows it.
+    FieldNotes notes;
+    Result<Measurand_list> cells = LoadCellFile(path, page, standardJson, &notes);
+    if (!cells)
+        return cells;
+    const QString name = IsStandardInputName(path) ? QStringLiteral("standard input") : path;
+    for (const FieldNote &note : notes.kept)
+        tell("note", name + QStringLiteral(": ") + FieldNoteText(note));
+    if (notes.total > notes.kept.size())
+        tell("note", QStringLiteral("%1: %2 more field(s) taken otherwise than written")
+                         .arg(name)
+                         .arg(notes.total - notes.kept.size()));
+    return cells;
 }
 
 Result<void> CliContext::saveCells(const QString &path, const Measurand_list &cells) const {
@@ -26,6 +38,18 @@ Result<void> CliContext::saveCells(const QString &path, const Measurand_list &ce
 
 Result<void> CliContext::show(const QByteArray &bytes) const {
     return WriteStandardOutput(bytes, out);
+}
+
+Result<QString> CliContext::writeLogFile() const {
+    if (const std::optional<QString> given = args.value(cli_option::kLog)) {
+        if (given->isEmpty())
+            throw UsageError("--log takes a file name; the log is turned off only by [Log] "
+                             "Enabled=0 in the settings");
+        return *given;
+    }
+    if (!writeLogProblem.isEmpty())
+        return Error{writeLogProblem};
+    return writeLog;
 }
 
 void CliContext::tell(const char *kind, const QString &text) const {

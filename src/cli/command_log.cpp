@@ -28,7 +28,10 @@ Result<void> run(const CliContext &context) {
         if (!last || *last < 0)
             throw UsageError("--last takes a number of entries");
     }
-    const QString path = context.args.value(kLog).value_or(context.writeLog);
+    const Result<QString> logFile = context.writeLogFile();
+    if (!logFile)
+        return Error{logFile.error()};
+    const QString path = *logFile;
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
     const std::optional<QString> serial = context.args.value(kSerial);

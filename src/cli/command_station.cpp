@@ -110,7 +110,10 @@ Result<void> run(const CliContext &context) {
     QEventLoop loop;
     QObject::connect(&station, &Station::ended, &loop, &QEventLoop::quit);
 
-    const QString log = context.args.value(kLog).value_or(context.writeLog);
+    const Result<QString> logFile = context.writeLogFile();
+    if (!logFile)
+        return Error{logFile.error()};
+    const QString log = *logFile;
     const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     station.Start(cells, log, source, in);
     if (station.isRunning())

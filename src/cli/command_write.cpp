@@ -27,7 +27,10 @@ Result<void> run(const CliContext &context) {
 
     // Every attempt goes into the write log before its outcome is told; a log that cannot be
     // written is told too, but does not undo a write that is done.
-    const QString log = context.args.value(kLog).value_or(context.writeLog);
+    const Result<QString> logFile = context.writeLogFile();
+    if (!logFile)
+        return Error{logFile.error()};
+    const QString log = *logFile;
     const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     request.ended = [&](const TransferResult &result) {
         if (log.isEmpty())

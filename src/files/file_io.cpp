@@ -29,17 +29,18 @@ QString notRegular(mode_t mode) {
     return S_ISDIR(mode) ? Messages().rsIsFolder : Messages().rsNotRegularFile;
 }
 
-QString tooLarge() {
-    return Messages().rsTooLarge.arg(kMaxInputBytes >> 20);
+// Limits are whole MiB.
+QString tooLarge(qint64 limit) {
+    return Messages().rsTooLarge.arg(limit >> 20);
 }
 
 // Reads `fd` to its end into `out`, expecting about `expected` bytes; false when it holds more
-// than kMaxInputBytes or a read failed (then `error` is the errno, or 0 for too large).
-bool readAll(int fd, QByteArray &out, int &error, qint64 expected = 0) {
+// than `limit` bytes or a read failed (then `error` is the errno, or 0 for too large).
+bool readAll(int fd, QByteArray &out, int &error, qint64 limit, qint64 expected = 0) {
     constexpr qsizetype kChunk = qsizetype{64} * 1024;
-    out.reserve(static_cast<qsizetype>(std::min(expected, kMaxInputBytes)) + kChunk);
+    out.reserve(static_cast<qsizetype>(std::min(expected, limit)) + kChunk);
     for (;;) {
-        if (out.size() > kMaxInputBytes) {
+        if (out.size() > limit) {
             error = 0;
             return false;
         }
@@ -132,32 +133,44 @@ Result<int> OpenRegularFile(const QString &path, int flags) {
     return fd;
 }
 
-Result<QByteArray> ReadRegularFile(const QString &path) {
+Result<QByteArray> ReadRegularFile(const QString &path, qint64 limit) {
     auto fail = [&](const QString &reason) { return Error{FileReadError(path, reason)}; };
     const Result<int> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened)
         return fail(opened.error());
     const int fd = *opened;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size > kMaxInputBytes) {
+    if (::fstat(fd, &info) != 0 || info.st_size > limit) {
         ::close(fd);
-        return fail(tooLarge());
+        return fail(tooLarge(limit));
     }
     QByteArray bytes;
     int error = 0;
-    const bool read = readAll(fd, bytes, error, info.st_size);
+    const bool read = readAll(fd, bytes, error, limit, info.st_size);
     ::close(fd);
     if (!read)
-        return fail(error ? systemError(error) : tooLarge());
+        return fail(error ? systemError(error) : tooLarge(limit));
     return bytes;
+}
+
+std::optional<QString> RegularFileProblem(const QString &path, qint64 limit) {
+    const Result<int> opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened)
+        return opened.error();
+    struct stat info {};
+    const bool fits = ::fstat(*opened, &info) == 0 && info.st_size <= limit;
+    ::close(*opened);
+    if (!fits)
+        return tooLarge(limit);
+    return std::nullopt;
 }
 
 Result<QByteArray> ReadStandardInput() {
     QByteArray bytes;
     int error = 0;
-    if (!readAll(STDIN_FILENO, bytes, error)) {
+    if (!readAll(STDIN_FILENO, bytes, error, kMaxInputBytes)) {
         return Error{QStringLiteral("Cannot read standard input: %1")
-                         .arg(error ? systemError(error) : tooLarge())};
+                         .arg(error ? systemError(error) : tooLarge(kMaxInputBytes))};
     }
     return bytes;
 }

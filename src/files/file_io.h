@@ -7,14 +7,19 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 // How the program reads and writes files: only regular files (standard input and output where a
 // caller offers "-"), inputs of a bounded size, outputs whole or not at all. So no input makes it
 // wait forever (a FIFO without a writer, a terminal) or read without end (/dev/zero), and no
 // output replaces a device, a FIFO or a folder, or leaves half a file behind.
 
-// The most bytes an input may hold.
+// The most bytes an input may hold: a cell file, a measurement table, the simulated instrument's
+// memory.
 inline constexpr qint64 kMaxInputBytes = qint64{64} << 20;
+// The most bytes of a settings file, a language file or the window's state file: far more than
+// any of them holds, little enough that a wrong file in their place costs nothing.
+inline constexpr qint64 kMaxSettingsBytes = qint64{1} << 20;
 
 // The one-line messages of a file that cannot be read or written, naming it and the reason.
 QString FileReadError(const QString &path, const QString &reason);
@@ -27,8 +32,11 @@ QString FileWriteError(const QString &path, const QString &reason);
 Result<int> OpenRegularFile(const QString &path, int flags);
 
 // The whole of a regular file. A folder, device, FIFO or socket is refused without being waited
-// on, and so is a file of more than kMaxInputBytes.
-Result<QByteArray> ReadRegularFile(const QString &path);
+// on, and so is a file of more than `limit` bytes. The error names the file and the reason.
+Result<QByteArray> ReadRegularFile(const QString &path, qint64 limit = kMaxInputBytes);
+// Why the file at `path` could not be read as ReadRegularFile(path, limit) would read it, without
+// reading it (nothing when it could); a missing file gives the system's reason.
+std::optional<QString> RegularFileProblem(const QString &path, qint64 limit = kMaxInputBytes);
 // Writes all of `bytes` to the open descriptor, again after an interrupted or short write; the
 // errno of a failure (ENOSPC where the descriptor takes nothing more), 0 when all is written.
 int WriteAll(int fd, QByteArrayView bytes);

@@ -14,11 +14,14 @@
 // text after the first '=' with blanks removed from both ends and then one pair of equal quote
 // characters (' or ") around it removed; a key with nothing after '=' gives the empty text, not
 // the default. Lines beginning with ';' are comments; the first occurrence of a key wins.
+//
+// The file's text is kept once, and each entry as places in it, so that a file takes memory in
+// proportion to its size (about 8 times its bytes at most), however many lines it holds.
 class IniFile {
 public:
     IniFile() = default;
     // A missing or unreadable file reads as an empty one: every key gives its default. So does
-    // anything but a regular file, and a file of more than kMaxInputBytes.
+    // anything but a regular file, and a file of more than kMaxSettingsBytes.
     static IniFile load(const QString &path, const CodePage &page);
     static IniFile fromBytes(QByteArrayView bytes, const CodePage &page);
     static IniFile fromText(const QString &text);
@@ -32,10 +35,21 @@ public:
     std::vector<QString> Keys(const QString &section) const;
 
 private:
-    struct Entry {
-        QString section; // case-folded
-        QString key;     // case-folded
-        QString value;
+    // A piece of `text`.
+    struct Span {
+        int32_t start = 0;
+        int32_t length = 0;
     };
+    struct Entry {
+        int32_t section; // index into `sections`
+        Span key;
+        Span value;
+    };
+    QStringView view(Span span) const { return QStringView(text).mid(span.start, span.length); }
+    // Whether `span` names `name`, without regard to letter case.
+    bool names(Span span, const QString &name) const;
+
+    QString text;
+    std::vector<Span> sections;
     std::vector<Entry> entries;
 };

@@ -4,6 +4,9 @@
 
 #include "json_reader.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 QByteArray jsonString(const QString &text) {
     QByteArray out = "\"";
@@ -21,58 +24,135 @@ QByteArray jsonString(const QString &text) {
     return out + '"';
 }
 
-// A number (converted from its text as written, by the rule of every number text), or a string
-// that reads as one; the fallback for anything else and for values beyond single precision.
-float singleOf(const JsonValue *value, float fallback) {
-    if (value && (value->kind == JsonValue::Kind::Number || value->kind == JsonValue::Kind::String))
-        return TextToSingle(value->text, fallback);
-    return fallback;
+// The members of a cell object, each by its field; the last of a name given twice counts.
+struct CellMembers {
+    std::optional<JsonValue> coef[Measurand::kCoefCount];
+    std::optional<JsonValue> fields[7]; // menuCap … prec, in the order of CellField
+    bool coefGiven = false;
+};
+
+const char *const kFieldMembers[] = {"menuCap", "caption", "minT", "maxT", "large", "unit", "prec"};
+
+CellField fieldAt(size_t index) {
+    return static_cast<CellField>(static_cast<size_t>(CellField::MenuCap) + index);
 }
 
-int32_t integerOf(const JsonValue &value) {
-    switch (value.kind) {
-    case JsonValue::Kind::Bool:
-        return value.boolean ? 1 : 0;
-    case JsonValue::Kind::String:
-        return TextToInteger(value.text, 0);
-    case JsonValue::Kind::Number: {
-        // A whole number written with a fraction or an exponent (1.0, 1e0) is that number.
-        const std::optional<double> number = ParseDouble(value.text);
-        return number ? IntegerOf(*number).value_or(0) : 0;
+// One cell object's members; the coefficients read one by one, so that a coef of any length is
+// refused without being kept.
+bool readMembers(JsonStream &json, size_t cell, CellMembers &members) {
+    auto refuse = [&](const QString &field, const QString &why) {
+        return json.fail(QStringLiteral("cell %1 %2: %3").arg(cell).arg(field, why));
+    };
+    if (json.peek() != JsonValue::Kind::Object)
+        return json.fail(QStringLiteral("element %1 of the array is not a cell object").arg(cell));
+    json.beginObject();
+    QString name;
+    while (json.nextMember(name)) {
+        if (name == u"coef") {
+            const QString notFive = QStringLiteral("not five numbers");
+            if (json.peek() != JsonValue::Kind::Array)
+                return refuse(name, notFive);
+            json.beginArray();
+            size_t count = 0;
+            while (json.nextItem()) {
+                if (count == Measurand::kCoefCount)
+                    return refuse(name, notFive);
+                JsonValue item;
+                if (!json.read(item))
+                    return false;
+                members.coef[count++] = std::move(item);
+            }
+            if (json.failed())
+                return false;
+            if (count != Measurand::kCoefCount)
+                return refuse(name, notFive);
+            members.coefGiven = true;
+            continue;
+        }
+        size_t index = 0;
+        while (index < std::size(kFieldMembers) && name != QLatin1String(kFieldMembers[index]))
+            ++index;
+        if (index == std::size(kFieldMembers)) {
+            json.skip(); // a member of another name: not a cell's
+            continue;
+        }
+        JsonValue value;
+        if (!json.read(value))
+            return false;
+        members.fields[index] = std::move(value);
     }
-    default:
-        return 0;
-    }
+    return !json.failed();
 }
 
-// A text field: a string's characters; anything else gives the empty text (the default).
-QString textOf(const JsonValue &value) {
-    return value.kind == JsonValue::Kind::String ? value.text : QString();
+// The whole number a JSON number stands for, saturated to 64 bits; nothing when it has a
+// fraction.
+std::optional<int64_t> wholeNumber(const QString &text) {
+    const std::optional<long double> value = ParseExtended(text);
+    if (!value || std::trunc(*value) != *value)
+        return std::nullopt;
+    constexpr auto kMost = static_cast<long double>(std::numeric_limits<int64_t>::max());
+    if (*value >= kMost)
+        return std::numeric_limits<int64_t>::max();
+    if (*value <= -kMost)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(*value);
 }
 
-Measurand cellOf(const JsonValue &object) {
-    Measurand cell;
-    if (const JsonValue *coef = object.member(u"coef");
-        coef && coef->kind == JsonValue::Kind::Array) {
-        for (int i = 0; i < Measurand::kCoefCount && static_cast<size_t>(i) < coef->items.size();
-             ++i)
-            cell.setCoef(i, singleOf(&coef->items[static_cast<size_t>(i)], 0.0f));
+// The cell the members describe, through the setters; false (the stream failed, naming the cell
+// and field) for a value of the wrong kind.
+bool buildCell(JsonStream &json, size_t cell, const CellMembers &members, FieldNotes *notes,
+               Measurand &built) {
+    CellReading reading(cell, notes);
+    auto refuse = [&](CellField field, const QString &why) {
+        return json.fail(QStringLiteral("cell %1 %2: %3").arg(cell).arg(CellFieldName(field), why));
+    };
+    auto number = [&](CellField field, const JsonValue &value) {
+        if (value.kind != JsonValue::Kind::Number)
+            return refuse(field, QStringLiteral("not a number"));
+        const std::optional<float> single = ParseSingle(value.text);
+        if (!single)
+            return refuse(field, QStringLiteral("%1 lies beyond single precision").arg(value.text));
+        reading.number(field, value.text, single);
+        return true;
+    };
+    if (members.coefGiven) {
+        for (int i = 0; i < Measurand::kCoefCount; ++i) {
+            const auto field = static_cast<CellField>(static_cast<int>(CellField::Coef0) + i);
+            if (!number(field, *members.coef[static_cast<size_t>(i)]))
+                return false;
+        }
     }
-    if (const JsonValue *menuCap = object.member(u"menuCap"))
-        cell.setMenuCap(textOf(*menuCap));
-    if (const JsonValue *caption = object.member(u"caption"))
-        cell.setCaption(textOf(*caption));
-    if (const JsonValue *minT = object.member(u"minT"))
-        cell.setMinT(singleOf(minT, 0.0f));
-    if (const JsonValue *maxT = object.member(u"maxT"))
-        cell.setMaxT(singleOf(maxT, 0.0f));
-    if (const JsonValue *large = object.member(u"large"))
-        cell.setLarge(integerOf(*large) != 0 ? 1 : 0);
-    if (const JsonValue *unit = object.member(u"unit"))
-        cell.setUnit(textOf(*unit));
-    if (const JsonValue *prec = object.member(u"prec"))
-        cell.setPrec(static_cast<uint32_t>(integerOf(*prec)));
-    return cell;
+    for (size_t index = 0; index < std::size(members.fields); ++index) {
+        if (!members.fields[index])
+            continue;
+        const JsonValue &value = *members.fields[index];
+        const CellField field = fieldAt(index);
+        switch (field) {
+        case CellField::MenuCap:
+        case CellField::Caption:
+        case CellField::Unit:
+            if (value.kind != JsonValue::Kind::String)
+                return refuse(field, QStringLiteral("not a text"));
+            reading.text(field, value.text);
+            break;
+        case CellField::Large:
+        case CellField::Prec: {
+            if (value.kind != JsonValue::Kind::Number)
+                return refuse(field, QStringLiteral("not a number"));
+            const std::optional<int64_t> whole = wholeNumber(value.text);
+            if (!whole)
+                return refuse(field, QStringLiteral("%1 is not a whole number").arg(value.text));
+            reading.integer(field, value.text, whole);
+            break;
+        }
+        default:
+            if (!number(field, value))
+                return false;
+            break;
+        }
+    }
+    built = reading.cell();
+    return true;
 }
 } // namespace
 
@@ -100,25 +180,25 @@ QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout) {
     return out;
 }
 
-Measurand_list CellsOfJsonArray(const JsonValue &array) {
-    Measurand_list cells(array.items.size());
-    for (const JsonValue &item : array.items)
-        cells.append(cellOf(item));
-    return cells;
+bool ReadJsonCells(JsonStream &json, Measurand_list &cells, FieldNotes *notes) {
+    if (json.peek() != JsonValue::Kind::Array)
+        return json.fail(QStringLiteral("expected a JSON array of cell objects"));
+    json.beginArray();
+    while (json.nextItem()) {
+        const size_t number = cells.count() + 1;
+        CellMembers members;
+        Measurand cell;
+        if (!readMembers(json, number, members) || !buildCell(json, number, members, notes, cell))
+            return false;
+        cells.append(cell);
+    }
+    return !json.failed();
 }
 
-Result<Measurand_list> CellsFromJson(const QByteArray &json) {
-    const Result<JsonValue> document = ParseJson(json);
-    if (!document)
-        return Error{QStringLiteral("not valid JSON (%1)").arg(document.error())};
-    if (document->kind != JsonValue::Kind::Array)
-        return Error{QStringLiteral("expected a JSON array of cell objects")};
-    const std::vector<JsonValue> &array = document->items;
-    Measurand_list cells(array.size());
-    for (size_t i = 0; i < array.size(); ++i) {
-        if (array[i].kind != JsonValue::Kind::Object)
-            return Error{QStringLiteral("element %1 of the array is not a cell object").arg(i + 1)};
-        cells.append(cellOf(array[i]));
-    }
+Result<Measurand_list> CellsFromJson(const QByteArray &json, FieldNotes *notes) {
+    JsonStream stream(json);
+    Measurand_list cells;
+    if (!ReadJsonCells(stream, cells, notes) || !stream.end())
+        return Error{stream.error()};
     return cells;
 }

@@ -6,248 +6,407 @@ namespace {
 // Deeper nesting than any cell file needs is refused rather than followed down the stack.
 constexpr int kMostDepth = 256;
 
-class Parser {
-public:
-    explicit Parser(QByteArrayView json) : json(json) {}
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
-    Result<JsonValue> document() {
-        JsonValue value;
-        skipBlanks();
-        if (!parseValue(value, 0))
-            return failure();
-        skipBlanks();
-        if (at < json.size()) {
-            problem = QStringLiteral("garbage after the value");
-            return failure();
+// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF), as the decoder that reads a kept string requires.
+bool wellFormedUtf8(QByteArrayView bytes) {
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
         }
-        return value;
+        int follow = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + follow >= size)
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            const unsigned char min = k == 1 ? low : 0x80;
+            const unsigned char max = k == 1 ? high : 0xBF;
+            if (next < min || next > max)
+                return false;
+        }
+        i += follow + 1;
     }
+    return true;
+}
+} // namespace
 
-private:
-    Error failure() const { return Error{QStringLiteral("%1 at offset %2").arg(problem).arg(at)}; }
-    bool fail(const char *why) {
-        problem = QString::fromLatin1(why);
+JsonStream::JsonStream(QByteArrayView json) : json(json) {}
+
+QString JsonStream::error() const {
+    return problem;
+}
+
+bool JsonStream::fail(const QString &why) {
+    if (problem.isEmpty())
+        problem = why;
+    return false;
+}
+
+bool JsonStream::failWith(const char *why) {
+    return fail(QStringLiteral("not valid JSON (%1 at offset %2)").arg(QLatin1String(why)).arg(at));
+}
+
+void JsonStream::skipBlanks() {
+    while (!atEnd() &&
+           (current() == ' ' || current() == '\t' || current() == '\n' || current() == '\r'))
+        ++at;
+}
+
+JsonValue::Kind JsonStream::peek() {
+    skipBlanks();
+    switch (current()) {
+    case '{':
+        return JsonValue::Kind::Object;
+    case '[':
+        return JsonValue::Kind::Array;
+    case '"':
+        return JsonValue::Kind::String;
+    case 't':
+    case 'f':
+        return JsonValue::Kind::Bool;
+    case '-':
+        return JsonValue::Kind::Number;
+    default:
+        return current() >= '0' && current() <= '9' ? JsonValue::Kind::Number
+                                                    : JsonValue::Kind::Null;
+    }
+}
+
+bool JsonStream::beginArray() {
+    if (failed())
+        return false;
+    if (peek() != JsonValue::Kind::Array)
+        return failWith("an array was expected");
+    if (entered.size() > kMostDepth)
+        return failWith("too deeply nested");
+    ++at;
+    entered.push_back(true);
+    return true;
+}
+
+bool JsonStream::beginObject() {
+    if (failed())
+        return false;
+    if (peek() != JsonValue::Kind::Object)
+        return failWith("an object was expected");
+    if (entered.size() > kMostDepth)
+        return failWith("too deeply nested");
+    ++at;
+    entered.push_back(true);
+    return true;
+}
+
+bool JsonStream::another(char close) {
+    if (failed() || entered.empty())
+        return false;
+    skipBlanks();
+    if (current() == close) {
+        ++at;
+        entered.pop_back();
         return false;
     }
-    bool atEnd() const { return at >= json.size(); }
-    char peek() const { return atEnd() ? '\0' : json[at]; }
-    void skipBlanks() {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-            ++at;
-    }
-    bool literal(const char *word) {
-        const QByteArrayView expected(word);
-        if (json.sliced(at).startsWith(expected)) {
-            at += expected.size();
-            return true;
-        }
-        return fail("illegal value");
-    }
-
-    bool parseValue(JsonValue &value, int depth) {
-        if (depth > kMostDepth)
-            return fail("too deeply nested");
-        switch (peek()) {
-        case '{':
-            return parseObject(value, depth);
-        case '[':
-            return parseArray(value, depth);
-        case '"':
-            value.kind = JsonValue::Kind::String;
-            return parseString(value.text);
-        case 't':
-            value.kind = JsonValue::Kind::Bool;
-            value.boolean = true;
-            return literal("true");
-        case 'f':
-            value.kind = JsonValue::Kind::Bool;
-            return literal("false");
-        case 'n':
-            return literal("null");
-        default:
-            return parseNumber(value);
-        }
-    }
-
-    bool parseObject(JsonValue &value, int depth) {
-        value.kind = JsonValue::Kind::Object;
-        ++at; // {
-        skipBlanks();
-        if (peek() == '}') {
-            ++at;
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            if (peek() != '"')
-                return fail("a member name was expected");
-            QString name;
-            if (!parseString(name))
-                return false;
-            skipBlanks();
-            if (peek() != ':')
-                return fail("':' was expected");
-            ++at;
-            skipBlanks();
-            JsonValue member;
-            if (!parseValue(member, depth + 1))
-                return false;
-            value.members.emplace_back(std::move(name), std::move(member));
-            skipBlanks();
-            if (peek() == '}') {
-                ++at;
-                return true;
-            }
-            if (peek() != ',')
-                return fail(atEnd() ? "unterminated object" : "',' or '}' was expected");
-            ++at;
-        }
-    }
-
-    bool parseArray(JsonValue &value, int depth) {
-        value.kind = JsonValue::Kind::Array;
-        ++at; // [
-        skipBlanks();
-        if (peek() == ']') {
-            ++at;
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            JsonValue item;
-            if (!parseValue(item, depth + 1))
-                return false;
-            value.items.push_back(std::move(item));
-            skipBlanks();
-            if (peek() == ']') {
-                ++at;
-                return true;
-            }
-            if (peek() != ',')
-                return fail(atEnd() ? "unterminated array" : "',' or ']' was expected");
-            ++at;
-        }
-    }
-
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    bool parseString(QString &out) {
-        ++at; // the opening quote
-        // Runs of plain bytes are decoded as UTF-8 in one go; escapes are added as they come.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        qsizetype run = at;
-        auto flush = [&] {
-            out += utf8.decode(json.sliced(run, at - run));
-            return !utf8.hasError();
-        };
-        for (;;) {
-            if (atEnd())
-                return fail("unterminated string");
-            const auto c = static_cast<unsigned char>(json[at]);
-            if (c == '"') {
-                if (!flush())
-                    return fail("a string that is not UTF-8");
-                ++at;
-                return true;
-            }
-            if (c < 0x20)
-                return fail("a control character in a string");
-            if (c != '\\') {
-                ++at;
-                continue;
-            }
-            if (!flush())
-                return fail("a string that is not UTF-8");
-            ++at; // the backslash
-            const char escaped = peek();
-            ++at;
-            switch (escaped) {
-            case '"':
-            case '\\':
-            case '/':
-                out += QLatin1Char(escaped);
-                break;
-            case 'b':
-                out += u'\b';
-                break;
-            case 'f':
-                out += u'\f';
-                break;
-            case 'n':
-                out += u'\n';
-                break;
-            case 'r':
-                out += u'\r';
-                break;
-            case 't':
-                out += u'\t';
-                break;
-            case 'u': {
-                if (at + 4 > json.size())
-                    return fail("unterminated string");
-                int code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = hexDigit(json[at + i]);
-                    if (digit < 0)
-                        return fail("an illegal \\u escape");
-                    code = code * 16 + digit;
-                }
-                at += 4;
-                out += QChar(static_cast<char16_t>(code));
-                break;
-            }
-            default:
-                --at;
-                return fail("an illegal escape");
-            }
-            run = at;
-        }
-    }
-
-    bool parseNumber(JsonValue &value) {
-        const qsizetype start = at;
-        auto digits = [this] {
-            const qsizetype first = at;
-            while (!atEnd() && peek() >= '0' && peek() <= '9')
-                ++at;
-            return at - first;
-        };
-        if (peek() == '-')
-            ++at;
-        if (peek() == '0')
-            ++at;
-        else if (digits() == 0)
-            return fail(at == start ? "illegal value" : "illegal number");
-        if (peek() == '.') {
-            ++at;
-            if (digits() == 0)
-                return fail("illegal number");
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            ++at;
-            if (peek() == '+' || peek() == '-')
-                ++at;
-            if (digits() == 0)
-                return fail("illegal number");
-        }
-        value.kind = JsonValue::Kind::Number;
-        value.text = QString::fromLatin1(json.sliced(start, at - start));
+    if (entered.back()) {
+        entered.back() = false;
         return true;
     }
+    if (current() != ',') {
+        if (atEnd())
+            return failWith(close == ']' ? "unterminated array" : "unterminated object");
+        return failWith(close == ']' ? "',' or ']' was expected" : "',' or '}' was expected");
+    }
+    ++at;
+    skipBlanks();
+    return true;
+}
 
-    QByteArrayView json;
-    qsizetype at = 0;
-    QString problem;
-};
-} // namespace
+bool JsonStream::nextItem() {
+    return another(']');
+}
+
+bool JsonStream::nextMember(QString &name) {
+    if (!another('}'))
+        return false;
+    if (current() != '"')
+        return failWith("a member name was expected");
+    name.clear();
+    if (!string(&name))
+        return false;
+    skipBlanks();
+    if (current() != ':')
+        return failWith("':' was expected");
+    ++at;
+    return true;
+}
+
+bool JsonStream::read(JsonValue &out) {
+    if (failed())
+        return false;
+    skipBlanks();
+    return value(&out, static_cast<int>(entered.size()));
+}
+
+bool JsonStream::skip() {
+    if (failed())
+        return false;
+    skipBlanks();
+    return value(nullptr, static_cast<int>(entered.size()));
+}
+
+bool JsonStream::end() {
+    if (failed())
+        return false;
+    skipBlanks();
+    if (!atEnd())
+        return failWith("garbage after the value");
+    return true;
+}
+
+bool JsonStream::literal(const char *word) {
+    const QByteArrayView expected(word);
+    if (json.sliced(at).startsWith(expected)) {
+        at += expected.size();
+        return true;
+    }
+    return failWith("illegal value");
+}
+
+bool JsonStream::value(JsonValue *out, int depth) {
+    if (depth > kMostDepth)
+        return failWith("too deeply nested");
+    JsonValue ignored;
+    JsonValue &value = out ? *out : ignored;
+    switch (current()) {
+    case '{':
+        return object(out, depth);
+    case '[':
+        return array(out, depth);
+    case '"':
+        value.kind = JsonValue::Kind::String;
+        return string(out ? &value.text : nullptr);
+    case 't':
+        value.kind = JsonValue::Kind::Bool;
+        value.boolean = true;
+        return literal("true");
+    case 'f':
+        value.kind = JsonValue::Kind::Bool;
+        return literal("false");
+    case 'n':
+        return literal("null");
+    default:
+        value.kind = JsonValue::Kind::Number;
+        return number(out ? &value.text : nullptr);
+    }
+}
+
+bool JsonStream::object(JsonValue *out, int depth) {
+    if (out)
+        out->kind = JsonValue::Kind::Object;
+    ++at; // {
+    skipBlanks();
+    if (current() == '}') {
+        ++at;
+        return true;
+    }
+    QString name;
+    for (;;) {
+        skipBlanks();
+        if (current() != '"')
+            return failWith("a member name was expected");
+        name.clear();
+        if (!string(out ? &name : nullptr))
+            return false;
+        skipBlanks();
+        if (current() != ':')
+            return failWith("':' was expected");
+        ++at;
+        skipBlanks();
+        if (out) {
+            JsonValue member;
+            if (!value(&member, depth + 1))
+                return false;
+            out->members.emplace_back(std::move(name), std::move(member));
+        } else if (!value(nullptr, depth + 1)) {
+            return false;
+        }
+        skipBlanks();
+        if (current() == '}') {
+            ++at;
+            return true;
+        }
+        if (current() != ',')
+            return failWith(atEnd() ? "unterminated object" : "',' or '}' was expected");
+        ++at;
+    }
+}
+
+bool JsonStream::array(JsonValue *out, int depth) {
+    if (out)
+        out->kind = JsonValue::Kind::Array;
+    ++at; // [
+    skipBlanks();
+    if (current() == ']') {
+        ++at;
+        return true;
+    }
+    for (;;) {
+        skipBlanks();
+        if (out) {
+            JsonValue item;
+            if (!value(&item, depth + 1))
+                return false;
+            out->items.push_back(std::move(item));
+        } else if (!value(nullptr, depth + 1)) {
+            return false;
+        }
+        skipBlanks();
+        if (current() == ']') {
+            ++at;
+            return true;
+        }
+        if (current() != ',')
+            return failWith(atEnd() ? "unterminated array" : "',' or ']' was expected");
+        ++at;
+    }
+}
+
+bool JsonStream::string(QString *out) {
+    ++at; // the opening quote
+    // Runs of plain bytes are decoded as UTF-8 in one go (or only checked, for a string passed
+    // over); escapes are added as they come.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qsizetype run = at;
+    auto flush = [&] {
+        const QByteArrayView bytes = json.sliced(run, at - run);
+        if (!out)
+            return wellFormedUtf8(bytes);
+        out->append(utf8.decode(bytes));
+        return !utf8.hasError();
+    };
+    for (;;) {
+        if (atEnd())
+            return failWith("unterminated string");
+        const auto c = static_cast<unsigned char>(json[at]);
+        if (c == '"') {
+            if (!flush())
+                return failWith("a string that is not UTF-8");
+            ++at;
+            return true;
+        }
+        if (c < 0x20)
+            return failWith("a control character in a string");
+        if (c != '\\') {
+            ++at;
+            continue;
+        }
+        if (!flush())
+            return failWith("a string that is not UTF-8");
+        ++at; // the backslash
+        const char escaped = current();
+        ++at;
+        QChar character;
+        switch (escaped) {
+        case '"':
+        case '\\':
+        case '/':
+            character = QLatin1Char(escaped);
+            break;
+        case 'b':
+            character = u'\b';
+            break;
+        case 'f':
+            character = u'\f';
+            break;
+        case 'n':
+            character = u'\n';
+            break;
+        case 'r':
+            character = u'\r';
+            break;
+        case 't':
+            character = u'\t';
+            break;
+        case 'u': {
+            if (at + 4 > json.size())
+                return failWith("unterminated string");
+            int code = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = hexDigit(json[at + i]);
+                if (digit < 0)
+                    return failWith("an illegal \\u escape");
+                code = code * 16 + digit;
+            }
+            at += 4;
+            character = QChar(static_cast<char16_t>(code));
+            break;
+        }
+        default:
+            --at;
+            return failWith("an illegal escape");
+        }
+        if (out)
+            out->append(character);
+        run = at;
+    }
+}
+
+bool JsonStream::number(QString *out) {
+    const qsizetype start = at;
+    auto digits = [this] {
+        const qsizetype first = at;
+        while (!atEnd() && current() >= '0' && current() <= '9')
+            ++at;
+        return at - first;
+    };
+    if (current() == '-')
+        ++at;
+    if (current() == '0')
+        ++at;
+    else if (digits() == 0)
+        return failWith(at == start ? "illegal value" : "illegal number");
+    if (current() == '.') {
+        ++at;
+        if (digits() == 0)
+            return failWith("illegal number");
+    }
+    if (current() == 'e' || current() == 'E') {
+        ++at;
+        if (current() == '+' || current() == '-')
+            ++at;
+        if (digits() == 0)
+            return failWith("illegal number");
+    }
+    if (out)
+        *out = QString::fromLatin1(json.sliced(start, at - start));
+    return true;
+}
 
 const JsonValue *JsonValue::member(QStringView key) const {
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
@@ -258,5 +417,9 @@ const JsonValue *JsonValue::member(QStringView key) const {
 }
 
 Result<JsonValue> ParseJson(QByteArrayView json) {
-    return Parser(json).document();
+    JsonStream stream(json);
+    JsonValue value;
+    if (!stream.read(value) || !stream.end())
+        return Error{stream.error()};
+    return value;
 }

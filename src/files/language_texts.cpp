@@ -139,6 +139,7 @@ constexpr Default kMenuDefaults[] = {
     {"AboutLanguage", u"language"},
     {"AboutWriteLog", u"write log"},
     {"AboutNotThere", u"(not there)"},
+    {"AboutPassedOver", u"passed over"},
     {"AboutLogOff", u"off"},
     {"AboutLicence",
      u"Copyright 2026 KESTA-9 UC developers. All rights reserved. This program may be used with "
@@ -262,6 +263,13 @@ const MessageDefault kMessageDefaults[] = {
     {"rsInstrumentChoice", u"Instrument in use", &MessageTexts::rsInstrumentChoice},
     {"rsInstrumentFellBack", u"The instrument %1 went away; %2 is used now",
      &MessageTexts::rsInstrumentFellBack},
+    {"rsLogNoFolder",
+     u"The write log has no folder: neither XDG_STATE_HOME nor a home folder is known; name "
+     u"one with [Log] File in the settings",
+     &MessageTexts::rsLogNoFolder},
+    {"rsSettingsPassedOver", u"Settings file %1 not used: %2", &MessageTexts::rsSettingsPassedOver},
+    {"rsFieldsReplaced", u"%1 field(s) taken otherwise than the file writes them",
+     &MessageTexts::rsFieldsReplaced},
 };
 
 const QString kSection = QStringLiteral("lang");

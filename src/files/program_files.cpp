@@ -1,17 +1,39 @@
 #include "program_files.h"
 
+#include "file_io.h"
 #include "ini_file.h"
 #include "language_texts.h"
 #include "write_log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString HomeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    if (const struct passwd *user = ::getpwuid(::geteuid());
+        user && user->pw_dir && user->pw_dir[0] == '/')
+        return QDir::cleanPath(QFile::decodeName(user->pw_dir));
+    return QString();
+}
 
 QString XdgFolder(const char *variable, const char *fallback) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
-    return QDir::homePath() + u'/' + QLatin1String(fallback);
+    const QString home = HomeFolder();
+    if (home.isEmpty())
+        return QString();
+    // The root as home gives "/.config", not "//.config".
+    return (home == u'/' ? QString() : home) + u'/' + QLatin1String(fallback);
 }
 
 QStringList XdgConfigDirs() {
@@ -36,20 +58,35 @@ QStringList SettingsCandidates(const QString &exeDir) {
     QStringList candidates;
     if (!InstalledUnderUsr(exeDir))
         candidates << exeDir + QLatin1String(Settings::kFileName);
-    candidates << XdgFolder("XDG_CONFIG_HOME", ".config") + inFolder;
+    if (const QString user = XdgFolder("XDG_CONFIG_HOME", ".config"); !user.isEmpty())
+        candidates << user + inFolder;
     for (const QString &folder : XdgConfigDirs())
         candidates << folder + inFolder;
     return candidates;
 }
 
-QString FindSettingsFile(const QString &exeDir) {
+SettingsLookup FindSettingsFile(const QString &exeDir) {
     const QStringList candidates = SettingsCandidates(exeDir);
+    SettingsLookup lookup;
     for (const QString &candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        struct stat info {};
+        if (::stat(QFile::encodeName(candidate).constData(), &info) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR))
+            continue; // not there
+        if (const std::optional<QString> problem =
+                RegularFileProblem(candidate, kMaxSettingsBytes)) {
+            lookup.passedOver.append({candidate, *problem});
+            continue;
+        }
+        lookup.file = candidate;
+        return lookup;
     }
-    // None there: the user's, where one would be made.
-    return candidates.at(InstalledUnderUsr(exeDir) ? 0 : 1);
+    // None there: the user's, where one would be made (without a home folder, the first).
+    const QString user = XdgFolder("XDG_CONFIG_HOME", ".config");
+    lookup.file = user.isEmpty()
+                      ? candidates.first()
+                      : user + QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
+    return lookup;
 }
 
 QString FolderOf(const QString &file) {
@@ -65,10 +102,14 @@ QString FindLanguageFile(const QString &exeDir, const QString &name) {
 
 ProgramFiles LocateProgramFiles(const QString &exeDir) {
     ProgramFiles files;
-    files.settingsFile = FindSettingsFile(exeDir);
+    SettingsLookup lookup = FindSettingsFile(exeDir);
+    files.settingsFile = std::move(lookup.file);
+    files.passedOver = std::move(lookup.passedOver);
     files.settingsDir = FolderOf(files.settingsFile);
     files.settings = ReadSettings(IniFile::load(files.settingsFile, CodePage::defaultPage()));
     files.languageFile = FindLanguageFile(exeDir, LanguageFileName(files.settings.lang));
-    files.writeLog = WriteLogPath(files.settings, files.settingsDir);
+    const Result<QString> log = WriteLogPath(files.settings, files.settingsDir);
+    files.writeLog = log ? *log : QString();
+    files.writeLogProblem = log ? QString() : log.error();
     return files;
 }

@@ -10,11 +10,17 @@
 
 #include "settings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+// The user's home folder: $HOME, else the one the password database gives the effective user
+// (a service or a container may run without HOME); empty when neither is an absolute path.
+QString HomeFolder();
+
 // The user's folder named by the XDG variable `variable` (such as XDG_CONFIG_HOME), else
-// `fallback` under the home folder (such as ".config"); a relative value counts as unset.
+// `fallback` under the home folder (such as ".config"); a relative value counts as unset. Empty
+// when there is neither that variable nor a home folder.
 QString XdgFolder(const char *variable, const char *fallback);
 
 // The system's configuration folders: those of $XDG_CONFIG_DIRS, separated by ':', the relative
@@ -29,9 +35,21 @@ bool InstalledUnderUsr(const QString &exeDir);
 // then kesta9-uc/kesta9_uc.ini in each folder of XdgConfigDirs().
 QStringList SettingsCandidates(const QString &exeDir);
 
-// The settings file to read: the first of SettingsCandidates() that is a file, else the user's
-// (which need not exist).
-QString FindSettingsFile(const QString &exeDir);
+// A settings file that exists but cannot be used (unreadable, too large, not a regular file), and
+// why: the next one in the lookup order is used instead, and the programs say so.
+struct PassedOverFile {
+    QString file;
+    QString reason;
+};
+
+// The settings file to read: the first of SettingsCandidates() that exists and can be read
+// (those before it that exist but cannot be used in `passedOver`), else the user's (which need
+// not exist).
+struct SettingsLookup {
+    QString file;
+    QList<PassedOverFile> passedOver;
+};
+SettingsLookup FindSettingsFile(const QString &exeDir);
 
 // The folder of a file, ending with a separator: where the relative paths in a settings file
 // start from.
@@ -42,13 +60,16 @@ QString FolderOf(const QString &file);
 QString FindLanguageFile(const QString &exeDir, const QString &name);
 
 // The files a program started from `exeDir` uses, found as above: its settings file (which need
-// not exist) and folder, the settings read from it, its language file and its write log (empty
-// when the settings turn the log off).
+// not exist) and folder, those passed over, the settings read from it, its language file and its
+// write log (empty when the settings turn the log off).
 struct ProgramFiles {
     QString settingsFile;
+    QList<PassedOverFile> passedOver; // settings files that exist but could not be used
     QString settingsDir; // ending with a separator: relative paths in the settings start here
     Settings settings;
     QString languageFile;
     QString writeLog;
+    // Why there is no write log although the settings keep one (no folder for it); empty else.
+    QString writeLogProblem;
 };
 ProgramFiles LocateProgramFiles(const QString &exeDir);

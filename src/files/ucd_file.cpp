@@ -1,6 +1,7 @@
 #include "ucd_file.h"
 
 #include "base/number_text.h"
+#include "cell_reading.h"
 #include "model/message_texts.h"
 #include "ucd_stream.h"
 
@@ -8,27 +9,43 @@
 
 namespace {
 // The twelve field lines of one cell, after its marker line. Each field takes one line while the
-// stream has not failed, also the empty line of the very read that fails; once it has failed,
-// the remaining fields keep their defaults.
-Measurand readCell(UcdReader &stream) {
-    Measurand cell;
-    auto field = [&stream](auto &&apply) {
-        if (!stream.failed())
-            apply(stream.readText());
+// stream has not failed, also the empty line of the very read that fails; once it has failed, the
+// remaining fields keep their defaults. A text that is no number gives the field's default, as
+// it always has (files written elsewhere may rely on it); each such field is noted, as is each
+// field the file ends before.
+Measurand readCell(UcdReader &stream, size_t number, FieldNotes *notes) {
+    CellReading reading(number, notes);
+    auto line = [&stream](CellField field, CellReading &cell) -> std::optional<QString> {
+        if (stream.failed()) {
+            cell.missing(field);
+            return std::nullopt;
+        }
+        return stream.readText();
     };
-    auto number = [](const QString &text) { return TextToSingle(text, 0.0f); };
-    auto integer = [](const QString &text) { return TextToInteger(text, 0); };
-
+    auto numberField = [&](CellField field) {
+        if (const std::optional<QString> text = line(field, reading))
+            reading.number(field, *text, ParseSingle(*text));
+    };
+    auto textField = [&](CellField field) {
+        if (const std::optional<QString> written = line(field, reading))
+            reading.text(field, *written);
+    };
+    auto integerField = [&](CellField field) {
+        if (const std::optional<QString> written = line(field, reading)) {
+            const std::optional<int32_t> value = ParseInteger(*written);
+            reading.integer(field, *written, value ? std::optional<int64_t>(*value) : std::nullopt);
+        }
+    };
     for (int i = 0; i < Measurand::kCoefCount; ++i)
-        field([&](const QString &text) { cell.setCoef(i, number(text)); });
-    field([&](const QString &text) { cell.setMenuCap(text); });
-    field([&](const QString &text) { cell.setCaption(text); });
-    field([&](const QString &text) { cell.setMinT(number(text)); });
-    field([&](const QString &text) { cell.setMaxT(number(text)); });
-    field([&](const QString &text) { cell.setLarge(integer(text) != 0 ? 1 : 0); });
-    field([&](const QString &text) { cell.setUnit(text); });
-    field([&](const QString &text) { cell.setPrec(static_cast<uint32_t>(integer(text))); });
-    return cell;
+        numberField(static_cast<CellField>(static_cast<int>(CellField::Coef0) + i));
+    textField(CellField::MenuCap);
+    textField(CellField::Caption);
+    numberField(CellField::MinT);
+    numberField(CellField::MaxT);
+    integerField(CellField::Large);
+    textField(CellField::Unit);
+    integerField(CellField::Prec);
+    return reading.cell();
 }
 
 void writeCell(UcdWriter &stream, const Measurand &cell) {
@@ -51,13 +68,13 @@ void writeCell(UcdWriter &stream, const Measurand &cell) {
 } // namespace
 
 Result<Measurand_list> ReadUcd(QIODevice &device, const QString &name, const CodePage &page,
-                               size_t capacity) {
+                               size_t capacity, FieldNotes *notes) {
     Measurand_list cells(capacity);
     UcdReader reader(device, page);
     QByteArray line;
     while (reader.readLine(line)) {
         if (line.contains("--->"))
-            cells.append(readCell(reader));
+            cells.append(readCell(reader, cells.count() + 1, notes));
     }
     if (!reader.readError().isEmpty())
         return Error{FileReadError(name, reader.readError())};
@@ -75,19 +92,20 @@ QByteArray UcdBytes(const Measurand_list &cells, const CodePage &page) {
     return out;
 }
 
-Result<Measurand_list> LoadUcdFile(const QString &path, const CodePage &page, size_t capacity) {
+Result<Measurand_list> LoadUcdFile(const QString &path, const CodePage &page, size_t capacity,
+                                   FieldNotes *notes) {
     const Result<QByteArray> file = ReadRegularFile(path);
     if (!file)
         return Error{file.error()};
-    return UcdFromBytes(*file, path, page, capacity);
+    return UcdFromBytes(*file, path, page, capacity, notes);
 }
 
 Result<Measurand_list> UcdFromBytes(const QByteArray &bytes, const QString &name,
-                                    const CodePage &page, size_t capacity) {
+                                    const CodePage &page, size_t capacity, FieldNotes *notes) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    return ReadUcd(buffer, name, page, capacity);
+    return ReadUcd(buffer, name, page, capacity, notes);
 }
 
 Result<void> SaveUcdFile(const QString &path, const Measurand_list &cells, const CodePage &page) {

@@ -1,44 +1,80 @@
 #include "window_state.h"
 
+#include "file_io.h"
+#include "ini_file.h"
+#include "model/message_texts.h"
 #include "program_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
+#include <algorithm>
+
+// The file is our own: a few keys in sections, UTF-8 with its mark, each path in quotes so that
+// blanks at its ends survive. Only the keys below are read and written: anything else in the file
+// is dropped at the next save, so the file never grows.
 namespace {
-const QString kGeometry = QStringLiteral("Window/Geometry");
-const QString kRecent = QStringLiteral("Files/Recent");
-const QString kFolder = QStringLiteral("Files/LastFolder");
+const QString kWindow = QStringLiteral("Window");
+const QString kFiles = QStringLiteral("Files");
+const QString kGeometry = QStringLiteral("Geometry");
+const QString kRecent = QStringLiteral("Recent%1");
+const QString kFolder = QStringLiteral("LastFolder");
+
+// A path a line of the file can hold: one without control characters (a line break would end
+// the line; a file name may hold one).
+bool storable(const QString &path) {
+    return std::none_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
 } // namespace
 
 QString WindowStatePath() {
-    return XdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/kesta9-uc/window.ini");
+    const QString state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    return state.isEmpty() ? QString() : state + QStringLiteral("/kesta9-uc/window.ini");
 }
 
 WindowState LoadWindowState(const QString &path) {
     WindowState state;
-    if (!QFileInfo(path).isFile())
+    if (path.isEmpty())
         return state;
-    const QSettings file(path, QSettings::IniFormat);
-    state.geometry = file.value(kGeometry).toByteArray();
-    for (const QString &recent : file.value(kRecent).toStringList()) {
-        if (!recent.isEmpty() && state.recentFiles.size() < WindowState::kRecentFiles)
+    // Read as the settings are: only a regular file of bounded size, never waited on.
+    const IniFile file = IniFile::load(path, CodePage::defaultPage());
+    const auto geometry =
+        QByteArray::fromBase64Encoding(file.ReadString(kWindow, kGeometry, QString()).toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (geometry)
+        state.geometry = *geometry;
+    for (int i = 1; i <= WindowState::kRecentFiles; ++i) {
+        const QString recent = file.ReadString(kFiles, kRecent.arg(i), QString());
+        if (!recent.isEmpty())
             state.recentFiles << recent;
     }
-    state.lastFolder = file.value(kFolder).toString();
+    state.lastFolder = file.ReadString(kFiles, kFolder, QString());
     return state;
 }
 
-bool SaveWindowState(const QString &path, const WindowState &state) {
+QByteArray WindowStateBytes(const WindowState &state) {
+    auto quoted = [](const QString &path) { return u'"' + path + u'"'; };
+    QString text =
+        QStringLiteral("[%1]\n%2=%3\n[%4]\n")
+            .arg(kWindow, kGeometry, QString::fromLatin1(state.geometry.toBase64()), kFiles);
+    int number = 0;
+    for (const QString &recent : state.recentFiles) {
+        if (number < WindowState::kRecentFiles && storable(recent))
+            text += kRecent.arg(++number) + u'=' + quoted(recent) + u'\n';
+    }
+    if (storable(state.lastFolder))
+        text += kFolder + u'=' + quoted(state.lastFolder) + u'\n';
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+Result<void> SaveWindowState(const QString &path, const WindowState &state) {
+    if (path.isEmpty())
+        return Error{QStringLiteral("there is no state folder: neither XDG_STATE_HOME nor a home "
+                                    "folder is known")};
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(kGeometry, state.geometry);
-    file.setValue(kRecent, state.recentFiles);
-    file.setValue(kFolder, state.lastFolder);
-    file.sync();
-    return file.status() == QSettings::NoError;
+        return Error{FileWriteError(path, Messages().rsLogFolder)};
+    // Whole or not at all; a FIFO or a device in its place is refused, never opened.
+    return SaveFileAtomically(path, WindowStateBytes(state));
 }
 
 QStringList WithRecentFile(const QStringList &recent, const QString &file) {

@@ -4,6 +4,8 @@
 // and the folder the file dialogs start in. It lives in the user's state folder, next to the write
 // log, never in the settings file, which the program only reads.
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,14 +21,21 @@ struct WindowState {
     static constexpr int kRecentFiles = 8;
 };
 
-// $XDG_STATE_HOME/kesta9-uc/window.ini (which need not exist).
+// $XDG_STATE_HOME/kesta9-uc/window.ini (which need not exist); empty when there is neither
+// XDG_STATE_HOME nor a home folder.
 QString WindowStatePath();
 
-// The state kept in `path`; a missing or unreadable file gives the empty state.
+// The state kept in `path`; a missing file, or one that cannot be used (unreadable, not a regular
+// file, larger than kMaxSettingsBytes), gives the empty state, never waits.
 WindowState LoadWindowState(const QString &path);
 
-// Writes `state` to `path`, creating its folder; false when it could not be written.
-bool SaveWindowState(const QString &path, const WindowState &state);
+// The bytes of the state file: the keys above and nothing else.
+QByteArray WindowStateBytes(const WindowState &state);
+
+// Writes `state` to `path` whole or not at all, creating its folder; what was there before (other
+// keys, a file too large to read) is replaced. Fails, saying why, for a path that is no regular
+// file (a FIFO, a device: never opened) or cannot be written.
+Result<void> SaveWindowState(const QString &path, const WindowState &state);
 
 // `recent` with `file` at its head: a file already in it moves up instead of standing twice, and
 // the oldest files beyond the limit drop off.

@@ -33,10 +33,46 @@ namespace {
 constexpr WriteOutcome kOutcomes[] = {WriteOutcome::Done, WriteOutcome::NotDone,
                                       WriteOutcome::Interrupted};
 
-// A member's text; empty when it is missing or no string.
-QString textOf(const JsonValue &object, QStringView key) {
-    const JsonValue *value = object.member(key);
-    return value && value->kind == JsonValue::Kind::String ? value->text : QString();
+// The value that comes next as a text; empty when it is no string (passed over).
+QString stringOf(JsonStream &json) {
+    if (json.peek() != JsonValue::Kind::String) {
+        json.skip();
+        return QString();
+    }
+    JsonValue value;
+    json.read(value);
+    return value.text;
+}
+
+// The verification object that comes next: whether the cells read back were equal, and the
+// differences; anything else is passed over.
+void readVerification(JsonStream &json, WriteLogEntry &entry) {
+    if (json.peek() != JsonValue::Kind::Object) {
+        json.skip();
+        return;
+    }
+    json.beginObject();
+    bool equal = false;
+    QString name;
+    while (json.nextMember(name)) {
+        if (name == u"equal" && json.peek() == JsonValue::Kind::Bool) {
+            JsonValue value;
+            json.read(value);
+            equal = value.boolean;
+        } else if (name == u"differences" && json.peek() == JsonValue::Kind::Array) {
+            entry.differences.clear();
+            json.beginArray();
+            while (json.nextItem()) {
+                if (json.peek() == JsonValue::Kind::String)
+                    entry.differences << stringOf(json);
+                else
+                    json.skip();
+            }
+        } else {
+            json.skip();
+        }
+    }
+    entry.verified = equal;
 }
 } // namespace
 
@@ -82,47 +118,58 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
 }
 
 std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
-    const Result<JsonValue> document = ParseJson(line);
-    if (!document || document->kind != JsonValue::Kind::Object)
-        return std::nullopt;
-    const QString outcome = textOf(*document, u"outcome");
-    const auto known = std::find_if(
-        std::begin(kOutcomes), std::end(kOutcomes),
-        [&outcome](WriteOutcome candidate) { return WriteOutcomeText(candidate) == outcome; });
-    if (known == std::end(kOutcomes))
+    // Read member by member, keeping only what an entry holds: a damaged or hostile line costs
+    // no more memory than the entry it would make.
+    JsonStream json(line);
+    if (!json.beginObject())
         return std::nullopt;
     WriteLogEntry entry;
-    entry.outcome = *known;
-    entry.time = textOf(*document, u"time");
-    entry.version = textOf(*document, u"version");
-    entry.vendor = textOf(*document, u"vendor");
-    entry.product = textOf(*document, u"product");
-    entry.serial = textOf(*document, u"serial");
-    entry.source = textOf(*document, u"source");
-    if (const JsonValue *verification = document->member(u"verification");
-        verification && verification->kind == JsonValue::Kind::Object) {
-        const JsonValue *equal = verification->member(u"equal");
-        entry.verified = equal && equal->kind == JsonValue::Kind::Bool && equal->boolean;
-        if (const JsonValue *differences = verification->member(u"differences");
-            differences && differences->kind == JsonValue::Kind::Array) {
-            for (const JsonValue &difference : differences->items) {
-                if (difference.kind == JsonValue::Kind::String)
-                    entry.differences << difference.text;
-            }
+    std::optional<WriteOutcome> outcome;
+    const std::pair<const char16_t *, QString WriteLogEntry::*> texts[] = {
+        {u"time", &WriteLogEntry::time},     {u"version", &WriteLogEntry::version},
+        {u"vendor", &WriteLogEntry::vendor}, {u"product", &WriteLogEntry::product},
+        {u"serial", &WriteLogEntry::serial}, {u"source", &WriteLogEntry::source},
+    };
+    for (const auto &[key, text] : texts)
+        entry.*text = QString(); // a text that is missing is empty
+    QString name;
+    while (json.nextMember(name)) {
+        if (name == u"outcome") {
+            const QString text = stringOf(json);
+            const auto known = std::find_if(
+                std::begin(kOutcomes), std::end(kOutcomes),
+                [&text](WriteOutcome candidate) { return WriteOutcomeText(candidate) == text; });
+            outcome = known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+        } else if (name == u"verification") {
+            readVerification(json, entry);
+        } else if (name == u"cells" && json.peek() == JsonValue::Kind::Array) {
+            entry.cells.clear();
+            if (!ReadJsonCells(json, entry.cells))
+                return std::nullopt;
+        } else if (const auto text = std::find_if(
+                       std::begin(texts), std::end(texts),
+                       [&name](const auto &known) { return name == QStringView(known.first); });
+                   text != std::end(texts)) {
+            entry.*(text->second) = stringOf(json);
+        } else {
+            json.skip();
         }
     }
-    if (const JsonValue *cells = document->member(u"cells");
-        cells && cells->kind == JsonValue::Kind::Array)
-        entry.cells = CellsOfJsonArray(*cells);
+    if (!json.end() || !outcome)
+        return std::nullopt;
+    entry.outcome = *outcome;
     return entry;
 }
 
-QString WriteLogPath(const Settings &settings, const QString &settingsDir) {
+Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDir) {
     if (!settings.logEnabled)
         return QString();
     if (!settings.logFile.isEmpty())
         return QDir(settingsDir).filePath(settings.logFile);
-    return XdgFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/kesta9-uc/writes.jsonl");
+    const QString state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    if (state.isEmpty())
+        return Error{Messages().rsLogNoFolder};
+    return state + QStringLiteral("/kesta9-uc/writes.jsonl");
 }
 
 namespace {

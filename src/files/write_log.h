@@ -45,13 +45,15 @@ QString WriteLogTime(const QDateTime &time);
 QByteArray WriteLogLine(const WriteLogEntry &entry);
 
 // The entry of a line: a JSON object whose outcome is one of the three; a text that is missing
-// or no string is empty, as are cells that are missing. Nothing for a line that is no entry.
+// or no string is empty, as are cells that are missing. Nothing for a line that is no entry,
+// also where its cells do not read as a cell file's would.
 std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line);
 
 // Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
 // folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
-// empty when the settings turn the log off ([Log] Enabled=0).
-QString WriteLogPath(const Settings &settings, const QString &settingsDir);
+// empty when the settings turn the log off ([Log] Enabled=0). Fails, saying why, when there is
+// neither XDG_STATE_HOME nor a home folder to put it in.
+Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDir);
 
 // How long an append waits for another program to release the log's lock.
 inline constexpr int kWriteLogLockWaitMs = 2000;

@@ -99,6 +99,12 @@ struct MessageTexts {
     // the one used in its place (%2).
     QString rsInstrumentChoice;
     QString rsInstrumentFellBack;
+    // The settings keep a write log, but there is no folder to put it in.
+    QString rsLogNoFolder;
+    // A settings file that exists but cannot be used (%1), and why (%2): the next one is used.
+    QString rsSettingsPassedOver;
+    // After Open: %1 fields of the file were not kept as written (no number, beyond a limit).
+    QString rsFieldsReplaced;
 };
 
 const MessageTexts &Messages();

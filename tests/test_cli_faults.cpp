@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -582,6 +583,55 @@ TEST_F(CliFileTest, ControlCharactersFromOutsideAreShownEscaped) {
             EXPECT_FALSE(all.contains(raw)) << all.constData();
         EXPECT_FALSE(all.contains("\xC2\x9B")) << "a C1 control in UTF-8";
         EXPECT_FALSE(all.contains("\xC2\x85")) << "a C1 control in UTF-8";
+    }
+}
+} // namespace
+
+namespace {
+class CliMemoryTest : public TempDirTest {};
+
+// A cell file takes memory in proportion to its size, whatever its shape: a 60 MB JSON object of
+// small members and a 60 MB list of 635,000 cells each convert in a process whose address space
+// is limited to 10 times the file's bytes. (A sanitizer's shadow memory does not fit such a limit.)
+TEST_F(CliMemoryTest, SixtyMegabytesOfJsonInTenTimesTheirSize) {
+#ifdef KESTA_SANITIZED
+    GTEST_SKIP() << "address-space limits do not apply under sanitizers";
+#endif
+    constexpr qsizetype kBytes = qsizetype{60} * 1000 * 1000;
+    const QString members = path(QStringLiteral("members.json"));
+    {
+        QByteArray bytes = "[{";
+        for (qsizetype i = 0; bytes.size() < kBytes; ++i)
+            bytes +=
+                (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i % 10);
+        writeAll(members, bytes + "}]");
+    }
+    const QString cells = path(QStringLiteral("cells.json"));
+    const QByteArray cell = R"({"coef":[0,1000,-1.2345e-05,0,0],"menuCap":"Brix",)"
+                            R"("caption":"Sugar content","unit":"%","prec":2})";
+    constexpr int kCells = 635000;
+    {
+        QByteArray bytes = "[";
+        bytes.reserve(kCells * (cell.size() + 1) + 1);
+        for (int i = 0; i < kCells; ++i)
+            bytes += (i ? "," : "") + cell;
+        writeAll(cells, bytes + "]");
+    }
+    const std::pair<QString, size_t> files[] = {{members, 1}, {cells, kCells}};
+    for (const auto &[file, count] : files) {
+        SCOPED_TRACE(file.toStdString());
+        const rlim_t limit = static_cast<rlim_t>(QFileInfo(file).size()) * 10;
+        QProcess process;
+        process.setProcessEnvironment(cliEnvironment());
+        process.setChildProcessModifier([limit] {
+            const rlimit space{limit, limit};
+            ::setrlimit(RLIMIT_AS, &space);
+        });
+        const QString out = file + QStringLiteral(".ucd");
+        process.start(QStringLiteral(KESTA_CLI), {QStringLiteral("convert"), file, out});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_EQ(loaded(out).count(), count);
     }
 }
 } // namespace

@@ -212,8 +212,8 @@ TEST_F(CliTest, DevicesFollowTheSimulatorSetting) {
     EXPECT_EQ(read.exitCode, 0) << read.err.constData();
 }
 
-// udev-rule: a rule udev reads, for the strings as the settings write them and in capitals,
-// each matched; for the seat, or for a group; nothing for a group name or a string a rule
+// udev-rule: a rule udev reads, for the settings' strings in every case of their letters, as the
+// program takes them; for the seat, or for a group; nothing for a group name or a string a rule
 // cannot hold.
 TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
     const QString appDir = path(QStringLiteral("bin/"));
@@ -229,19 +229,19 @@ TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
         {"no settings: the instrument's strings",
          "",
          {},
-         {"KALDOR"},
-         {"KESTA-9"},
+         {"KALDOR", "kaldor", "Kaldor"},
+         {"KESTA-9", "kesta-9"},
          "TAG+=\"uaccess\""},
         {"the settings' strings in another case",
          "[CheckOut]\nVName=Kaldor\nPName=kesta-9 rev2\n",
          {},
-         {"Kaldor", "KALDOR"},
-         {"kesta-9 rev2", "KESTA-9 REV2"},
+         {"Kaldor", "KALDOR", "kaldor"},
+         {"kesta-9 rev2", "KESTA-9 REV2", "Kesta-9 Rev2"},
          "TAG+=\"uaccess\""},
         {"for a group",
          "[CheckOut]\nVName=Kaldor\n",
          {"--group", "plugdev"},
-         {"Kaldor", "KALDOR"},
+         {"Kaldor", "KALDOR", "kaldor"},
          {"KESTA-9"},
          "GROUP=\"plugdev\", MODE=\"0660\""},
     };
@@ -278,10 +278,16 @@ TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(refused.err.contains("KAL\"DOR")) << refused.err.constData();
-    const CliRun badGroup = runCliHere(
-        {QStringLiteral("udev-rule"), QStringLiteral("--group"), QStringLiteral("a b")}, appDir);
-    EXPECT_EQ(badGroup.exitCode, 2);
-    EXPECT_TRUE(badGroup.out.isEmpty());
+    writeAll(appDir + QStringLiteral("kesta9_uc.ini"), QByteArray());
+    for (const QStringList &group :
+         {QStringList{"--group", "a b"}, QStringList{"--group", "plugdev\n"},
+          QStringList{"--group", "-x"}, QStringList{"--group=-x"}, QStringList{"--group", ""},
+          QStringList{"--group="}}) {
+        const CliRun badGroup =
+            runCliHere(QStringList{QStringLiteral("udev-rule")} + group, appDir);
+        EXPECT_EQ(badGroup.exitCode, 2) << group.join(u' ').toStdString();
+        EXPECT_TRUE(badGroup.out.isEmpty()) << badGroup.out.constData();
+    }
 }
 
 TEST_F(CliTest, RealUsbWithoutAnInstrument) {

@@ -1,7 +1,9 @@
 // The USB side of the HID access: the watcher that surveys devices off the owner's thread.
 
+#include "base/text_rules.h"
 #include "device/hidapi/hid_watcher.h"
 #include "device/hidapi/udev_rule.h"
+#include "device/instrument_link.h"
 #include "files/ini_file.h"
 #include "files/language_texts.h"
 #include "model/instrument.h"
@@ -69,8 +71,7 @@ TEST(UdevRuleTest, PackagedRuleIsTheRuleTheProgramShows) {
         if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
             rules << line;
     }
-    const Result<QString> rule =
-        UdevRule(QStringList{Instrument::vendorName()}, QStringList{Instrument::productName()});
+    const Result<QString> rule = UdevRule(Instrument::vendorName(), Instrument::productName());
     ASSERT_TRUE(rule);
     EXPECT_EQ(rules, QStringList{*rule});
     const auto keys = ParseUdevRule(rules.value(0));
@@ -78,37 +79,57 @@ TEST(UdevRuleTest, PackagedRuleIsTheRuleTheProgramShows) {
     EXPECT_EQ(UdevValue(*keys, QStringLiteral("TAG")), QStringLiteral("uaccess"));
 }
 
-// The rule for the strings as given: each form matched, as udev matches it, and nothing else; the
-// access for the seat or for a group; strings and groups a rule cannot hold refused.
-TEST(UdevRuleTest, MatchesEachFormGivenAndNoOther) {
+// A device that tells the strings it is given, to ask IsInstrument about them.
+class NamedDevice : public HidDevice {
+public:
+    NamedDevice(QString vendor, QString product)
+        : vendor(std::move(vendor)), product(std::move(product)) {}
+    QString VendorName() const override { return vendor; }
+    QString ProductName() const override { return product; }
+    QString SerialNumber() const override { return QString(); }
+    QString Path() const override { return QString(); }
+    int OutputReportByteLength() const override { return 65; }
+    bool WriteFile(const QByteArray &) override { return false; }
+
+private:
+    QString vendor, product;
+};
+
+// The rule matches a device exactly when the program takes it for the instrument: the settings'
+// strings in every case of their letters a to z, nothing else; access for the seat or for a
+// group; strings and groups a rule cannot hold are refused.
+TEST(UdevRuleTest, MatchesWhatTheProgramTakesAndNothingElse) {
     struct Case {
         const char *name;
-        QStringList vendors, products;
+        QString vendor, product; // as the settings name them
         QString group;
-        QStringList otherVendors; // strings the rule must not match
+        QStringList seen; // manufacturer strings of devices, each with the product in capitals
     };
     const Case cases[] = {
         {"the instrument's own strings",
-         {"KALDOR", "KALDOR"},
-         {"KESTA-9", "KESTA-9"},
+         QStringLiteral("KALDOR"),
+         QStringLiteral("KESTA-9"),
          {},
-         {"kaldor", "KALDOR ", "ACME"}},
-        {"as the settings write them and in capitals",
-         {"Kaldor", "KALDOR"},
-         {"kesta-9", "KESTA-9"},
-         {},
-         {"kaldor", "KALDOr"}},
-        {"for a group", {"Kaldor", "KALDOR"}, {"KESTA-9"}, "plugdev", {"Kaldo"}},
+         {"KALDOR", "kaldor", "Kaldor", "kAlDoR", "KALDOR ", "KALDO", "ACME"}},
+        {"as the settings write them, for a group",
+         QStringLiteral("Kaldor Lab"),
+         QStringLiteral("kesta-9 rev2"),
+         QStringLiteral("plugdev"),
+         {"KALDOR LAB", "kaldor lab", "Kaldor  Lab", "Kaldor"}},
         {"glob characters matched as themselves",
-         {"K*[1]?", "K*[1]?"},
-         {"A/B?"},
-         "kesta_9$",
-         {"Kx[1]y", "K*1?", "K"}},
+         QStringLiteral("K*[1]?"),
+         QStringLiteral("A/B?"),
+         QStringLiteral("kesta_9$"),
+         {"k*[1]?", "K*[1]?", "Kx[1]y", "K*1?", "K"}},
+        {"letters beyond a to z as they are",
+         QStringLiteral("Kald\u00F6r"),
+         QStringLiteral("KESTA-9"),
+         {},
+         {"KALD\u00F6R", "kald\u00F6r", "KALD\u00D6R"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList &products = c.products;
-        const Result<QString> rule = UdevRule(c.vendors, products, c.group);
+        const Result<QString> rule = UdevRule(c.vendor, c.product, c.group);
         ASSERT_TRUE(rule) << rule.error().toStdString();
         EXPECT_FALSE(rule->contains(u'\n'));
         const auto keys = ParseUdevRule(*rule);
@@ -119,14 +140,16 @@ TEST(UdevRuleTest, MatchesEachFormGivenAndNoOther) {
             UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("manufacturer"));
         const QString product =
             UdevValue(*keys, QStringLiteral("ATTRS"), QStringLiteral("product"));
-        for (const QString &given : c.vendors)
-            EXPECT_TRUE(UdevMatches(vendor, given)) << given.toStdString();
-        for (const QString &given : products)
-            EXPECT_TRUE(UdevMatches(product, given)) << given.toStdString();
-        for (const QString &other : c.otherVendors)
-            EXPECT_FALSE(UdevMatches(vendor, other)) << other.toStdString();
-        // Each form once.
-        EXPECT_EQ(vendor.count(u'|'), QSet<QString>(c.vendors.begin(), c.vendors.end()).size() - 1);
+        const QString upperVendor = UpperAscii(c.vendor), upperProduct = UpperAscii(c.product);
+        for (const QString &seen : c.seen) {
+            const NamedDevice device(seen, UpperAscii(c.product));
+            const bool taken = IsInstrument(device, upperVendor, upperProduct);
+            EXPECT_EQ(UdevMatches(vendor, seen) && UdevMatches(product, device.ProductName()),
+                      taken)
+                << seen.toStdString();
+        }
+        EXPECT_TRUE(UdevMatches(vendor, c.vendor));
+        EXPECT_TRUE(UdevMatches(product, c.product.toLower()));
         if (c.group.isEmpty()) {
             EXPECT_EQ(UdevValue(*keys, QStringLiteral("TAG")), QStringLiteral("uaccess"));
             EXPECT_EQ(UdevValue(*keys, QStringLiteral("GROUP")), QString());
@@ -147,22 +170,28 @@ TEST(UdevRuleTest, MatchesEachFormGivenAndNoOther) {
         {QStringLiteral("KAL\x01"
                         "DOR"),
          "\\x01"},
+        {QStringLiteral("KAL\u009BDOR"), "\\x9b"},
+        {QString(127, u'K'), "at most 126"},
+        {QString(8000, u'K'), "at most 126"},
     };
     for (const auto &[vendor, named] : refused) {
-        const Result<QString> rule =
-            UdevRule(QStringList{vendor}, QStringList{QStringLiteral("KESTA-9")});
-        EXPECT_FALSE(rule) << vendor.toStdString();
+        const Result<QString> rule = UdevRule(vendor, QStringLiteral("KESTA-9"));
+        EXPECT_FALSE(rule) << vendor.left(20).toStdString();
         EXPECT_TRUE(rule.error().contains(QLatin1String(named))) << rule.error().toStdString();
+        EXPECT_FALSE(rule.error().contains(QChar(0x9B)));
     }
+    EXPECT_TRUE(UdevRule(QString(126, u'K'), QStringLiteral("KESTA-9")));
     for (const char *group :
-         {"", "Plugdev", "9lab", "a b", "lab;x", "abcdefghijklmnopqrstuvwxyz0123456"}) {
+         {"", "Plugdev", "9lab", "a b", "lab;x", "-x", "plugdev\n", "plugdev\n\nKERNEL==\"x\"",
+          "abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz012345$"}) {
         EXPECT_FALSE(IsGroupName(QLatin1String(group))) << group;
         EXPECT_FALSE(
-            UdevRule({QStringLiteral("KALDOR")}, {QStringLiteral("KESTA-9")}, QLatin1String(group)))
+            UdevRule(QStringLiteral("KALDOR"), QStringLiteral("KESTA-9"), QLatin1String(group)))
             << group;
     }
     for (const char *group :
-         {"plugdev", "_lab", "kesta-9", "lab$", "abcdefghijklmnopqrstuvwxyz01234"})
+         {"plugdev", "_lab", "kesta-9", "lab$", "abcdefghijklmnopqrstuvwxyz012345",
+          "abcdefghijklmnopqrstuvwxyz01234$"})
         EXPECT_TRUE(IsGroupName(QLatin1String(group))) << group;
 }
 

@@ -119,6 +119,29 @@ QString UpperAscii(const QString &text) {
     return result;
 }
 
+namespace {
+QChar upperAscii(QChar c) {
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
+}
+} // namespace
+
+bool SameIgnoringAsciiCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+QString AsciiCaseForms(QChar c) {
+    const QChar upper = upperAscii(c);
+    if (upper >= u'A' && upper <= u'Z')
+        return QString(upper) + QChar(upper.unicode() - u'A' + u'a');
+    return QString(c);
+}
+
 QString NextWord(QString &text) {
     return nextWord(text);
 }

@@ -41,6 +41,12 @@ QString NonUtf8Argument(int argc, const char *const argv[]);
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
 QString UpperAscii(const QString &text);
 
+// Whether two texts are the same once the ASCII letters a to z are upper-cased on both sides: the
+// one rule by which the instrument's USB strings are matched, in every case of their letters.
+bool SameIgnoringAsciiCase(QStringView a, QStringView b);
+// The forms of a character under that rule: "Kk" for k or K, the character alone for any other.
+QString AsciiCaseForms(QChar c);
+
 // Takes the next space-separated word off the front of a text: leading characters up to U+0020
 // are dropped, then the word up to the first space is taken together with that one space (further
 // spaces stay for the next call). Only the space separates words: a tab belongs to the word.

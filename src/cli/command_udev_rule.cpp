@@ -1,7 +1,6 @@
 // udev-rule: the udev rule for the instrument's USB strings as the settings give them, to be
 // installed under /etc/udev/rules.d/ beside (not over) the packaged rule.
 
-#include "base/text_rules.h"
 #include "cli_commands.h"
 #include "device/hidapi/udev_rule.h"
 
@@ -11,13 +10,11 @@ Result<void> run(const CliContext &context) {
     const Settings &settings = context.settings;
     const std::optional<QString> group = context.args.value(cli_option::kGroup);
     if (group && !IsGroupName(*group))
-        throw UsageError("--group takes a group name (lower-case letters, digits, '_', '-')");
-    // The program takes the strings in any case of their letters: the rule matches them as the
-    // settings write them and in capitals, as the instrument tells them.
+        throw UsageError("--group takes a group name: a lower-case letter or '_', then lower-case "
+                         "letters, digits, '_' or '-', at most 32 characters");
+    // The program takes the strings in any case of their letters a to z; so does the rule.
     const Result<QString> rule =
-        UdevRule({settings.vendorNameGiven, UpperAscii(settings.vendorNameGiven)},
-                 {settings.productNameGiven, UpperAscii(settings.productNameGiven)},
-                 group.value_or(QString()));
+        UdevRule(settings.vendorNameGiven, settings.productNameGiven, group.value_or(QString()));
     if (!rule)
         return Error{QStringLiteral("no udev rule: ") + rule.error()};
     const QString who =
@@ -29,8 +26,8 @@ Result<void> run(const CliContext &context) {
                                "seat; --group NAME gives it\n# to a group instead.\n");
     const QString text =
         QStringLiteral("# KESTA-9 density meter (kesta9-uc): its hidraw node, for the USB "
-                       "strings the settings name\n# ([CheckOut] VName, PName), as written "
-                       "there and in capitals.\n") +
+                       "strings the settings name\n# ([CheckOut] VName, PName), in any case of "
+                       "their letters, as the program takes them.\n") +
         who +
         QStringLiteral("# Install it beside the package's %1, under another name:\n"
                        "#   kesta9-uc-cli udev-rule%2 | sudo tee %3 >/dev/null\n"

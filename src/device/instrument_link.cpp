@@ -3,8 +3,8 @@
 #include "base/text_rules.h"
 
 bool IsInstrument(const HidDevice &device, const QString &vendorName, const QString &productName) {
-    return UpperAscii(device.VendorName()) == vendorName &&
-           UpperAscii(device.ProductName()) == productName;
+    return SameIgnoringAsciiCase(device.VendorName(), vendorName) &&
+           SameIgnoringAsciiCase(device.ProductName(), productName);
 }
 
 InstrumentLink::InstrumentLink(HidController *controller, QString vendorName, QString productName,

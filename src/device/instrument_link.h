@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QString>
 
-// True when the device's vendor and product strings, ASCII letters upper-cased, equal the
-// (upper-cased) names of the settings.
+// True when the device's vendor and product strings equal the names of the settings in any case
+// of the letters a to z (SameIgnoringAsciiCase): the rule the udev rules follow too.
 bool IsInstrument(const HidDevice &device, const QString &vendorName, const QString &productName);
 
 // The program's side of the instrument: it recognises the instruments among the HID devices that

@@ -15,18 +15,20 @@
 inline constexpr const char *kPackagedRuleName = "60-kesta9-uc.rules";
 inline constexpr const char *kLocalRuleFile = "/etc/udev/rules.d/61-kesta9-uc-local.rules";
 
-// The rule that matches the hidraw node of a USB device whose manufacturer string is one of
-// `vendors` and whose product string is one of `products` (each list joined by '|', one of each
-// kept), and gives it to the user at the machine's seat (TAG "uaccess"), or, with a `group`, to
-// the members of that group (GROUP, MODE 0660) wherever they are logged in: over SSH, as a
-// service or a script. Fails, naming the text, when a string cannot stand in a rule (empty, or
-// holding '"', '\', '|', '$', '%' or a control character; the glob characters '*', '?', '['
-// are matched as themselves) or the group is no group name.
-Result<QString> UdevRule(const QStringList &vendors, const QStringList &products,
+// The rule that matches the hidraw node of a USB device whose manufacturer string is `vendor` and
+// whose product string is `product`, each in every case of its letters a to z as the program
+// takes them (IsInstrument), and gives it to the user at the machine's seat (TAG "uaccess"), or,
+// with a `group`, to the members of that group (GROUP, MODE 0660) wherever they are logged in:
+// over SSH, as a service or a script. Fails, naming the text, when a string cannot stand in a
+// rule (empty, longer than a USB string can be, or holding '"', '\', '|', '$', '%' or a control
+// character, C1 included; the glob characters '*', '?', '[' are matched as themselves) or the
+// group is no group name.
+Result<QString> UdevRule(const QString &vendor, const QString &product,
                          const QString &group = QString());
 
-// Whether `name` is a group name as Debian allows it: a lower-case letter or '_', then up to 31
-// lower-case letters, digits, '_' or '-' (a final '$' allowed).
+// Whether `name` is a group name as groupadd takes it: a lower-case letter or '_', then lower-case
+// letters, digits, '_' or '-', a final '$' allowed, at most 32 characters in all, and nothing
+// else, not even a line end after it.
 bool IsGroupName(const QString &name);
 
 // Whether the program at `exeDir` (ending with a separator) came with the packaged rule: the

@@ -134,7 +134,6 @@ TEST_F(CliTest, LinesOfTheSugarCell) {
 TEST_F(CliTest, EvalShowsThePreview) {
     const std::pair<const char *, const char *> cases[] = {
         {nullptr, "0.86670\n866.7\nkg/m\xC2\xB3\n"},
-        {"abc", "0.86670\n866.7\nkg/m\xC2\xB3\n"},
         {"0,8667", "0.86670\n866.7\nkg/m\xC2\xB3\n"},
         {"0.123456", "0.12346\n123.5\nkg/m\xC2\xB3\n"},
         {"-1", "-1.00000\n-1000.0\nkg/m\xC2\xB3\n"},
@@ -152,6 +151,16 @@ TEST_F(CliTest, EvalShowsThePreview) {
         } else {
             EXPECT_TRUE(run.out.contains("\noverflow\n")) << run.out.constData();
         }
+    }
+    // A density that is no number is bad usage, not the value at another density.
+    for (const char *density :
+         {"abc", "1.211,5", "NaN", "inf", "0x10", "1e309", "\xEF\xBC\x91", "", "1 2"}) {
+        const CliRun run =
+            cli({QStringLiteral("eval"), data("two_cells.ucd"), QStringLiteral("--cell"),
+                 QStringLiteral("1"), QStringLiteral("--density"), QString::fromUtf8(density)});
+        EXPECT_EQ(run.exitCode, 2) << density;
+        EXPECT_TRUE(run.out.isEmpty()) << density;
+        EXPECT_TRUE(run.err.contains("--density takes a number")) << run.err.constData();
     }
     const CliRun second = cli({QStringLiteral("eval"), data("two_cells.ucd"),
                                QStringLiteral("--cell"), QStringLiteral("2")});

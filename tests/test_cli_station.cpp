@@ -63,6 +63,10 @@ TEST_F(CliStationTest, OneLinePerInstrumentThenTheSummary) {
          {"--sim", "--sim-instruments", "2", "--sim-fault", "store-other@3"},
          {"SIM00001\tdone\tdifferent", "SIM00002\tdone\tdifferent", "2 written, 0 same, 0 failed"},
          1},
+        {"each refuses in the read-back",
+         {"--sim", "--sim-instruments", "2", "--sim-fault", "refuse@13"},
+         {"SIM00001\tdone\tnot read", "SIM00002\tdone\tnot read", "2 written, 0 same, 0 failed"},
+         1},
         {"each goes away in the middle",
          {"--sim", "--sim-instruments", "2", "--sim-fault", "remove@3"},
          {"SIM00001\tinterrupted\tnot read", "SIM00002\tinterrupted\tnot read",
@@ -84,15 +88,21 @@ TEST_F(CliStationTest, OneLinePerInstrumentThenTheSummary) {
             EXPECT_EQ(WriteOutcomeText(entries[i].outcome), fields[1]);
             EXPECT_EQ(entries[i].source, QFileInfo(data("sugar.ucd")).absoluteFilePath());
         }
-        // A failure says why on stderr, one line per instrument and a last one.
+        // A failure says why on stderr, one line per instrument and a last one that says only
+        // what is known: cells that could not be read back are not verified, not "other".
         if (c.exitCode != 0) {
             EXPECT_TRUE(run.err.contains("SIM00002: ")) << run.err.constData();
+            const bool unverified = c.lines.first().endsWith(QLatin1String("\tdone\tnot read"));
+            EXPECT_EQ(run.err.contains("do not hold"), !unverified) << run.err.constData();
+            EXPECT_EQ(run.err.contains("2 of 2 instrument(s) written but not verified"), unverified)
+                << run.err.constData();
         }
     }
 }
 
 // Each simulated instrument of a line starts from the memory file's cells, with a memory of its
-// own: the file is only read. A single one keeps its memory in the file, as before.
+// own: the file is only read, also for a line of one (--sim-instruments 1). A single simulated
+// instrument without a line keeps its memory in the file, as for write.
 TEST_F(CliStationTest, SimulatedInstrumentsStartFromTheMemoryFile) {
     const QString memory = path(QStringLiteral("memory.ucd"));
     ASSERT_TRUE(QFile::copy(data("two_cells.ucd"), memory));
@@ -123,9 +133,14 @@ TEST_F(CliStationTest, SimulatedInstrumentsStartFromTheMemoryFile) {
         EXPECT_EQ(readAll(memory) == dataFile("two_cells.ucd"), instruments > 1);
         writeAll(memory, dataFile("two_cells.ucd"));
     }
-    const CliRun run = cli(station({"--sim=" + memory, "--sim-instruments", "2"}));
-    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-    EXPECT_EQ(readAll(memory), dataFile("two_cells.ucd"));
+    for (const char *instruments : {"1", "2"}) {
+        const CliRun run = cli(station({"--sim=" + memory, "--sim-instruments", instruments}));
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(readAll(memory), dataFile("two_cells.ucd")) << instruments;
+    }
+    const CliRun single = cli(station({"--sim=" + memory}));
+    EXPECT_EQ(single.exitCode, 0) << single.err.constData();
+    EXPECT_EQ(readAll(memory), dataFile("sugar.ucd"));
 }
 
 TEST_F(CliStationTest, BadUsage) {

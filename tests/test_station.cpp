@@ -114,6 +114,7 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
         const bool faultDone = c.outcome == WriteOutcome::Done;
         EXPECT_EQ(counts.written, faultDone ? 4 : 3);
         EXPECT_EQ(counts.same, 3);
+        EXPECT_EQ(counts.unverified, c.verdict == StationVerdict::Unverified ? 1 : 0);
         EXPECT_EQ(counts.failed, faultDone ? 0 : 1);
 
         const std::vector<WriteLogEntry> entries = harness.logged();
@@ -173,6 +174,36 @@ TEST(StationTest, EachSerialOncePerRun) {
     harness.rows.clear();
     ASSERT_TRUE(harness.start());
     ASSERT_TRUE(harness.waitRows(2));
+    harness.station.Stop();
+}
+
+// An instrument that could not even be opened was not written: once its access is mended and it
+// is plugged in again, it is written, not passed over as written already.
+TEST(StationTest, AnInstrumentThatCannotBeOpenedIsWrittenOnceItCanBe) {
+    StationHarness harness(1);
+    ASSERT_TRUE(spin([&] { return harness.transfers.device() != nullptr; }));
+    SimDevice *first = harness.controller.device();
+    harness.controller.Unplug(first);
+    first->settings.accessDenied = true;
+    ASSERT_TRUE(harness.start());
+    harness.controller.PlugIn(first);
+    ASSERT_TRUE(harness.waitRows(1));
+    EXPECT_FALSE(harness.rows[0].opened);
+    EXPECT_EQ(VerdictOf(harness.rows[0]), StationVerdict::Failed);
+    EXPECT_TRUE(harness.logged().empty()); // nothing was sent
+
+    harness.controller.Unplug(first);
+    first->settings.accessDenied = false;
+    harness.controller.PlugIn(first);
+    ASSERT_TRUE(harness.waitRows(2));
+    EXPECT_TRUE(harness.already.isEmpty());
+    EXPECT_TRUE(harness.rows[1].opened);
+    EXPECT_EQ(harness.rows[1].verification, Verification::Same);
+    EXPECT_EQ(first->instrument().StoredCells(), harness.cells);
+    const StationCounts &counts = harness.station.counts();
+    EXPECT_EQ(counts.written, 1);
+    EXPECT_EQ(counts.same, 1);
+    EXPECT_EQ(counts.failed, 1);
     harness.station.Stop();
 }
 

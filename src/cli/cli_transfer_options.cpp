@@ -27,6 +27,7 @@ ControllerChoice controllerChoice(const CliContext &context) {
         choice.simulated = true;
         choice.memoryFile = args.value(kSim).value_or(QString());
         choice.instruments = 1;
+        choice.inTurn = false;
     }
     for (const CliOption *option : {&kSimLatency, &kSimSplit, &kSimFault, &kSimInstruments}) {
         if (!choice.simulated && args.has(*option))
@@ -37,8 +38,11 @@ ControllerChoice controllerChoice(const CliContext &context) {
         choice.simulator.latencyMs = *ms;
     if (const auto count =
             numberOption(args, kSimInstruments, 1, Settings::kMostSimulated,
-                         "--sim-instruments takes a number of instruments from 1 to 99999"))
+                         "--sim-instruments takes a number of instruments from 1 to 99999")) {
+        // A line of instruments, also of one: each keeps its own memory, the file is only read.
         choice.instruments = *count;
+        choice.inTurn = true;
+    }
     if (const auto bytes = numberOption(args, kSimSplit, 1, 64,
                                         "--sim-split takes a number of bytes from 1 to 64"))
         choice.simulator.splitReplyBytes = *bytes;

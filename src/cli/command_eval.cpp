@@ -11,6 +11,12 @@ Result<void> run(const CliContext &context) {
     const std::optional<int32_t> number = cellText ? ParseInteger(*cellText) : std::nullopt;
     if (!number || *number < 1)
         throw UsageError("'eval' needs --cell K, a cell number from 1");
+    // The value at another density than the one asked for would be a wrong answer.
+    const std::optional<QString> density = context.args.value(cli_option::kDensity);
+    if (density && !ParseTypedDouble(*density)) {
+        throw UsageError("--density takes a number, with a decimal point or comma (not '" +
+                         EscapeControls(*density).toStdString() + "')");
+    }
     const QString in = context.files()[0];
     const Result<Measurand_list> cells = context.loadCells(in);
     if (!cells)
@@ -21,10 +27,8 @@ Result<void> run(const CliContext &context) {
                          .arg(cells->count())
                          .arg(*number)};
     }
-    const QString density =
-        context.args.value(cli_option::kDensity).value_or(QStringLiteral("0.86670"));
-    const DisplayTexts shown =
-        ComputeDisplayView(cells->item(static_cast<size_t>(*number - 1)), density);
+    const DisplayTexts shown = ComputeDisplayView(cells->item(static_cast<size_t>(*number - 1)),
+                                                  density.value_or(QStringLiteral("0.86670")));
     return context.show(
         (shown.densityText + u'\n' + shown.value + u'\n' + EscapeControls(shown.unit) + u'\n')
             .toUtf8());

@@ -130,10 +130,22 @@ Result<void> run(const CliContext &context) {
     const int rowsTold = counts.written + counts.failed;
     if (counts.failed == 0 && counts.same == counts.written)
         return {};
-    return Error{QStringLiteral("%1 of %2 instrument(s) do not hold %3's cells as written")
-                     .arg(rowsTold - counts.same)
+    // Only what is known is said: an instrument whose cells could not be read back may well hold
+    // them (a verify tells), so it is not among those that do not.
+    QStringList known;
+    if (const int notHolding = rowsTold - counts.same - counts.unverified; notHolding > 0) {
+        known << QStringLiteral("%1 of %2 instrument(s) do not hold %3's cells as written")
+                     .arg(notHolding)
                      .arg(rowsTold)
-                     .arg(in)};
+                     .arg(in);
+    }
+    if (counts.unverified > 0) {
+        known << QStringLiteral("%1 of %2 instrument(s) written but not verified: their cells "
+                                "could not be read back")
+                     .arg(counts.unverified)
+                     .arg(rowsTold);
+    }
+    return Error{known.join(QStringLiteral("; "))};
 }
 } // namespace
 

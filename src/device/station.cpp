@@ -131,9 +131,10 @@ void Station::next() {
             emit alreadyWritten(serial);
             continue;
         }
-        again.remove(serial);
-        writtenSerials.insert(serial);
         if (transfers.Choose(device) && transfers.StartWrite(cells, true)) {
+            // Written in this run from now on: its write has begun.
+            again.remove(serial);
+            writtenSerials.insert(serial);
             writing = true;
             emit writeBegins(serial);
             return;
@@ -188,6 +189,8 @@ void Station::tell(const StationRow &row) {
         ++tally.failed;
     if (row.verification == Verification::Same)
         ++tally.same;
+    if (VerdictOf(row) == StationVerdict::Unverified)
+        ++tally.unverified;
     emit rowAdded(row);
 }
 

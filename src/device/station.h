@@ -41,16 +41,19 @@ StationVerdict VerdictOf(const StationRow &row);
 
 // How the rows of a run came out.
 struct StationCounts {
-    int written = 0; // writes that are done
-    int same = 0;    // of these, the instrument read back the same cells
-    int failed = 0;  // writes that are not done or were cut short
+    int written = 0;    // writes that are done
+    int same = 0;       // of these, the instrument read back the same cells
+    int unverified = 0; // of these, the cells could not be read back: nobody knows
+    int failed = 0;     // writes that are not done or were cut short, or not even begun
 };
 
 // While it runs, writes a copy of a list of cells taken at the start into each instrument that
 // is attached or arrives, one after another in the order they came: each write is verified
 // (read back and compared) and logged in the write log before its row is told. Each serial is
-// written once per run: an instrument whose serial was written already (plugged in again) is
-// told of and left alone, unless WriteAgain asks for that serial. An instrument that goes away
+// written once per run, counted from when its write has begun: an instrument whose serial was
+// written already (plugged in again) is told of and left alone, unless WriteAgain asks for that
+// serial; one that could not even be opened may be written when it is plugged in again (its
+// access mended). An instrument that goes away
 // before its turn is passed over; one that goes in the middle of its write ends as interrupted.
 //
 // It drives the Transfers it is given (choosing each instrument in turn); while it runs, nobody

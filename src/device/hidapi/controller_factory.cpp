@@ -11,6 +11,7 @@ ControllerChoice ControllerChoiceOf(const Settings &settings, const QString &set
     if (!settings.simulatorFile.isEmpty())
         choice.memoryFile = QDir(settingsDir).filePath(settings.simulatorFile);
     choice.instruments = settings.simulatorCount;
+    choice.inTurn = settings.simulatorCount > 1;
     return choice;
 }
 
@@ -20,8 +21,8 @@ Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice 
     if (!choice.simulated) {
         controller = std::make_unique<HidapiController>();
     } else {
-        auto simulator =
-            std::make_unique<SimController>(choice.simulator, page, nullptr, choice.instruments);
+        auto simulator = std::make_unique<SimController>(choice.simulator, page, nullptr,
+                                                         choice.instruments, choice.inTurn);
         // One instrument keeps its memory in the file; a line of them each start from its cells.
         for (SimDevice *device : simulator->allDevices()) {
             if (choice.memoryFile.isEmpty())

@@ -20,9 +20,12 @@ struct ControllerChoice {
     SimSettings simulator;
     // The simulated instrument's memory, a .ucd file (empty: none).
     QString memoryFile;
-    // Above 1: as many simulated instruments, arriving in turn (SimController), each with a
-    // memory of its own that starts from the memory file's cells; the file is not written.
+    // How many simulated instruments.
     int instruments = 1;
+    // They arrive in turn (SimController), each with a memory of its own that starts from the
+    // memory file's cells; the file is only read. Otherwise the one simulated instrument keeps
+    // its memory in the file, saved after each store.
+    bool inTurn = false;
 };
 
 // The choice the settings make: the simulated instruments of `[Simulator]` (their memory file

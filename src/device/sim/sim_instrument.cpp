@@ -24,8 +24,8 @@ bool SimDevice::WriteFile(const QByteArray &report) {
 }
 
 SimController::SimController(const SimSettings &settings, CodePage page, QObject *parent,
-                             int instruments)
-    : HidController(parent), page(std::move(page)), turns(instruments > 1) {
+                             int instruments, bool inTurn)
+    : HidController(parent), page(std::move(page)), turns(inTurn || instruments > 1) {
     if (!turns) {
         devices << new SimDevice(this, settings, this->page);
     } else {

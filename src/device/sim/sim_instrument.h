@@ -49,17 +49,18 @@ private:
 // A controller of simulated devices: one instrument to begin with, attached at the first survey
 // (once the event loop runs); tests add further devices and plug them in and out.
 //
-// With `instruments` above 1 it stands for a line of instruments plugged in one after another,
-// as on a service desk: each has the settings given, a memory of its own and the serial
+// With `instruments` above 1 (or `inTurn`) it stands for a line of instruments plugged in one after
+// another, as on a service desk: each has the settings given, a memory of its own and the serial
 // SIM00001, SIM00002, …; the first arrives at the first survey, each leaves once a write to it
 // has ended (WriteEnded) or when it is unplugged otherwise, and the next arrives after it left.
 class SimController : public HidController {
     Q_OBJECT
 
 public:
+    // `inTurn`: a line of instruments even when `instruments` is 1.
     explicit SimController(const SimSettings &settings = SimSettings(),
                            CodePage page = CodePage::defaultPage(), QObject *parent = nullptr,
-                           int instruments = 1);
+                           int instruments = 1, bool inTurn = false);
 
     // The serial of the simulated instrument `number` (from 1) of a line: SIM00001 and so on.
     static QString SerialOf(int number);

@@ -459,11 +459,12 @@ private slots:
             limited + QStringLiteral("Menu"));
         row("empty unit", "edUnit", QStringLiteral(" "), QStringLiteral("[no]"),
             limited + QStringLiteral("Dimension (ex., kg/m^3)"));
-        // The edits take no more than the cell keeps; blanks and line breaks as the setters say.
+        // A text longer than its field, put there other than by typing (which refuses it), is
+        // cut by Apply and told; blanks and line breaks as the setters say.
         row("caption 25", "edCaption", QStringLiteral("abcdefghijklmnopqrstuvwxy"),
-            QStringLiteral("abcdefghijklmnopqrst"));
+            QStringLiteral("abcdefghijklmnopqrst"), limited + QStringLiteral("Caption"));
         row("menu 14", "edMenuCap", QStringLiteral("abcdefghijklmn"),
-            QStringLiteral("abcdefghijklm"));
+            QStringLiteral("abcdefghijklm"), limited + QStringLiteral("Menu"));
         row("menu of spaces", "edMenuCap", QStringLiteral("  "), QStringLiteral("  "));
         row("unit trimmed", "edUnit", QStringLiteral("  kg/m^3  "), QStringLiteral("kg/m^3"));
         row("caption LF", "edCaption", QStringLiteral("a\nb"), QStringLiteral("a b"));

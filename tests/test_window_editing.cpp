@@ -221,6 +221,47 @@ private slots:
         }
     }
 
+    // A text edit takes what its field keeps whole, blanks the setter trims not counted: nothing
+    // typed is cut without a word, more is refused and told. A default text longer than its
+    // field (from a language file) never makes a fresh cell look edited, and one action asks
+    // about pending edits at most once.
+    void textLimitsAreTheFieldsOwn() {
+        Program program(QByteArray(), false, false,
+                        "[lang]\nrsUserMenuCap=Fourteen chars\nrsUserUnit=\"  kg  \"\n");
+        program.click("AddBtn");
+        QCOMPARE(program.cellCaptions().value(0), QStringLiteral("1"));
+        QCOMPARE(program.edit("edMenuCap")->text(), QStringLiteral("Fourteen chars"));
+        program.click("AddBtn");
+        QCOMPARE(program.cellCaptions().value(1), QStringLiteral("2"));
+        QVERIFY(program.dialogs->applyQuestions.isEmpty());
+
+        QLineEdit *unit = program.edit("edUnit");
+        unit->setFocus();
+        unit->selectAll();
+        QTest::keyClicks(unit, QStringLiteral("   kilograms/m^3"));
+        QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
+        QTest::keyClicks(unit, QStringLiteral("x"));
+        QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
+        QVERIFY2(program.window->statusText(1).contains(QLatin1String("at most 13")),
+                 qPrintable(program.window->statusText(1)));
+        program.click("Pow3Btn");
+        QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
+        QLineEdit *caption = program.edit("edCaption");
+        caption->setFocus();
+        caption->selectAll();
+        QTest::keyClicks(caption, QStringLiteral("A caption of twenty!?"));
+        QCOMPARE(caption->text(), QStringLiteral("A caption of twenty!"));
+        program.click("ApplyBtn");
+        const Measurand &stored = program.window->workingList().item(1);
+        QCOMPARE(stored.getUnit(), QStringLiteral("kilograms/m^3"));
+        QCOMPARE(stored.getCaption(), QStringLiteral("A caption of twenty!"));
+        // Only the menu caption, longer than its field, was brought within it; and said so.
+        QCOMPARE(stored.getMenuCap(), QStringLiteral("Fourteen char"));
+        QVERIFY2(program.window->statusText(1).contains(program.text("edMenuCapLabel")) &&
+                     !program.window->statusText(1).contains(program.text("edUnitLabel")),
+                 qPrintable(program.window->statusText(1)));
+    }
+
     void menuBarAndShortcuts() {
         Editing program;
         const QStringList menus = {"&File", "&Edit", "&Instrument", "&View", "&Help"};

@@ -97,10 +97,13 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
 
 // A program folder with the given settings and language files, and the window started in it.
 struct Program {
+    // `englishTexts`, when given, is the English language file beside the program.
     explicit Program(const QByteArray &ini = QByteArray(), bool englishFile = false,
-                     bool russianFile = false) {
+                     bool russianFile = false, const QByteArray &englishTexts = QByteArray()) {
         if (!ini.isNull())
             writeFile(dir.filePath(QStringLiteral("kesta9_uc.ini")), ini);
+        if (!englishTexts.isNull())
+            writeFile(dir.filePath(QStringLiteral("kesta9_en.lng")), englishTexts);
         if (englishFile)
             QFile::copy(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"),
                         dir.filePath(QStringLiteral("kesta9_en.lng")));

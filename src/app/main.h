@@ -283,6 +283,13 @@ private:
     QString fieldName(const QLineEdit *edit) const;
     // Marks an edit whose text Apply refused (`why` empty: unmarks it).
     void markRefused(QLineEdit *edit, const QString &why);
+    // Tells that a text edit refused what would not fit into its field.
+    void textTooLong(const QLineEdit *edit);
+    // Adds `text` at the end of the unit, when the unit keeps it whole.
+    void appendToUnit(const QString &text);
+    // Loads the cell of `button` into the editor, without asking about pending edits (the
+    // caller has asked, once).
+    void selectCell(CellButton *button);
     // Shows how the write ended, once its log entry is on disk (`logProblem`: why it is not).
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.

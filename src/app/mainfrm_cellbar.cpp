@@ -58,11 +58,15 @@ void TMainFrm::CellButtonClick(CellButton *sender) {
         if (sender)
             sender->setChecked(true);
     }
+    selectCell(sender);
+}
+
+void TMainFrm::selectCell(CellButton *button) {
     DelBtn->setEnabled(true);
-    if (!sender || sender->tag < 0 || static_cast<size_t>(sender->tag) >= cells.count())
+    if (!button || button->tag < 0 || static_cast<size_t>(button->tag) >= cells.count())
         return;
-    editorCell = sender->tag;
-    const Measurand &cell = cells.item(static_cast<size_t>(sender->tag));
+    editorCell = button->tag;
+    const Measurand &cell = cells.item(static_cast<size_t>(button->tag));
     CellToEdits(cell);
     EnableEditor();
     ShowDisplayView(cell);
@@ -82,7 +86,7 @@ void TMainFrm::AddBtnClick() {
     CellButton *added = cellButtons[cells.count() - 1];
     added->setChecked(true);
     FlowPnl->ensureWidgetVisible(added);
-    CellButtonClick(added);
+    selectCell(added); // the pending edits were asked about above
     recordChange(before, AddBtn->toolTip());
 }
 

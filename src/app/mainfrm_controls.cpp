@@ -6,6 +6,7 @@
 #include "main.h"
 #include "model/display_view.h"
 #include "pictures.h"
+#include "text_limit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -348,10 +349,17 @@ void TMainFrm::buildEditor(QWidget *panel, QVBoxLayout *rows) {
     right->addWidget(ApplyBtn);
     groups->addLayout(right, 209);
 
-    // The fields take no more characters than the cell keeps; Enter in any of them applies.
-    edMenuCap->setMaxLength(Measurand::kMenuCapLimit);
-    edCaption->setMaxLength(Measurand::kCaptionLimit);
-    edUnit->setMaxLength(Measurand::kUnitLimit);
+    // The fields take what the cell keeps whole (a unit's blanks trimmed first); more is refused
+    // and told. Enter in any of them applies.
+    const std::pair<QLineEdit *, bool (*)(const QString &)> limited[] = {
+        {edMenuCap, &Measurand::KeepsMenuCap},
+        {edCaption, &Measurand::KeepsCaption},
+        {edUnit, &Measurand::KeepsUnit},
+    };
+    for (const auto &[edit, keeps] : limited) {
+        edit->setValidator(new TextLimit(keeps, edit));
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit = edit] { textTooLong(edit); });
+    }
     for (QLineEdit *edit : GroupBox1->findChildren<QLineEdit *>())
         connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
     for (QLineEdit *edit : {edMenuCap, edCaption, edMinT, edMaxT, edUnit})

@@ -229,9 +229,25 @@ QStringList TMainFrm::limitedFields(const EditorState &typed, const Measurand &s
 }
 
 void TMainFrm::Pow3BtnClick() {
-    edUnit->setText(edUnit->text() + QStringLiteral("^3"));
+    appendToUnit(QStringLiteral("^3"));
 }
 
 void TMainFrm::DegreeBtnClick() {
-    edUnit->setText(edUnit->text() + QStringLiteral("\u00B0"));
+    appendToUnit(QStringLiteral("\u00B0"));
+}
+
+void TMainFrm::appendToUnit(const QString &text) {
+    const QString unit = edUnit->text() + text;
+    if (!Measurand::KeepsUnit(unit)) {
+        textTooLong(edUnit);
+        return;
+    }
+    edUnit->setText(unit);
+}
+
+void TMainFrm::textTooLong(const QLineEdit *edit) {
+    const int limit = edit == edMenuCap   ? Measurand::kMenuCapLimit
+                      : edit == edCaption ? Measurand::kCaptionLimit
+                                          : Measurand::kUnitLimit;
+    setStatus(1, Messages().rsTextTooLong.arg(fieldName(edit)).arg(limit));
 }

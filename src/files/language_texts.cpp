@@ -268,6 +268,7 @@ const MessageDefault kMessageDefaults[] = {
      u"one with [Log] File in the settings",
      &MessageTexts::rsLogNoFolder},
     {"rsSettingsPassedOver", u"Settings file %1 not used: %2", &MessageTexts::rsSettingsPassedOver},
+    {"rsTextTooLong", u"%1 holds at most %2 characters", &MessageTexts::rsTextTooLong},
     {"rsFieldsReplaced", u"%1 field(s) taken otherwise than the file writes them",
      &MessageTexts::rsFieldsReplaced},
 };

@@ -27,6 +27,18 @@ Measurand::Measurand()
     : menuCap(Messages().rsUserMenuCap), caption(Messages().rsUserCap),
       unit(Messages().rsUserUnit) {}
 
+bool Measurand::KeepsMenuCap(const QString &text) {
+    return text.size() <= kMenuCapLimit;
+}
+
+bool Measurand::KeepsCaption(const QString &text) {
+    return text.size() <= kCaptionLimit;
+}
+
+bool Measurand::KeepsUnit(const QString &text) {
+    return TrimBlanks(text).size() <= kUnitLimit;
+}
+
 float Measurand::getCoef(int index) const {
     return index >= 0 && index < kCoefCount ? coef[static_cast<size_t>(index)] : 0.0f;
 }

@@ -29,6 +29,13 @@ public:
     // stand, neither trimmed nor cut.
     Measurand();
 
+    // Whether the setter of the menu caption, the caption or the unit keeps `text` whole, up to
+    // the control characters it turns into spaces and (for the unit) the blanks it trims: what
+    // an edit of the field may hold without anything of it being cut.
+    static bool KeepsMenuCap(const QString &text);
+    static bool KeepsCaption(const QString &text);
+    static bool KeepsUnit(const QString &text);
+
     float getCoef(int index) const;
     void setCoef(int index, float value);
     const Coefficients &getCoefs() const { return coef; }

@@ -103,6 +103,8 @@ struct MessageTexts {
     QString rsLogNoFolder;
     // A settings file that exists but cannot be used (%1), and why (%2): the next one is used.
     QString rsSettingsPassedOver;
+    // A text edit refused what its field (%1) would not keep whole: at most %2 characters.
+    QString rsTextTooLong;
     // After Open: %1 fields of the file were not kept as written (no number, beyond a limit).
     QString rsFieldsReplaced;
 };

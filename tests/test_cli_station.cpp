@@ -1,5 +1,6 @@
 // kesta9-uc-cli station: simulated instruments arriving one after another, each written, read
-// back and logged; its lines, summary and exit status; a signal lets the write under way end.
+// back and logged; its lines, summary and exit status. Signals during a write, in station and in
+// write: the write under way is never cut off unlogged.
 
 #include "cli_runner.h"
 #include "device/hidapi/controller_factory.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -157,32 +159,109 @@ TEST_F(CliStationTest, BadUsage) {
     EXPECT_EQ(cli({"station", "--sim"}).exitCode, 2);
 }
 
-// SIGINT or SIGTERM in the middle of a write: that write ends (done and read back), its line and
-// the summary come out, and no further instrument is written.
-TEST_F(CliStationTest, SignalLetsTheWriteUnderWayEndFirst) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        QFile::remove(log());
-        QProcess process;
-        process.setProcessEnvironment(cliEnvironment());
-        process.start(QStringLiteral(KESTA_CLI),
-                      station({"--sim", "--sim-instruments", "5", "--sim-latency", "20"}));
-        ASSERT_TRUE(process.waitForStarted());
-        // The first line is out: the second instrument's write begins at once and takes some
-        // 20 commands of 20 ms.
-        QByteArray out;
-        while (!out.contains('\n') && process.waitForReadyRead(10000))
-            out += process.readAllStandardOutput();
-        ASSERT_TRUE(out.startsWith("SIM00001\tdone\tsame\n")) << out.constData();
-        QThread::msleep(100);
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-        ASSERT_TRUE(process.waitForFinished(20000));
-        out += process.readAllStandardOutput();
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
-        EXPECT_EQ(linesOf(out), QStringList({"SIM00001\tdone\tsame", "SIM00002\tdone\tsame",
-                                             "2 written, 2 same, 0 failed"}));
-        EXPECT_EQ(logged().size(), 2U);
+// A signal during a write never cuts it off unlogged, for each signal that would end the program
+// (Ctrl+C, kill, a dropped SSH connection), in write and in station: the first lets the write
+// under way end as it would (logged and told, the program's usual exit status); the second cuts it
+// short at its next command boundary (logged interrupted, nothing stored, exit 128 + the signal).
+// Each simulated instrument answers after 100 ms, so that the signals come while a write of some
+// twenty commands is under way.
+TEST_F(CliStationTest, SignalsDuringAWrite) {
+    struct Case {
+        const char *command; // "write" or "station"
+        int count;           // signals sent: 1 or 2
+    };
+    const Case cases[] = {{"write", 1}, {"write", 2}, {"station", 1}, {"station", 2}};
+    const std::pair<int, const char *> kinds[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    const QByteArray sugar = dataFile("sugar.ucd");
+    for (const Case &c : cases) {
+        const bool station = QLatin1String(c.command) == QLatin1String("station");
+        // The three signals at once, each to a program of its own.
+        struct Run {
+            int signal;
+            const char *name;
+            QString log, memory;
+            std::unique_ptr<QProcess> process;
+            QByteArray out;
+        };
+        std::vector<Run> runs;
+        for (const auto &[signal, name] : kinds) {
+            Run run{signal,
+                    name,
+                    path(QStringLiteral("%1-%2-%3.jsonl").arg(c.command).arg(c.count).arg(name)),
+                    path(QStringLiteral("%1-%2-%3.ucd").arg(c.command).arg(c.count).arg(name)),
+                    std::make_unique<QProcess>(),
+                    {}};
+            run.process->setProcessEnvironment(cliEnvironment());
+            // The write reads its cells from standard input: once that is closed, the program is
+            // running and the write begins at once.
+            QStringList arguments = {QLatin1String(c.command),        QStringLiteral("-"),
+                                     QStringLiteral("--log"),         run.log,
+                                     QStringLiteral("--sim-latency"), QStringLiteral("100")};
+            arguments << (station ? QStringList{"--sim", "--sim-instruments", "3"}
+                                  : QStringList{"--sim=" + run.memory, "--verify"});
+            run.process->start(QStringLiteral(KESTA_CLI), arguments);
+            EXPECT_TRUE(run.process->waitForStarted());
+            runs.push_back(std::move(run));
+        }
+        for (Run &run : runs) {
+            run.process->write(sugar);
+            EXPECT_TRUE(run.process->waitForBytesWritten(10000));
+            run.process->closeWriteChannel();
+        }
+        // A station writes the second instrument as soon as the first one's line is out.
+        for (Run &run : runs) {
+            while (station && !run.out.contains('\n') && run.process->waitForReadyRead(20000))
+                run.out += run.process->readAllStandardOutput();
+        }
+        // Signals sent at once arrive as one: the second follows the first a while later.
+        for (int i = 0; i < c.count; ++i) {
+            QThread::msleep(i == 0 ? 400 : 100);
+            for (Run &run : runs)
+                ::kill(static_cast<pid_t>(run.process->processId()), run.signal);
+        }
+        for (Run &run : runs) {
+            SCOPED_TRACE(std::string(c.command) + ", " + std::to_string(c.count) + " x " +
+                         run.name);
+            ASSERT_TRUE(run.process->waitForFinished(30000));
+            run.out += run.process->readAllStandardOutput();
+            const QByteArray err = run.process->readAllStandardError();
+            EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit);
+            std::vector<WriteLogEntry> entries;
+            (void)ReadWriteLog(run.log,
+                               [&](const WriteLogEntry &entry) { entries.push_back(entry); });
+            ASSERT_EQ(entries.size(), station ? 2U : 1U) << err.constData() << run.out.constData();
+            const WriteLogEntry &last = entries.back();
+            if (c.count == 1) {
+                // The write under way ended as it would, and so did the program.
+                EXPECT_EQ(run.process->exitCode(), 0) << err.constData();
+                EXPECT_EQ(last.outcome, WriteOutcome::Done);
+                EXPECT_EQ(last.verified, std::optional<bool>(true));
+                if (station) {
+                    EXPECT_EQ(linesOf(run.out),
+                              QStringList({"SIM00001\tdone\tsame", "SIM00002\tdone\tsame",
+                                           "2 written, 2 same, 0 failed"}));
+                } else {
+                    EXPECT_TRUE(err.contains(run.name)) << err.constData();
+                    SimInstrument memory;
+                    ASSERT_TRUE(Succeeded(memory.LoadMemoryFile(run.memory)));
+                    EXPECT_EQ(memory.StoredCells().count(), 1U);
+                }
+            } else {
+                // Cut short at the command under way: logged interrupted, nothing stored.
+                EXPECT_EQ(run.process->exitCode(), 128 + run.signal) << err.constData();
+                EXPECT_EQ(last.outcome, WriteOutcome::Interrupted);
+                EXPECT_TRUE(err.contains(QByteArray("stopped by ") + run.name)) << err.constData();
+                if (station) {
+                    EXPECT_EQ(linesOf(run.out), QStringList({"SIM00001\tdone\tsame",
+                                                             "SIM00002\tinterrupted\tnot read",
+                                                             "1 written, 1 same, 1 failed"}));
+                } else {
+                    EXPECT_TRUE(err.contains("nothing was stored")) << err.constData();
+                    EXPECT_FALSE(QFile::exists(run.memory));
+                }
+            }
+        }
     }
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -691,6 +692,45 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(program.window->isVisible(), !waits);
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+    }
+
+    // SIGTERM (a shutdown, kill) and SIGHUP (a closed terminal) end the window as a close answered
+    // "Wait" would, asking nothing about the changed list: the write under way ends and is logged,
+    // then the window closes. A second signal cuts the write short at its next command boundary:
+    // logged interrupted, nothing stored, and the program's exit status is 128 + the signal.
+    void signalsEndTheWindowOnceTheWriteIsLogged_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("outcome");
+        for (const auto &[signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+            QTest::addRow("%s", name) << signal << 1 << "done";
+            QTest::addRow("%s twice", name) << signal << 2 << "interrupted";
+        }
+    }
+
+    void signalsEndTheWindowOnceTheWriteIsLogged() {
+        QFETCH(int, signal);
+        QFETCH(int, count);
+        QFETCH(QString, outcome);
+        Instrumented program(Measurand_list(), 20);
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("AddBtn");
+        QVERIFY(program.window->isListModified());
+        program.click("WriteBtn");
+        QVERIFY(program.window->isTransferRunning());
+        // Both arrive before the window's loop turns: the first asks to end, the second cuts.
+        for (int i = 0; i < count; ++i)
+            ::raise(signal);
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->isVisible(); }, 10000));
+        QVERIFY(program.dialogs->saveQuestions.isEmpty());
+        QVERIFY(program.dialogs->transferQuestions.isEmpty());
+        QCOMPARE(program.logLines().size(), 1);
+        const QJsonObject entry = QJsonDocument::fromJson(program.logLines().front()).object();
+        QCOMPARE(entry[QStringLiteral("outcome")].toString(), outcome);
+        const bool cut = count == 2;
+        QCOMPARE(program.instrument().instrument().StoredCells().count(), cut ? 0U : 2U);
+        QCOMPARE(program.window->exitStatus(), cut ? 128 + signal : 0);
     }
 
     void compareOfAListThatEndedInSilenceIsNotTheSame() {

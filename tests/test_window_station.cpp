@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <csignal>
+
 namespace {
 QByteArray simulated(int instruments, const QByteArray &more = QByteArray()) {
     return "[UC]\nmax=5\n[Simulator]\nEnabled=1\nCount=" + QByteArray::number(instruments) + "\n" +
@@ -111,6 +113,28 @@ private slots:
         QVERIFY(program.station()->findChild<QPushButton *>("StationStartBtn")->isEnabled());
         QVERIFY(!program.station()->findChild<QPushButton *>("StationStopBtn")->isEnabled());
         QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+    }
+
+    // A signal during a station run ends the window as a close answered "Wait" would: the write
+    // under way ends, is logged and told in its row; no further instrument is written.
+    void signalEndsTheRunOnceTheWriteUnderWayIsLogged() {
+        Stationed program(simulated(3));
+        for (SimDevice *device : program.simulator().allDevices())
+            device->settings.latencyMs = 20;
+        program.click("AddBtn");
+        QVERIFY(program.attached());
+        program.trigger("StationAct");
+        program.clickIn(program.station(), "StationStartBtn");
+        QVERIFY(program.window->isStationRunning());
+        ::raise(SIGTERM);
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->isVisible(); }, 10000));
+        QVERIFY(!program.window->isStationRunning());
+        const std::vector<WriteLogEntry> entries = program.logged();
+        QCOMPARE(entries.size(), size_t{1});
+        QCOMPARE(entries[0].outcome, WriteOutcome::Done);
+        QCOMPARE(program.rows()->rowCount(), 1);
+        QCOMPARE(program.cell(0, kVerification), QStringLiteral("same"));
+        QCOMPARE(program.window->exitStatus(), 0);
     }
 
     // The same instrument plugged in again is told of and not written, until Write again asks for

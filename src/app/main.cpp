@@ -62,8 +62,11 @@ int main(int argc, char *argv[]) {
     if (options.action != StartOptions::Action::Window)
         return printOption(options);
     InstallFileSignalHandling(); // no temporary file left by a signal, no end by a size limit
+    int status = 0;
     try {
-        TMainFrm window; // placed in the middle of the screen
+        // Placed in the middle of the screen; a signal or the logout closes it once the write
+        // under way has ended and is logged.
+        TMainFrm window;
         window.show();
         if (!notUtf8.isEmpty()) {
             KestaApplication::ShowError(Messages().rsNameNotUtf8.arg(notUtf8));
@@ -71,10 +74,11 @@ int main(int argc, char *argv[]) {
             window.openFile(options.file);
         }
         KestaApplication::exec();
+        status = window.exitStatus();
     } catch (const std::exception &error) {
         KestaApplication::ShowError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
         KestaApplication::ShowError(QString());
     }
-    return 0;
+    return status;
 }

@@ -25,6 +25,8 @@ class FitDialog;
 class HistoryDialog;
 class Station;
 class StationDialog;
+class WriteSignalGuard;
+class QSessionManager;
 class PlotView;
 class QAction;
 class QButtonGroup;
@@ -145,6 +147,13 @@ public:
     void loadFromHistory(const WriteLogEntry &entry);
     void compareWithHistory(const WriteLogEntry &entry);
 
+    // SIGINT, SIGTERM, SIGHUP or the desktop's logout: as a close answered "Wait", without asking
+    // about the list. The write under way (the station's too) ends and is logged, then the window
+    // closes; a second signal cuts that write short first (WriteSignalGuard).
+    void endAsAsked();
+    // The program's exit status: 128 + the signal that cut a write short, else 0.
+    int exitStatus() const;
+
     QString statusText(int panel) const;
     // From the hand-over of a job until its outcome is shown (a write's after its log entry), and
     // while the station runs.
@@ -181,6 +190,10 @@ public:
     FitDialog *fitView() const { return fit; }
     void useFit(const Measurand::Coefficients &coefficients);
 
+signals:
+    // The window has closed (its close was accepted).
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -198,6 +211,8 @@ private:
     // The Tab key's order: the window top to bottom, the cell buttons after Add and Delete.
     void orderTabStops();
     void applyLanguage(const LanguageTexts &texts);
+    // The desktop's session ends: the window ends as asked, and the session waits for it.
+    void commitData(QSessionManager &manager);
     void setStatus(int panel, const QString &text);
     void stopWorker();
     // Puts the window where it stood last, else at its designed size in the middle of the screen.
@@ -322,6 +337,9 @@ private:
     double takenDensity = kDefaultDensity;
     // Closing was asked to wait for the running transfer.
     bool closeWhenTransferEnds = false;
+    // A signal or the logout asked the window to end: it closes without asking about the list.
+    bool endingAsAsked = false;
+    WriteSignalGuard *signalGuard = nullptr;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
     // A write has ended; its outcome waits for its entry in the write log.

@@ -1,6 +1,7 @@
 // Construction, start-up from the settings and language files, and shutdown.
 
 #include "device/hidapi/controller_factory.h"
+#include "device/write_signal_guard.h"
 #include "files/program_files.h"
 #include "main.h"
 #include "model/display_view.h"
@@ -11,7 +12,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -44,6 +48,8 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     buildControls();
     FormCreate();
     placeOnScreen();
+    // The desktop's logout ends the window as a signal does.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainFrm::commitData);
 }
 
 TMainFrm::~TMainFrm() {
@@ -55,6 +61,20 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
+    // Asked to end by a signal or the logout: once the write under way has ended and is logged,
+    // the window closes, asking nothing.
+    if (endingAsAsked) {
+        if (isTransferRunning()) {
+            closeWhenTransferEnds = true;
+            event->ignore();
+            return;
+        }
+        stopWorker();
+        rememberState();
+        QMainWindow::closeEvent(event);
+        emit closed();
+        return;
+    }
     // A running transfer is not cut off without asking: Wait closes the window once it has
     // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
     // as interrupted), Cancel keeps the window open.
@@ -92,6 +112,33 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     stopWorker();
     rememberState();
     QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+void TMainFrm::endAsAsked() {
+    endingAsAsked = true;
+    // The station writes no further instrument; the write under way ends first.
+    if (isStationRunning())
+        station->StopAfterWrite();
+    if (isTransferRunning()) {
+        closeWhenTransferEnds = true;
+        return;
+    }
+    close();
+}
+
+int TMainFrm::exitStatus() const {
+    return signalGuard ? signalGuard->exitStatus().value_or(0) : 0;
+}
+
+void TMainFrm::commitData(QSessionManager & /*manager*/) {
+    // The session goes on ending once this returns: the write under way ends and is logged first.
+    endAsAsked();
+    if (!isVisible())
+        return;
+    QEventLoop wait;
+    connect(this, &TMainFrm::closed, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void TMainFrm::placeOnScreen() {
@@ -207,6 +254,10 @@ void TMainFrm::startTransfers(const Settings &settings) {
             return;
         }
     });
+    // SIGINT, SIGTERM and SIGHUP end the window as a close answered "Wait" would; a second one
+    // cuts the write under way short, logged.
+    signalGuard = new WriteSignalGuard(*cellTransfers, this);
+    connect(signalGuard, &WriteSignalGuard::endRequested, this, &TMainFrm::endAsAsked);
     // Made after the window's own handlers, so that they see the station running when its
     // writes end.
     station = new Station(*cellTransfers, this);

@@ -38,6 +38,14 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A signal stopped the command once its work had ended in order (the write under way ended or
+// was cut short, and is logged): the dispatcher tells what() and exits with `status`, 128 + the
+// signal.
+struct EndedBySignal : std::runtime_error {
+    EndedBySignal(int status, const std::string &what) : std::runtime_error(what), status(status) {}
+    int status;
+};
+
 // `options` are those the command takes: one that takes a value takes the next argument unless
 // it carries one after '='; a flag may stand alone or carry one after '='. Any other option is
 // bad usage.

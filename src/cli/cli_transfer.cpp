@@ -1,11 +1,13 @@
 #include "cli_transfer.h"
 
 #include "base/text_rules.h"
+#include "cli_args.h"
 #include "device/hidapi/controller_factory.h"
 #include "device/hidapi/hidapi_controller.h"
 #include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
 #include "device/transfers.h"
+#include "device/write_signal_guard.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -68,9 +70,11 @@ QString InstrumentName(const Settings &settings) {
 }
 
 QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
-                     const QString &name) {
+                     const QString &name, const QString &cutBy) {
     QString cause;
-    if (result.interrupted) {
+    if (!cutBy.isEmpty()) {
+        cause = cutBy;
+    } else if (result.interrupted) {
         cause = QStringLiteral("instrument %1 went away").arg(name);
     } else if (result.failure == JobReport::Failure::TooManyCells) {
         cause = QStringLiteral("%1 cells, but instrument %2 holds at most %3")
@@ -105,10 +109,22 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     bool started = false;
     TransferResult result;
     QStringList problems;
+    // A write is never cut off unlogged by a signal: the first lets it end, the second cuts it
+    // short at a command boundary; either way it is logged, then the program ends.
+    std::optional<WriteSignalGuard> guard;
+    if (request.cellsToWrite) {
+        guard.emplace(transfers);
+        auto endNow = [&] {
+            if (!started)
+                loop.quit(); // nothing begun: nothing to wait for
+        };
+        QObject::connect(&*guard, &WriteSignalGuard::endRequested, endNow);
+        QObject::connect(&*guard, &WriteSignalGuard::cutShort, endNow);
+    }
     QObject::connect(&transfers, &Transfers::accessProblem,
                      [&](const QString &message) { problems << message; });
     QObject::connect(&transfers, &Transfers::instrumentArrived, [&] {
-        if (started)
+        if (started || (guard && guard->endAsked()))
             return;
         started = request.cellsToWrite ? transfers.StartWrite(*request.cellsToWrite, request.verify)
                                        : transfers.StartRead();
@@ -127,6 +143,30 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     const QString name = instrumentName(request.settings);
     if (started && request.ended)
         request.ended(result);
+    if (guard && guard->endAsked()) {
+        const QString signal = StopSignals::NameOf(guard->signal());
+        const int status = StopSignals::ExitStatusOf(guard->signal());
+        if (!started) {
+            throw EndedBySignal(
+                status, QStringLiteral("stopped by %1 before the write began: nothing was sent")
+                            .arg(signal)
+                            .toStdString());
+        }
+        if (guard->cut()) {
+            const QString what =
+                result.done
+                    ? QStringLiteral("writing is done, but stopped by %1 before the cells were "
+                                     "read back")
+                          .arg(signal)
+                    : WriteFailure(result, request.cellsToWrite->count(), request.maxCells, name,
+                                   QStringLiteral("stopped by ") + signal);
+            throw EndedBySignal(status, what.toStdString());
+        }
+        if (request.told)
+            request.told(QStringLiteral("%1 came during the write: the write was let end, and "
+                                        "the program ends with it")
+                             .arg(signal));
+    }
     if (!started) {
         QString error = QStringLiteral("no instrument %1%2 found")
                             .arg(name, request.serial.isEmpty()

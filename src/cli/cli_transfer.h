@@ -32,6 +32,8 @@ struct TransferRequest {
     QString serial;
     // Called when the job has ended, before anything is reported (the write log).
     std::function<void(const TransferResult &)> ended;
+    // Something to tell on the way (a signal that came during the write).
+    std::function<void(const QString &)> told;
 };
 
 // A transfer that is done.
@@ -48,13 +50,17 @@ struct TransferDone {
     QString notRead;
 };
 
+// Runs the read or write. A write is guarded against the signals that would end the program
+// (WriteSignalGuard): one that comes before the write begins ends it with nothing sent, the second
+// during it cuts it short; both are thrown as EndedBySignal once the write is logged.
 Result<TransferDone> RunTransfer(const TransferRequest &request);
 
 // "VENDOR PRODUCT" of the settings, as messages name the instrument.
 QString InstrumentName(const Settings &settings);
-// Why a write of `cellCount` cells is not done, and whether the instrument may have stored them.
+// Why a write of `cellCount` cells is not done, and whether the instrument may have stored them;
+// `cutBy` says what cut it short, when that was not the instrument ("stopped by SIGTERM").
 QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
-                     const QString &name);
+                     const QString &name, const QString &cutBy = QString());
 // Why a done write's read-back is not read.
 QString ReadBackFailure(const TransferResult &result, const QString &name);
 

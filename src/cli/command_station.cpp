@@ -8,7 +8,7 @@
 #include "cli_text.h"
 #include "cli_transfer_options.h"
 #include "device/station.h"
-#include "stop_signals.h"
+#include "device/write_signal_guard.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -44,6 +44,10 @@ Result<void> run(const CliContext &context) {
     const QString in = context.files()[0];
     const TransferRequest request = TransferRequestFor(context);
     const int count = instrumentCount(context, request);
+    const Result<QString> logFile = context.writeLogFile();
+    if (!logFile)
+        return Error{logFile.error()};
+    const QString log = *logFile;
     Result<Measurand_list> loaded = context.loadCells(in);
     if (!loaded)
         return Error{loaded.error()};
@@ -104,16 +108,14 @@ Result<void> run(const CliContext &context) {
             QStringLiteral("%1 is written already in this run: not written again").arg(serial));
     });
 
-    // SIGINT and SIGTERM end the run once the write under way has ended and is logged.
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::received, [&] { station.StopAfterWrite(); });
+    // A signal ends the run once the write under way has ended and is logged; a second cuts
+    // that write short (logged as interrupted) and the run ends with 128 + the signal.
+    WriteSignalGuard guard(transfers);
+    QObject::connect(&guard, &WriteSignalGuard::endRequested, [&] { station.StopAfterWrite(); });
+    QObject::connect(&guard, &WriteSignalGuard::cutShort, [&] { station.Stop(); });
     QEventLoop loop;
     QObject::connect(&station, &Station::ended, &loop, &QEventLoop::quit);
 
-    const Result<QString> logFile = context.writeLogFile();
-    if (!logFile)
-        return Error{logFile.error()};
-    const QString log = *logFile;
     const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     station.Start(cells, log, source, in);
     if (station.isRunning())
@@ -127,6 +129,12 @@ Result<void> run(const CliContext &context) {
                                                     .toUtf8());
         !shown)
         return shown;
+    if (const std::optional<int> status = guard.exitStatus()) {
+        throw EndedBySignal(*status, QStringLiteral("stopped by %1: the write under way was cut "
+                                                    "short and logged")
+                                         .arg(StopSignals::NameOf(guard.signal()))
+                                         .toStdString());
+    }
     const int rowsTold = counts.written + counts.failed;
     if (counts.failed == 0 && counts.same == counts.written)
         return {};

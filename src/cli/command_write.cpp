@@ -14,6 +14,12 @@ Result<void> run(const CliContext &context) {
     using namespace cli_option;
     const QString in = context.files()[0];
     TransferRequest request = TransferRequestFor(context);
+    // Every attempt goes into the write log before its outcome is told; a log that cannot be
+    // written is told too, but does not undo a write that is done.
+    const Result<QString> logFile = context.writeLogFile();
+    if (!logFile)
+        return Error{logFile.error()};
+    const QString log = *logFile;
     Result<Measurand_list> cells = context.loadCells(in);
     if (!cells)
         return Error{cells.error()};
@@ -25,12 +31,6 @@ Result<void> run(const CliContext &context) {
     request.cellsToWrite = std::move(cells).value();
     request.verify = context.args.has(kVerify);
 
-    // Every attempt goes into the write log before its outcome is told; a log that cannot be
-    // written is told too, but does not undo a write that is done.
-    const Result<QString> logFile = context.writeLogFile();
-    if (!logFile)
-        return Error{logFile.error()};
-    const QString log = *logFile;
     const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     request.ended = [&](const TransferResult &result) {
         if (log.isEmpty())
@@ -40,6 +40,7 @@ Result<void> run(const CliContext &context) {
         if (!logged)
             context.tell("warning", QStringLiteral("the write log: ") + logged.error());
     };
+    request.told = [&](const QString &text) { context.tell("note", text); };
     const Result<TransferDone> done = RunTransfer(request);
     if (!done)
         return Error{done.error()};

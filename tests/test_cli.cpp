@@ -299,6 +299,26 @@ TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
     }
 }
 
+// An empty --log (a script's unset variable) is bad usage: the log is turned off only by the
+// settings, never by accident, and nothing is written.
+TEST_F(CliTest, EmptyLogIsBadUsage) {
+    const QString memory = path(QStringLiteral("memory.ucd"));
+    const QString sim = QStringLiteral("--sim=") + memory;
+    const QStringList cases[] = {
+        {"write", data("sugar.ucd"), sim, "--log", ""},
+        {"write", data("sugar.ucd"), sim, "--log="},
+        {"station", data("sugar.ucd"), sim, "--log", ""},
+        {"log", "--log", ""},
+    };
+    for (const QStringList &arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("--log takes a file name")) << run.err.constData();
+        EXPECT_FALSE(QFile::exists(memory));
+    }
+}
+
 TEST_F(CliTest, RealUsbWithoutAnInstrument) {
     // No KESTA-9 is attached to a test machine: the HID survey runs, finds none and says so.
     const CliRun devices = cli({QStringLiteral("devices")});

@@ -786,6 +786,40 @@ private slots:
         QCOMPARE(program.window->statusText(1), QString());
     }
 
+    // A .ucd field that is no number keeps its old reading rule (the field's default), but is
+    // told: the status bar counts such fields, and its button lists them with the text in the
+    // file and the value taken. A file read as written shows no button.
+    void fieldsReadOtherwiseAreToldAndListed() {
+        Program program;
+        const QString odd = program.dir.filePath(QStringLiteral("odd.ucd"));
+        writeFile(odd,
+                  "--->\r\n1,5\r\n0\r\n0\r\n0\r\n0\r\nBrix\r\nSugar\r\n5\r\n20\r\n0\r\n%\r\n2\r\n");
+        program.dialogs->openAnswer = odd;
+        program.click("OpenBtn");
+        QCOMPARE(program.window->workingList().count(), 1u);
+        QCOMPARE(program.window->statusText(1),
+                 QStringLiteral("File: %1 \u00B7 2 field(s) taken otherwise than the file writes "
+                                "them")
+                     .arg(odd));
+        auto *button = program.find<QAbstractButton>("FieldNotesBtn");
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Fields read otherwise..."));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(program.dialogs->tables.size(), size_t{1});
+        const WindowDialogs::Table &table = program.dialogs->tables[0].second;
+        QCOMPARE(table.headers, QStringList({"Cell", "Field", "In the file", "Taken as"}));
+        QCOMPARE(table.rows.size(), 2);
+        QCOMPARE(table.rows[0], QStringList({"1", QStringLiteral("\u03C1\u2070"), "1,5", "0"}));
+        QCOMPARE(table.rows[1], QStringList({"1", "Min. T", "5", "10"}));
+
+        const QString plain = program.dir.filePath(QStringLiteral("plain.ucd"));
+        QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), plain);
+        program.dialogs->openAnswer = plain;
+        program.click("OpenBtn");
+        QCOMPARE(program.window->statusText(1), QStringLiteral("File: ") + plain);
+        QVERIFY(!button->isVisible());
+    }
+
     void failedOpenKeepsTheList() {
         Program program;
         program.click("AddBtn");

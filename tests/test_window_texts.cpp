@@ -343,9 +343,10 @@ private slots:
     // them (%1 the program's folder) and the licence.
     void aboutBox_data() {
         QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("fifo"); // a FIFO in place of the settings beside the program
         QTest::addColumn<QString>("about");
         const QString version = QStringLiteral("KESTA-9 UC " KESTA_VERSION "\n\n");
-        QTest::addRow("en") << QByteArray()
+        QTest::addRow("en") << QByteArray() << false
                             << version +
                                    QStringLiteral(
                                        "Configures the user cells of the KESTA-9 density meter.\n\n"
@@ -357,7 +358,7 @@ private slots:
                                        "may not be redistributed without the permission of its "
                                        "developers.");
         QTest::addRow("ru, no write log")
-            << QByteArray("[UC]\nLang=RU\n[Log]\nEnabled=0\n")
+            << QByteArray("[UC]\nLang=RU\n[Log]\nEnabled=0\n") << false
             << version +
                    QStringLiteral("Настройка пользовательских ячеек плотномера KESTA-9.\n\n"
                                   "настройки: %1/kesta9_uc.ini\n"
@@ -366,12 +367,35 @@ private slots:
                                   "© 2026 разработчики KESTA-9 UC. Все права защищены. Программу "
                                   "можно использовать с плотномерами KESTA-9; распространять её "
                                   "без разрешения разработчиков нельзя.");
+        // A settings file that cannot be used is passed over, named with its reason; the next
+        // one in the lookup order counts.
+        QTest::addRow("en, settings beside passed over")
+            << QByteArray() << true
+            << version +
+                   QStringLiteral(
+                       "Configures the user cells of the KESTA-9 density meter.\n\n"
+                       "settings: %1/config/kesta9-uc/kesta9_uc.ini (not there)\n"
+                       "passed over: %1/kesta9_uc.ini (it is not a regular file (a device, FIFO "
+                       "or socket))\n"
+                       "language: %1/kesta9_en.lng\n"
+                       "write log: %1/state/kesta9-uc/writes.jsonl\n\n"
+                       "Copyright 2026 KESTA-9 UC developers. All rights reserved. "
+                       "This program may be used with KESTA-9 density meters; it "
+                       "may not be redistributed without the permission of its "
+                       "developers.");
     }
 
     void aboutBox() {
         QFETCH(QByteArray, ini);
+        QFETCH(bool, fifo);
         QFETCH(QString, about);
-        Program program(ini, true, true);
+        Program program(ini, true, true, QByteArray(), [&](const QDir &dir) {
+            if (fifo)
+                mkfifoAt(dir.filePath(QStringLiteral("kesta9_uc.ini")));
+        });
+        // The settings file passed over is told at once.
+        const QString passed = program.dir.filePath(QStringLiteral("kesta9_uc.ini"));
+        QCOMPARE(program.window->statusText(1).contains(passed), fifo);
         program.find<QAction>("AboutAct")->trigger();
         QCOMPARE(program.dialogs->informed,
                  QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});

@@ -9,6 +9,7 @@
 #include "sample_cells.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,9 +98,11 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
 
 // A program folder with the given settings and language files, and the window started in it.
 struct Program {
-    // `englishTexts`, when given, is the English language file beside the program.
+    // `englishTexts`, when given, is the English language file beside the program; `prepare`
+    // puts further files in the program's folder before the window starts.
     explicit Program(const QByteArray &ini = QByteArray(), bool englishFile = false,
-                     bool russianFile = false, const QByteArray &englishTexts = QByteArray()) {
+                     bool russianFile = false, const QByteArray &englishTexts = QByteArray(),
+                     const std::function<void(const QDir &)> &prepare = nullptr) {
         if (!ini.isNull())
             writeFile(dir.filePath(QStringLiteral("kesta9_uc.ini")), ini);
         if (!englishTexts.isNull())
@@ -115,6 +118,8 @@ struct Program {
         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        if (prepare)
+            prepare(QDir(dir.path()));
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TMainFrm>(dir.path() + u'/', std::move(fake));

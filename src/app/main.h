@@ -5,6 +5,7 @@
 
 #include "cell_button.h"
 #include "device/transfers.h"
+#include "files/cell_reading.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
@@ -239,6 +240,10 @@ private:
     // A list a file or the instrument holds becomes the working list, nothing selected, as a step
     // of the history named `what`; it is not modified.
     void takeList(Measurand_list list, const QString &file, const QString &what);
+    // The status bar's button that lists the fields of the file read last that were taken
+    // otherwise than the file writes them: shown while there are such notes.
+    void showFieldNotesButton();
+    void showFieldNotes();
     // The list as it stands is the one a file, the instrument or a save holds now.
     void markUnmodified();
     void updateTitle();
@@ -335,6 +340,8 @@ private:
 
     // The density the preview and the plot show the value at: the last one typed as a number.
     double takenDensity = kDefaultDensity;
+    // The fields of the file opened last that were taken otherwise than it writes them.
+    FieldNotes fieldNotes;
     // Closing was asked to wait for the running transfer.
     bool closeWhenTransferEnds = false;
     // A signal or the logout asked the window to end: it closes without asking about the list.
@@ -352,6 +359,7 @@ private:
     // A done write is read back and compared ([UC] Verify); where the write log goes (empty: off).
     bool verifyWrites = true;
     QString writeLogFile;
+    QString writeLogProblem; // why there is no write log although the settings keep one
     WriteLogAppender *logAppender = nullptr;
     QStringList differenceHeaders;
 
@@ -411,4 +419,5 @@ private:
     QLabel *Label6 = nullptr;
     std::array<QLabel *, 2> statusPanels{};
     QComboBox *InstrumentBox = nullptr;
+    QToolButton *FieldNotesBtn = nullptr;
 };

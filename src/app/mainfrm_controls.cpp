@@ -157,6 +157,11 @@ void TMainFrm::buildControls() {
     InstrumentBox->hide();
     connect(InstrumentBox, &QComboBox::activated, this, &TMainFrm::chooseInstrument);
     bar->addWidget(statusPanels[1], 1);
+    // After Open: the fields the file holds otherwise than they were taken, listed on a click.
+    FieldNotesBtn = make<QToolButton>(bar, "FieldNotesBtn");
+    FieldNotesBtn->setAutoRaise(true);
+    FieldNotesBtn->hide();
+    connect(FieldNotesBtn, &QToolButton::clicked, this, &TMainFrm::showFieldNotes);
     setStatusBar(bar);
 
     Timer = new QTimer(this);

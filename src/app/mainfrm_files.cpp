@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -34,14 +35,11 @@ void TMainFrm::OpenBtnClick() {
     const QString name = dialogs->openFileName(this, dialogFolder(), openFilter);
     if (name.isEmpty() || !QFileInfo::exists(name))
         return;
-    if (LoadUcdFile(name))
-        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
+    LoadUcdFile(name);
 }
 
 void TMainFrm::openFile(const QString &fileName) {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    if (LoadUcdFile(path))
-        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(path));
+    LoadUcdFile(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TMainFrm::dragEnterEvent(QDragEnterEvent *event) {
@@ -62,7 +60,8 @@ void TMainFrm::dropEvent(QDropEvent *event) {
 }
 
 bool TMainFrm::LoadUcdFile(const QString &fileName) {
-    Result<Measurand_list> loaded = ::LoadUcdFile(fileName, codePage, maxCells);
+    FieldNotes notes;
+    Result<Measurand_list> loaded = ::LoadUcdFile(fileName, codePage, maxCells, &notes);
     if (!loaded) {
         // Nothing changes: the working list, the bar and the editor stay as they were.
         dialogs->error(this, loaded.error());
@@ -70,6 +69,14 @@ bool TMainFrm::LoadUcdFile(const QString &fileName) {
     }
     takeList(std::move(loaded.value()), fileName, OpenBtn->text());
     rememberFile(fileName);
+    // Fields the file holds otherwise than they are taken (no number, beyond a limit) are told,
+    // and listed on request.
+    QString status = Messages().rsFile + QDir::toNativeSeparators(fileName);
+    if (!notes.empty())
+        status += QStringLiteral(" \u00B7 ") + Messages().rsFieldsReplaced.arg(notes.total);
+    setStatus(1, status);
+    fieldNotes = std::move(notes);
+    showFieldNotesButton();
     return true;
 }
 
@@ -78,6 +85,38 @@ void TMainFrm::takeList(Measurand_list list, const QString &file, const QString 
     restoreState({std::move(list), -1, file});
     recordChange(before, what);
     markUnmodified();
+    // The notes belong to the list that was read before.
+    fieldNotes = FieldNotes();
+    showFieldNotesButton();
+}
+
+void TMainFrm::showFieldNotesButton() {
+    // It stands in the bar only while there are notes, as the bar takes the height of every
+    // widget it holds.
+    const bool notes = !fieldNotes.empty();
+    if (notes && FieldNotesBtn->isHidden()) {
+        statusBar()->addPermanentWidget(FieldNotesBtn);
+        FieldNotesBtn->show();
+    } else if (!notes && !FieldNotesBtn->isHidden()) {
+        statusBar()->removeWidget(FieldNotesBtn);
+        FieldNotesBtn->hide();
+    }
+}
+
+void TMainFrm::showFieldNotes() {
+    auto text = [this](const char *key) { return languageTexts.control(QString::fromLatin1(key)); };
+    WindowDialogs::Table table{
+        {text("DiffCell"), text("DiffField"), text("FieldNotesWritten"), text("FieldNotesTaken")},
+        {}};
+    for (const FieldNote &note : fieldNotes.kept) {
+        table.rows.push_back(
+            {QString::number(note.cell), editorFieldName(CellFieldName(note.field)),
+             note.written.isNull() ? text("FieldNotesMissing") : note.written, note.taken});
+    }
+    QString heading = Messages().rsFieldsReplaced.arg(fieldNotes.total);
+    if (fieldNotes.total > fieldNotes.kept.size())
+        heading += u' ' + text("FieldNotesFirst").arg(fieldNotes.kept.size());
+    dialogs->table(this, heading, table);
 }
 
 void TMainFrm::SaveBtnClick() {
@@ -157,10 +196,8 @@ void TMainFrm::updateRecentMenu() {
 void TMainFrm::openRecentFile(const QString &file) {
     if (!mayDropEdits() || !maySetListAside())
         return;
-    if (LoadUcdFile(file)) {
-        setStatus(1, Messages().rsFile + QDir::toNativeSeparators(file));
+    if (LoadUcdFile(file))
         return;
-    }
     // A file that is gone leaves the list; one that cannot be read now may be readable later.
     if (!QFileInfo::exists(file)) {
         windowState.recentFiles.removeAll(file);

@@ -209,6 +209,14 @@ void TMainFrm::FormCreate() {
         cellButtons.push_back(CreateCellButton());
     orderTabStops();
     setStatus(0, Messages().rsNoDevice);
+    // A settings file passed over, or a write log without a folder, is told at once.
+    QStringList notices;
+    for (const PassedOverFile &passed : files.passedOver)
+        notices << Messages().rsSettingsPassedOver.arg(passed.file, passed.reason);
+    writeLogProblem = files.writeLogProblem;
+    if (!writeLogProblem.isEmpty())
+        notices << Messages().rsLogNo + writeLogProblem;
+    setStatus(1, notices.join(QStringLiteral(" \u00B7 ")));
     ClearEditor();
 
     startTransfers(settings);
@@ -271,6 +279,7 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     languageTexts = texts;
     auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
     OpenBtn->setText(text("OpenBtn"));
+    FieldNotesBtn->setText(text("FieldNotesBtn"));
     SaveBtn->setText(text("SaveBtn"));
     ReadBtn->setText(text("ReadBtn"));
     WriteBtn->setText(text("WriteBtn"));

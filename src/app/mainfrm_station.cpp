@@ -33,6 +33,7 @@ QString TMainFrm::startStation() {
     if (!dialogs->confirm(stationDialog, writeQuestion(text("StationConfirm").arg(cells.count()))))
         return QString();
     const auto [source, name] = logSourceOf(currentFile);
+    station->setLogProblem(writeLogProblem);
     if (!station->Start(cells, writeLogFile, source, name))
         return QString();
     setTransfersEnabled(false);

@@ -171,7 +171,7 @@ void TMainFrm::UserDataWriteDone(const TransferResult &result) {
     // that a log held up elsewhere never holds up the window. The transfer counts as running until
     // then. A log that fails does not undo the write.
     if (writeLogFile.isEmpty()) {
-        showWriteOutcome(result, QString());
+        showWriteOutcome(result, writeLogProblem);
         return;
     }
     writeBeingLogged = true;

@@ -164,6 +164,7 @@ void Station::writeEnded(const TransferResult &result) {
     row.outcome = entry.outcome;
     row.verification = result.done ? result.verification : Verification::NotAsked;
     if (logPath.isEmpty()) {
+        row.logError = logProblem;
         addRow(row);
         return;
     }

@@ -73,6 +73,9 @@ public:
     // differences. False, and nothing begins, while a run or a job of the Transfers goes on.
     bool Start(const Measurand_list &cells, const QString &logPath, const QString &source,
                const QString &writtenName);
+    // Why there is no log although one is kept (no folder for it): told in each row's logError
+    // while the log path is empty.
+    void setLogProblem(const QString &problem) { logProblem = problem; }
     // Ends the run: a write under way is cut short (logged as interrupted unless it was done
     // already), and `ended` follows once its row is told; at once when no write is under way.
     void Stop();
@@ -121,6 +124,7 @@ private:
     WriteLogAppender appender;
     Measurand_list cells;
     QString logPath;
+    QString logProblem;
     QString source;
     QString writtenName;
     bool running = false;

@@ -1,5 +1,5 @@
-// The window's controls in layouts: at the designed size they stand as the instrument's tool
-// always showed them, and the window grows and shrinks from there. The cell bar takes the extra
+// The window's controls in layouts: at the designed size each stands at a fixed place, measured
+// for the window's font, and the window grows and shrinks from there. The cell bar takes the extra
 // width (more cells in view), the editor scrolls when the window is smaller than it, and the
 // display view keeps the instrument's proportions.
 
@@ -32,7 +32,8 @@ namespace {
 // The display view's size: the instrument's two screens side by side.
 constexpr QSize kDisplaySize(380, 74);
 
-// Fonts that exist on Linux stand in for the ones the window was designed with.
+// The window's font: Tahoma where it is installed, else a sans-serif font Linux has, bold at the
+// 13 pixels the layout is measured for.
 QFont windowFont() {
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),

@@ -31,7 +31,7 @@ Result<void> run(const CliContext &context) {
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
-    const QString path = *logFile;
+    const QString &path = *logFile;
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
     const std::optional<QString> serial = context.args.value(kSerial);

@@ -47,7 +47,7 @@ Result<void> run(const CliContext &context) {
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
-    const QString log = *logFile;
+    const QString &log = *logFile;
     Result<Measurand_list> loaded = context.loadCells(in);
     if (!loaded)
         return Error{loaded.error()};

@@ -19,7 +19,7 @@ Result<void> run(const CliContext &context) {
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
-    const QString log = *logFile;
+    const QString &log = *logFile;
     Result<Measurand_list> cells = context.loadCells(in);
     if (!cells)
         return Error{cells.error()};

@@ -235,12 +235,11 @@ bool JsonStream::object(JsonValue *out, int depth) {
         ++at;
         return true;
     }
-    QString name;
     for (;;) {
         skipBlanks();
         if (current() != '"')
             return failWith("a member name was expected");
-        name.clear();
+        QString name;
         if (!string(out ? &name : nullptr))
             return false;
         skipBlanks();

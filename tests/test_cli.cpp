@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 class CliTest : public TempDirTest {};
 
@@ -224,6 +226,20 @@ TEST_F(CliTest, DevicesFollowTheSimulatorSetting) {
 // udev-rule: a rule udev reads, for the settings' strings in every case of their letters, as the
 // program takes them; for the seat, or for a group; nothing for a group name or a string a rule
 // cannot hold.
+// A settings file that is there but cannot be used is passed over with a warning naming it and
+// why, and the next one in the lookup order counts (here none: the defaults), never hanging on it.
+TEST_F(CliTest, UnusableSettingsFileIsPassedOverWithAWarning) {
+    const QString appDir = path(QStringLiteral("bin/"));
+    ASSERT_TRUE(QDir().mkpath(appDir));
+    const QString settings = appDir + QStringLiteral("kesta9_uc.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    const CliRun run = runCliHere({QStringLiteral("lines"), data("two_cells.ucd")}, appDir);
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.err, QByteArray("kesta9-uc-cli: warning: Settings file ") + settings.toUtf8() +
+                           " not used: it is not a regular file (a device, FIFO or socket)\n");
+    EXPECT_EQ(run.out.count('\n'), 7 + 7 + 3 + 1); // max=5 by default
+}
+
 TEST_F(CliTest, UdevRuleForTheSettingsStrings) {
     const QString appDir = path(QStringLiteral("bin/"));
     ASSERT_TRUE(QDir().mkpath(appDir));

@@ -162,15 +162,16 @@ TEST_F(CliStationTest, BadUsage) {
 // A signal during a write never cuts it off unlogged, for each signal that would end the program
 // (Ctrl+C, kill, a dropped SSH connection), in write and in station: the first lets the write
 // under way end as it would (logged and told, the program's usual exit status); the second cuts it
-// short at its next command boundary (logged interrupted, nothing stored, exit 128 + the signal).
+// short at its next command boundary (logged interrupted, nothing stored, exit 128 + the signal);
+// a third ends the program at once.
 // Each simulated instrument answers after 100 ms, so that the signals come while a write of some
 // twenty commands is under way.
 TEST_F(CliStationTest, SignalsDuringAWrite) {
     struct Case {
         const char *command; // "write" or "station"
-        int count;           // signals sent: 1 or 2
+        int count;           // signals sent, 100 ms apart (three: 50 ms apart)
     };
-    const Case cases[] = {{"write", 1}, {"write", 2}, {"station", 1}, {"station", 2}};
+    const Case cases[] = {{"write", 1}, {"write", 2}, {"write", 3}, {"station", 1}, {"station", 2}};
     const std::pair<int, const char *> kinds[] = {
         {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
     const QByteArray sugar = dataFile("sugar.ucd");
@@ -200,6 +201,10 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
                                      QStringLiteral("--sim-latency"), QStringLiteral("100")};
             arguments << (station ? QStringList{"--sim", "--sim-instruments", "3"}
                                   : QStringList{"--sim=" + run.memory, "--verify"});
+            // For three signals, the fourth command gets no answer: the cut waits its 500 ms, so
+            // the third signal comes while the program still runs.
+            if (c.count == 3)
+                arguments << QStringList{"--sim-fault", "silent@3"};
             run.process->start(QStringLiteral(KESTA_CLI), arguments);
             EXPECT_TRUE(run.process->waitForStarted());
             runs.push_back(std::move(run));
@@ -216,7 +221,7 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
         }
         // Signals sent at once arrive as one: the second follows the first a while later.
         for (int i = 0; i < c.count; ++i) {
-            QThread::msleep(i == 0 ? 400 : 100);
+            QThread::msleep(i == 0 ? 400 : c.count == 3 ? 50 : 100);
             for (Run &run : runs)
                 ::kill(static_cast<pid_t>(run.process->processId()), run.signal);
         }
@@ -226,6 +231,12 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             ASSERT_TRUE(run.process->waitForFinished(30000));
             run.out += run.process->readAllStandardOutput();
             const QByteArray err = run.process->readAllStandardError();
+            if (c.count == 3) {
+                // The third ends the program at once, by the signal.
+                EXPECT_EQ(run.process->exitStatus(), QProcess::CrashExit);
+                EXPECT_FALSE(QFile::exists(run.memory));
+                continue;
+            }
             EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit);
             std::vector<WriteLogEntry> entries;
             (void)ReadWriteLog(run.log,

@@ -212,6 +212,9 @@ private:
     // The Tab key's order: the window top to bottom, the cell buttons after Add and Delete.
     void orderTabStops();
     void applyLanguage(const LanguageTexts &texts);
+    // Whether the window may close now: asks about a running transfer or station, pending edits
+    // and a changed list, unless it ends as asked (then only a write under way holds it open).
+    bool mayClose();
     // The desktop's session ends: the window ends as asked, and the session waits for it.
     void commitData(QSessionManager &manager);
     void setStatus(int panel, const QString &text);

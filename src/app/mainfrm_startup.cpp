@@ -61,49 +61,7 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
-    // Asked to end by a signal or the logout: once the write under way has ended and is logged,
-    // the window closes, asking nothing.
-    if (endingAsAsked) {
-        if (isTransferRunning()) {
-            closeWhenTransferEnds = true;
-            event->ignore();
-            return;
-        }
-        stopWorker();
-        rememberState();
-        QMainWindow::closeEvent(event);
-        emit closed();
-        return;
-    }
-    // A running transfer is not cut off without asking: Wait closes the window once it has
-    // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
-    // as interrupted), Cancel keeps the window open.
-    if (isStationRunning()) {
-        // The station ends before the window closes: once the write under way has ended (Wait)
-        // or has been cut short (Stop), with its row told and its entry in the log.
-        closeWhenTransferEnds = false;
-        AskToEndStation(this, *dialogs, *station, closeWhenTransferEnds);
-        event->ignore();
-        return;
-    }
-    if (isTransferRunning()) {
-        closeWhenTransferEnds = false;
-        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
-                                     Messages().rsStop)) {
-        case WindowDialogs::TransferAnswer::Wait:
-            closeWhenTransferEnds = true;
-            event->ignore();
-            return;
-        case WindowDialogs::TransferAnswer::Stop:
-            break;
-        case WindowDialogs::TransferAnswer::Cancel:
-            event->ignore();
-            return;
-        }
-    }
-    // Edits not yet applied and a changed list are not dropped without asking; Cancel keeps the
-    // window open.
-    if (!mayDropEdits() || !maySetListAside()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
@@ -113,6 +71,41 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     rememberState();
     QMainWindow::closeEvent(event);
     emit closed();
+}
+
+bool TMainFrm::mayClose() {
+    // Asked to end by a signal or the logout: once the write under way has ended and is logged,
+    // the window closes, asking nothing.
+    if (endingAsAsked) {
+        closeWhenTransferEnds = isTransferRunning();
+        return !closeWhenTransferEnds;
+    }
+    // A running transfer is not cut off without asking: Wait closes the window once it has
+    // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
+    // as interrupted), Cancel keeps the window open.
+    if (isStationRunning()) {
+        // The station ends before the window closes: once the write under way has ended (Wait)
+        // or has been cut short (Stop), with its row told and its entry in the log.
+        closeWhenTransferEnds = false;
+        AskToEndStation(this, *dialogs, *station, closeWhenTransferEnds);
+        return false;
+    }
+    if (isTransferRunning()) {
+        closeWhenTransferEnds = false;
+        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
+                                     Messages().rsStop)) {
+        case WindowDialogs::TransferAnswer::Wait:
+            closeWhenTransferEnds = true;
+            return false;
+        case WindowDialogs::TransferAnswer::Stop:
+            break;
+        case WindowDialogs::TransferAnswer::Cancel:
+            return false;
+        }
+    }
+    // Edits not yet applied and a changed list are not dropped without asking; Cancel keeps the
+    // window open.
+    return mayDropEdits() && maySetListAside();
 }
 
 void TMainFrm::endAsAsked() {

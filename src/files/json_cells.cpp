@@ -37,12 +37,14 @@ CellField fieldAt(size_t index) {
     return static_cast<CellField>(static_cast<size_t>(CellField::MenuCap) + index);
 }
 
+// Fails the stream, naming the cell and the field: "cell 2 minT: not a number".
+bool refuse(JsonStream &json, size_t cell, const QString &field, const QString &why) {
+    return json.fail(QStringLiteral("cell %1 %2: %3").arg(cell).arg(field, why));
+}
+
 // One cell object's members; the coefficients read one by one, so that a coef of any length is
 // refused without being kept.
 bool readMembers(JsonStream &json, size_t cell, CellMembers &members) {
-    auto refuse = [&](const QString &field, const QString &why) {
-        return json.fail(QStringLiteral("cell %1 %2: %3").arg(cell).arg(field, why));
-    };
     if (json.peek() != JsonValue::Kind::Object)
         return json.fail(QStringLiteral("element %1 of the array is not a cell object").arg(cell));
     json.beginObject();
@@ -51,12 +53,12 @@ bool readMembers(JsonStream &json, size_t cell, CellMembers &members) {
         if (name == u"coef") {
             const QString notFive = QStringLiteral("not five numbers");
             if (json.peek() != JsonValue::Kind::Array)
-                return refuse(name, notFive);
+                return refuse(json, cell, name, notFive);
             json.beginArray();
             size_t count = 0;
             while (json.nextItem()) {
                 if (count == Measurand::kCoefCount)
-                    return refuse(name, notFive);
+                    return refuse(json, cell, name, notFive);
                 JsonValue item;
                 if (!json.read(item))
                     return false;
@@ -65,7 +67,7 @@ bool readMembers(JsonStream &json, size_t cell, CellMembers &members) {
             if (json.failed())
                 return false;
             if (count != Measurand::kCoefCount)
-                return refuse(name, notFive);
+                return refuse(json, cell, name, notFive);
             members.coefGiven = true;
             continue;
         }
@@ -103,15 +105,16 @@ std::optional<int64_t> wholeNumber(const QString &text) {
 bool buildCell(JsonStream &json, size_t cell, const CellMembers &members, FieldNotes *notes,
                Measurand &built) {
     CellReading reading(cell, notes);
-    auto refuse = [&](CellField field, const QString &why) {
-        return json.fail(QStringLiteral("cell %1 %2: %3").arg(cell).arg(CellFieldName(field), why));
+    auto refuseField = [&](CellField field, const QString &why) {
+        return refuse(json, cell, CellFieldName(field), why);
     };
     auto number = [&](CellField field, const JsonValue &value) {
         if (value.kind != JsonValue::Kind::Number)
-            return refuse(field, QStringLiteral("not a number"));
+            return refuseField(field, QStringLiteral("not a number"));
         const std::optional<float> single = ParseSingle(value.text);
         if (!single)
-            return refuse(field, QStringLiteral("%1 lies beyond single precision").arg(value.text));
+            return refuseField(field,
+                               QStringLiteral("%1 lies beyond single precision").arg(value.text));
         reading.number(field, value.text, single);
         return true;
     };
@@ -132,16 +135,17 @@ bool buildCell(JsonStream &json, size_t cell, const CellMembers &members, FieldN
         case CellField::Caption:
         case CellField::Unit:
             if (value.kind != JsonValue::Kind::String)
-                return refuse(field, QStringLiteral("not a text"));
+                return refuseField(field, QStringLiteral("not a text"));
             reading.text(field, value.text);
             break;
         case CellField::Large:
         case CellField::Prec: {
             if (value.kind != JsonValue::Kind::Number)
-                return refuse(field, QStringLiteral("not a number"));
+                return refuseField(field, QStringLiteral("not a number"));
             const std::optional<int64_t> whole = wholeNumber(value.text);
             if (!whole)
-                return refuse(field, QStringLiteral("%1 is not a whole number").arg(value.text));
+                return refuseField(field,
+                                   QStringLiteral("%1 is not a whole number").arg(value.text));
             reading.integer(field, value.text, whole);
             break;
         }

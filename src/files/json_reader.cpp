@@ -100,11 +100,12 @@ JsonValue::Kind JsonStream::peek() {
     }
 }
 
-bool JsonStream::beginArray() {
+bool JsonStream::enter(JsonValue::Kind kind) {
     if (failed())
         return false;
-    if (peek() != JsonValue::Kind::Array)
-        return failWith("an array was expected");
+    if (peek() != kind)
+        return failWith(kind == JsonValue::Kind::Array ? "an array was expected"
+                                                       : "an object was expected");
     if (entered.size() > kMostDepth)
         return failWith("too deeply nested");
     ++at;
@@ -112,16 +113,12 @@ bool JsonStream::beginArray() {
     return true;
 }
 
+bool JsonStream::beginArray() {
+    return enter(JsonValue::Kind::Array);
+}
+
 bool JsonStream::beginObject() {
-    if (failed())
-        return false;
-    if (peek() != JsonValue::Kind::Object)
-        return failWith("an object was expected");
-    if (entered.size() > kMostDepth)
-        return failWith("too deeply nested");
-    ++at;
-    entered.push_back(true);
-    return true;
+    return enter(JsonValue::Kind::Object);
 }
 
 bool JsonStream::another(char close) {

@@ -71,6 +71,8 @@ public:
 
 private:
     bool failWith(const char *why);
+    // Past the opening bracket of the array or object that comes next.
+    bool enter(JsonValue::Kind kind);
     bool atEnd() const { return at >= json.size(); }
     char current() const { return atEnd() ? '\0' : json[at]; }
     void skipBlanks();

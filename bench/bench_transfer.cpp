@@ -11,9 +11,9 @@
 //                                                      node
 
 #include "device/sim/sim_instrument.h"
-#include "device/station.h"
-#include "device/transfers.h"
 #include "files/language_texts.h"
+#include "jobs/station.h"
+#include "jobs/transfers.h"
 #include "model/instrument.h"
 #include "sample_cells.h"
 #ifdef KESTA_HIDRAW_BENCH

@@ -3,8 +3,8 @@
 // write: the write under way is never cut off unlogged.
 
 #include "cli_runner.h"
-#include "device/hidapi/controller_factory.h"
 #include "files/write_log.h"
+#include "jobs/controller_factory.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,10 +5,10 @@
 #include "app/main.h"
 #include "cli_runner.h"
 #include "device/hidapi/hidapi_controller.h"
-#include "device/transfers.h"
 #include "emulated_hidraw.h"
 #include "files/language_texts.h"
 #include "files/ucd_file.h"
+#include "jobs/transfers.h"
 #include "support.h"
 
 #include <QApplication>

@@ -165,10 +165,10 @@ TEST_F(SettingsTest, ValuesAndTheirRules) {
     }
 }
 
-// The README's settings example is meant to be copied as it stands: it must give the defaults it
+// The guide's settings example is meant to be copied as it stands: it must give the defaults it
 // names, not values with comments in them (an instrument named "KALDOR ; ..." is never found).
 TEST(SettingsRulesTest, ReadmeExampleGivesTheDefaults) {
-    const QByteArray readme = readAll(QStringLiteral(KESTA_LANG_DIR "/../README.md"));
+    const QByteArray readme = readAll(QStringLiteral(KESTA_LANG_DIR "/../docs/guide.md"));
     const qsizetype begin = readme.indexOf("```ini\n");
     ASSERT_GE(begin, 0);
     const qsizetype end = readme.indexOf("```", begin + 7);

@@ -1,10 +1,10 @@
 // The station against simulated instruments arriving in turn or plugged in by the test: each
 // written, read back and logged once per serial, faults on one not stopping the others, Stop.
 
-#include "device/station.h"
 #include "files/language_texts.h"
-#include "files/write_history.h"
 #include "files/write_log.h"
+#include "jobs/station.h"
+#include "jobs/write_history.h"
 #include "support.h"
 
 #include "device/sim/sim_instrument.h"

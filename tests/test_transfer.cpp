@@ -3,7 +3,7 @@
 #include "base/number_text.h"
 #include "files/language_texts.h"
 #include "files/write_log.h"
-#include "files/write_log_appender.h"
+#include "jobs/write_log_appender.h"
 #include "support.h"
 #include "transfer_harness.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/sim/sim_instrument.h"
-#include "device/transfers.h"
+#include "jobs/transfers.h"
 #include "model/instrument.h"
 #include "support.h"
 

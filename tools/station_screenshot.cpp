@@ -1,4 +1,4 @@
-// Renders station mode and the history of writes to PNG files, for the README: four simulated
+// Renders station mode and the history of writes to PNG files, for the guide: four simulated
 // instruments holding the cells of a .ucd file arrive one after another; the window opens the
 // file and the station writes its cells into all four, the third of which stores another
 // text than it acknowledges; then the history shows the writes with the first entry's cells.

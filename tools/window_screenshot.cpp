@@ -1,6 +1,6 @@
-// Renders the main window to a PNG file, for the README: a simulated instrument that holds the
-// cells of a .ucd file is attached, its cells are read and one of them is selected, as an
-// operator would.
+// Renders the main window to a PNG file, for the README and the guide: a simulated instrument
+// that holds the cells of a .ucd file is attached, its cells are read and one of them is selected,
+// as an operator would.
 //
 //   QT_QPA_PLATFORM=offscreen window-screenshot [--lang=ru] OUT.png CELLS.ucd
 //       [CELL [PLOT.png [FIT.png TABLE]]]

@@ -6,7 +6,7 @@
 // to the window.
 
 #include "files/language_texts.h"
-#include "files/write_history.h"
+#include "jobs/write_history.h"
 
 #include <QDialog>
 

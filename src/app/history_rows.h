@@ -5,7 +5,7 @@
 // as fast as one of ten (a view asks only for the rows in sight).
 
 #include "files/language_texts.h"
-#include "files/write_history.h"
+#include "jobs/write_history.h"
 
 #include <QAbstractTableModel>
 

@@ -4,12 +4,12 @@
 // commands and the instrument's Read and Write, built on the core without logic of its own.
 
 #include "cell_button.h"
-#include "device/transfers.h"
 #include "files/cell_reading.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
-#include "files/write_log_appender.h"
+#include "jobs/transfers.h"
+#include "jobs/write_log_appender.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
 #include "window_dialogs.h"

@@ -1,8 +1,8 @@
 // Construction, start-up from the settings and language files, and shutdown.
 
-#include "device/hidapi/controller_factory.h"
-#include "device/write_signal_guard.h"
 #include "files/program_files.h"
+#include "jobs/controller_factory.h"
+#include "jobs/write_signal_guard.h"
 #include "main.h"
 #include "model/display_view.h"
 #include "qt_translations.h"

@@ -1,8 +1,8 @@
 // Station mode and the history of writes in the window: the station's dialog and its run, the
 // history's dialog with its Load and Compare.
 
-#include "device/station.h"
 #include "history_dialog.h"
+#include "jobs/station.h"
 #include "main.h"
 #include "station_dialog.h"
 

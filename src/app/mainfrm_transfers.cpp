@@ -2,8 +2,8 @@
 // Compare with their progress.
 
 #include "device/hidapi/udev_rule.h"
-#include "device/station.h"
-#include "device/write_record.h"
+#include "jobs/station.h"
+#include "jobs/write_record.h"
 #include "main.h"
 
 #include <QFileInfo>

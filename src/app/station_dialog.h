@@ -6,8 +6,8 @@
 // coloured and sounded by that; a count sums the run up; Stop ends it; Write again writes the
 // instrument of the selected row once more.
 
-#include "device/station.h"
 #include "files/language_texts.h"
+#include "jobs/station.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // The file dialogs, error boxes and the write question of the window, and the sounds of station
 // mode, behind one class so that tests can answer and hear them.
 
-#include "device/station.h"
+#include "jobs/station.h"
 
 #include <QList>
 #include <QString>

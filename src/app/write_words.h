@@ -3,8 +3,8 @@
 // How a write ended, in the operator's words and colours: the same in station mode and in the
 // history of writes.
 
-#include "device/station.h"
 #include "files/language_texts.h"
+#include "jobs/station.h"
 
 #include <QColor>
 

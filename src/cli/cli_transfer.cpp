@@ -2,12 +2,12 @@
 
 #include "base/text_rules.h"
 #include "cli_args.h"
-#include "device/hidapi/controller_factory.h"
 #include "device/hidapi/hidapi_controller.h"
 #include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
-#include "device/transfers.h"
-#include "device/write_signal_guard.h"
+#include "jobs/controller_factory.h"
+#include "jobs/transfers.h"
+#include "jobs/write_signal_guard.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -4,10 +4,10 @@
 // framing with the CLI's main thread in the window's place; devices lists what is attached.
 
 #include "base/result.h"
-#include "device/hidapi/controller_factory.h"
-#include "device/transfers.h"
 #include "files/codepage.h"
 #include "files/settings.h"
+#include "jobs/controller_factory.h"
+#include "jobs/transfers.h"
 #include "model/mlist.h"
 
 #include <QString>

@@ -7,8 +7,8 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
-#include "device/station.h"
-#include "device/write_signal_guard.h"
+#include "jobs/station.h"
+#include "jobs/write_signal_guard.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
-#include "device/write_record.h"
 #include "files/write_log.h"
+#include "jobs/write_record.h"
 
 #include <QFileInfo>
 

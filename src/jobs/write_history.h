@@ -4,7 +4,7 @@
 // one serial.
 
 #include "base/result.h"
-#include "write_log.h"
+#include "files/write_log.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // or plugged in, each read back and logged; the same for the window's station mode and the CLI.
 
 #include "files/write_log.h"
-#include "files/write_log_appender.h"
 #include "transfers.h"
+#include "write_log_appender.h"
 
 #include <QDateTime>
 #include <QList>

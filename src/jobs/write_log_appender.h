@@ -5,7 +5,7 @@
 
 #include "base/owner_calls.h"
 #include "base/result.h"
-#include "write_log.h"
+#include "files/write_log.h"
 
 #include <QObject>
 #include <QString>

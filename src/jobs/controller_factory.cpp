@@ -1,7 +1,7 @@
 #include "controller_factory.h"
 
+#include "device/hidapi/hidapi_controller.h"
 #include "files/settings.h"
-#include "hidapi_controller.h"
 
 #include <QDir>
 

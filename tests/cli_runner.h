@@ -30,10 +30,9 @@ inline QString testStateHome() {
     return dir.path();
 }
 
-// Runs RunCli() in this process with `appDir` as the program's folder, its output and error
-// streams caught. A transfer needs an application object (its event loop): one is made for the
-// whole test program when there is none.
-inline CliRun runCliHere(const QStringList &arguments, const QString &appDir) {
+// A transfer needs an application object (its event loop): one is made for the whole test
+// program when there is none.
+inline void ensureApplication() {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "kesta9-uc-cli";
@@ -41,6 +40,12 @@ inline CliRun runCliHere(const QStringList &arguments, const QString &appDir) {
         static auto *application = new QCoreApplication(argc, argv);
         Q_UNUSED(application);
     }
+}
+
+// Runs RunCli() in this process with `appDir` as the program's folder, its output and error
+// streams caught.
+inline CliRun runCliHere(const QStringList &arguments, const QString &appDir) {
+    ensureApplication();
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
     CliRun run{RunCli(arguments, appDir, out, err), {}, {}};

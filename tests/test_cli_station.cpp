@@ -3,11 +3,16 @@
 // write: the write under way is never cut off unlogged.
 
 #include "cli_runner.h"
+#include "files/ucd_file.h"
 #include "files/write_log.h"
 #include "jobs/controller_factory.h"
+#include "jobs/logged_write.h"
+#include "jobs/station.h"
+#include "model/instrument.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -273,6 +278,76 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
                 }
             }
         }
+    }
+}
+} // namespace
+
+namespace {
+// The line of a log entry without its time, the one field that tells the runs apart.
+QByteArray withoutTime(const QString &log) {
+    QList<QByteArray> lines = readAll(log).split('\n');
+    lines.removeAll(QByteArray());
+    if (lines.size() != 1) {
+        ADD_FAILURE() << log.toStdString() << " holds " << lines.size() << " lines";
+        return QByteArray();
+    }
+    static const QRegularExpression time(QStringLiteral("\"time\":\"[^\"]*\""));
+    return QString::fromUtf8(lines.first()).remove(time).toUtf8();
+}
+
+// The one logged write serves every face: the window's Write (a LoggedWrite), the station and the
+// CLI's write give the same line, apart from its time, for the same write with the same fault.
+TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
+    ensureApplication();
+    const QString in = data("sugar.ucd");
+    const QString source = QFileInfo(in).absoluteFilePath();
+    const Measurand_list cells = *LoadUcdFile(in, CodePage::defaultPage(), 0);
+    for (const char *fault : {"", "refuse@3", "store-other@3", "silent@15", "remove@5"}) {
+        SCOPED_TRACE(fault);
+        SimSettings settings;
+        if (*fault) {
+            const auto parsed = ParseSimFault(QLatin1String(fault));
+            ASSERT_TRUE(parsed);
+            settings.fault = FaultsAt({*parsed});
+        }
+        auto transfers = [&settings] {
+            return std::make_unique<Transfers>(std::make_unique<SimController>(settings),
+                                               Instrument::vendorName(), Instrument::productName(),
+                                               CodePage::defaultPage(), 5);
+        };
+        const QString windowLog = path(QStringLiteral("window.jsonl"));
+        const QString stationLog = path(QStringLiteral("station.jsonl"));
+        const QString cliLog = path(QStringLiteral("cli.jsonl"));
+        for (const QString &log : {windowLog, stationLog, cliLog})
+            QFile::remove(log);
+        {
+            const auto wired = transfers();
+            LoggedWrite write(*wired);
+            write.setLog(windowLog);
+            bool ended = false;
+            QObject::connect(&write, &LoggedWrite::ended, [&] { ended = true; });
+            ASSERT_TRUE(spin([&] { return wired->device() != nullptr; }));
+            ASSERT_TRUE(write.Start(cells, true, source, in));
+            ASSERT_TRUE(spin([&] { return ended; }));
+        }
+        {
+            const auto wired = transfers();
+            Station station(*wired);
+            bool row = false;
+            QObject::connect(&station, &Station::rowAdded, [&] { row = true; });
+            ASSERT_TRUE(spin([&] { return wired->device() != nullptr; }));
+            ASSERT_TRUE(station.Start(cells, stationLog, source, in));
+            ASSERT_TRUE(spin([&] { return row; }));
+            station.Stop();
+        }
+        QStringList arguments = {"write", in, "--sim", "--verify", "--log", cliLog};
+        if (*fault)
+            arguments << "--sim-fault" << QLatin1String(fault);
+        cli(arguments);
+        const QByteArray line = withoutTime(windowLog);
+        EXPECT_FALSE(line.isEmpty());
+        EXPECT_EQ(withoutTime(stationLog), line);
+        EXPECT_EQ(withoutTime(cliLog), line);
     }
 }
 } // namespace

@@ -8,8 +8,8 @@
 #include "files/codepage.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
+#include "jobs/logged_write.h"
 #include "jobs/transfers.h"
-#include "jobs/write_log_appender.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
 #include "window_dialogs.h"
@@ -125,7 +125,7 @@ public:
     void WriteBtnClick();
     void TimerTimer();
     void UserDataReadDone(const TransferResult &result);
-    void UserDataWriteDone(const TransferResult &result);
+    void UserDataWriteDone(const LoggedWriteEnd &end);
     // Instrument > Compare: reads the instrument's cells and shows how they differ from the
     // working list, which stays as it is.
     void CompareActClick();
@@ -159,7 +159,7 @@ public:
     // From the hand-over of a job until its outcome is shown (a write's after its log entry), and
     // while the station runs.
     bool isTransferRunning() const {
-        return transfers().isRunning() || writeBeingLogged || isStationRunning();
+        return transfers().isRunning() || windowWrite->isRunning() || isStationRunning();
     }
     // The controller, the instrument link and the worker, wired together.
     const Transfers &transfers() const { return *cellTransfers; }
@@ -272,8 +272,6 @@ private:
     // The file a list came from as the write log names it (absolute; empty for none), and the
     // name that list's side of the differences goes by.
     static std::pair<QString, QString> logSourceOf(const QString &file);
-    // The write log's entry of the running write as it ended.
-    WriteLogEntry writeLogEntry(const TransferResult &result) const;
     // Stores the editor into the cell it shows; false, and nothing stored, when a number edit
     // holds no number.
     bool applyEdits();
@@ -352,18 +350,14 @@ private:
     WriteSignalGuard *signalGuard = nullptr;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
-    // A write has ended; its outcome waits for its entry in the write log.
-    bool writeBeingLogged = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
-    // The running write's cells and the file they came from (the write log's entry).
-    Measurand_list cellsWritten;
-    QString writtenFrom;
     // A done write is read back and compared ([UC] Verify); where the write log goes (empty: off).
     bool verifyWrites = true;
     QString writeLogFile;
     QString writeLogProblem; // why there is no write log although the settings keep one
-    WriteLogAppender *logAppender = nullptr;
+    // Write's write: the cells written, read back, compared and logged before it is told.
+    LoggedWrite *windowWrite = nullptr;
     QStringList differenceHeaders;
 
     QUndoStack *history = nullptr;

@@ -189,7 +189,7 @@ void TMainFrm::FormCreate() {
     plotTo = settings.plotMax;
     verifyWrites = settings.verify;
     writeLogFile = files.writeLog;
-    logAppender = new WriteLogAppender(this);
+    writeLogProblem = files.writeLogProblem;
 
     applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
     // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
@@ -206,7 +206,6 @@ void TMainFrm::FormCreate() {
     QStringList notices;
     for (const PassedOverFile &passed : files.passedOver)
         notices << Messages().rsSettingsPassedOver.arg(passed.file, passed.reason);
-    writeLogProblem = files.writeLogProblem;
     if (!writeLogProblem.isEmpty())
         notices << Messages().rsLogNo + writeLogProblem;
     setStatus(1, notices.join(QStringLiteral(" \u00B7 ")));
@@ -239,28 +238,21 @@ void TMainFrm::startTransfers(const Settings &settings) {
     connect(cellTransfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
     connect(cellTransfers, &Transfers::accessProblemGone, this,
             &TMainFrm::HidControllerAccessProblemGone);
+    // Reads and compares are the window's own; writes come through the window's logged write
+    // and the station's, each telling only its own.
     connect(cellTransfers, &Transfers::finished, this, [this](const TransferResult &result) {
-        // The station's writes are its own: it logs them and tells them in its rows.
-        if (isStationRunning())
-            return;
-        switch (result.kind) {
-        case TransferResult::Kind::Read:
+        if (result.kind == TransferResult::Kind::Read)
             UserDataReadDone(result);
-            return;
-        case TransferResult::Kind::Write:
-            UserDataWriteDone(result);
-            return;
-        case TransferResult::Kind::Compare:
+        else if (result.kind == TransferResult::Kind::Compare)
             compareDone(result);
-            return;
-        }
     });
+    windowWrite = new LoggedWrite(*cellTransfers, this);
+    windowWrite->setLog(writeLogFile, writeLogProblem);
+    connect(windowWrite, &LoggedWrite::ended, this, &TMainFrm::UserDataWriteDone);
     // SIGINT, SIGTERM and SIGHUP end the window as a close answered "Wait" would; a second one
     // cuts the write under way short, logged.
     signalGuard = new WriteSignalGuard(*cellTransfers, this);
     connect(signalGuard, &WriteSignalGuard::endRequested, this, &TMainFrm::endAsAsked);
-    // Made after the window's own handlers, so that they see the station running when its
-    // writes end.
     station = new Station(*cellTransfers, this);
     connect(station, &Station::ended, this, &TMainFrm::stationEnded);
     connect(station, &Station::rowAdded, this, &TMainFrm::refreshHistory);

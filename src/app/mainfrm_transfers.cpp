@@ -2,8 +2,8 @@
 // Compare with their progress.
 
 #include "device/hidapi/udev_rule.h"
+#include "jobs/logged_write.h"
 #include "jobs/station.h"
-#include "jobs/write_record.h"
 #include "main.h"
 
 #include <QFileInfo>
@@ -107,13 +107,12 @@ void TMainFrm::WriteBtnClick() {
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
-    if (!cellTransfers->StartWrite(cells, verifyWrites)) {
+    const auto [source, name] = logSourceOf(currentFile);
+    if (!windowWrite->Start(cells, verifyWrites, source, name)) {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
     writeStartedAt = history->index();
-    cellsWritten = cells;
-    writtenFrom = currentFile;
     transferBegins();
 }
 
@@ -166,20 +165,10 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
     setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
 }
 
-void TMainFrm::UserDataWriteDone(const TransferResult &result) {
-    // The entry is on disk before the outcome is shown; it is appended on a thread of its own, so
-    // that a log held up elsewhere never holds up the window. The transfer counts as running until
-    // then. A log that fails does not undo the write.
-    if (writeLogFile.isEmpty()) {
-        showWriteOutcome(result, writeLogProblem);
-        return;
-    }
-    writeBeingLogged = true;
-    logAppender->append(writeLogFile, writeLogEntry(result),
-                        [this, result](const Result<void> &logged) {
-                            writeBeingLogged = false;
-                            showWriteOutcome(result, logged ? QString() : logged.error());
-                        });
+void TMainFrm::UserDataWriteDone(const LoggedWriteEnd &end) {
+    // Told once its entry is in the write log (or known not to be); a log that fails does not
+    // undo the write.
+    showWriteOutcome(end.result, end.logError);
 }
 
 void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &logProblem) {
@@ -226,22 +215,15 @@ std::pair<QString, QString> TMainFrm::logSourceOf(const QString &file) {
     return {source, source.isEmpty() ? QStringLiteral("list") : source};
 }
 
-WriteLogEntry TMainFrm::writeLogEntry(const TransferResult &result) const {
-    const auto [source, name] = logSourceOf(writtenFrom);
-    return WriteRecord(result, cellsWritten, source, name);
-}
-
 void TMainFrm::stopWorker() {
     if (!cellTransfers)
         return;
-    // The station logs its own write abandoned here.
+    // A write abandoned here, the station's or the window's own, may have left the instrument
+    // half written: the log says so, its line on disk before the program ends.
     if (station)
         station->Abandon();
-    // A write abandoned here may have left the instrument half written: the log says so. The
-    // append finishes before the program ends (the appender waits for it).
-    const std::optional<TransferResult> abandoned = cellTransfers->Stop();
-    if (abandoned && abandoned->kind == TransferResult::Kind::Write && !writeLogFile.isEmpty())
-        logAppender->append(writeLogFile, writeLogEntry(*abandoned));
+    windowWrite->Abandon();
+    (void)cellTransfers->Stop();
 }
 
 QString TMainFrm::editorFieldName(const QString &field) const {

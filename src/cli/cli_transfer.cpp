@@ -6,6 +6,7 @@
 #include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
 #include "jobs/controller_factory.h"
+#include "jobs/logged_write.h"
 #include "jobs/transfers.h"
 #include "jobs/write_signal_guard.h"
 
@@ -112,8 +113,19 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     // A write is never cut off unlogged by a signal: the first lets it end, the second cuts it
     // short at a command boundary; either way it is logged, then the program ends.
     std::optional<WriteSignalGuard> guard;
+    // A write goes through the one logged write: written, read back when asked, logged.
+    std::optional<LoggedWrite> write;
     if (request.cellsToWrite) {
         guard.emplace(transfers);
+        write.emplace(transfers);
+        write->setLog(request.logPath);
+        write->setSignalGuard(&*guard);
+        QObject::connect(&*write, &LoggedWrite::ended, [&](const LoggedWriteEnd &end) {
+            result = end.result;
+            if (!end.logError.isEmpty() && request.told)
+                request.told("warning", QStringLiteral("the write log: ") + end.logError);
+            loop.quit();
+        });
         auto endNow = [&] {
             if (!started)
                 loop.quit(); // nothing begun: nothing to wait for
@@ -126,10 +138,13 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     QObject::connect(&transfers, &Transfers::instrumentArrived, [&] {
         if (started || (guard && guard->endAsked()))
             return;
-        started = request.cellsToWrite ? transfers.StartWrite(*request.cellsToWrite, request.verify)
-                                       : transfers.StartRead();
+        started = write ? write->Start(*request.cellsToWrite, request.verify, request.source,
+                                       request.writtenName)
+                        : transfers.StartRead();
     });
     QObject::connect(&transfers, &Transfers::finished, [&](const TransferResult &ended) {
+        if (ended.kind == TransferResult::Kind::Write)
+            return; // told by the logged write, once its line is in the log
         result = ended;
         loop.quit();
     });
@@ -141,8 +156,6 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     transfers.Stop();
 
     const QString name = instrumentName(request.settings);
-    if (started && request.ended)
-        request.ended(result);
     if (guard && guard->endAsked()) {
         const QString signal = StopSignals::NameOf(guard->signal());
         const int status = StopSignals::ExitStatusOf(guard->signal());
@@ -163,9 +176,9 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
             throw EndedBySignal(status, what.toStdString());
         }
         if (request.told)
-            request.told(QStringLiteral("%1 came during the write: the write was let end, and "
-                                        "the program ends with it")
-                             .arg(signal));
+            request.told("note", QStringLiteral("%1 came during the write: the write was let end, "
+                                                "and the program ends with it")
+                                     .arg(signal));
     }
     if (!started) {
         QString error = QStringLiteral("no instrument %1%2 found")

@@ -30,10 +30,14 @@ struct TransferRequest {
     bool verify = false;
     // Only the instrument with this serial string (empty: any).
     QString serial;
-    // Called when the job has ended, before anything is reported (the write log).
-    std::function<void(const TransferResult &)> ended;
-    // Something to tell on the way (a signal that came during the write).
-    std::function<void(const QString &)> told;
+    // A write's line goes to this log (empty: none), naming `source` as the file the cells came
+    // from (empty: none) and `writtenName` as their side in the differences.
+    QString logPath;
+    QString source;
+    QString writtenName;
+    // Something to tell on the way, of a kind ("note", "warning"): a log that could not take the
+    // write's line, a signal that came during the write.
+    std::function<void(const char *kind, const QString &text)> told;
 };
 
 // A transfer that is done.

@@ -7,6 +7,7 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
+#include "jobs/logged_write.h"
 #include "jobs/station.h"
 #include "jobs/write_signal_guard.h"
 
@@ -14,19 +15,6 @@
 #include <QFileInfo>
 
 namespace {
-QString verificationText(Verification verification) {
-    switch (verification) {
-    case Verification::Same:
-        return QStringLiteral("same");
-    case Verification::Different:
-        return QStringLiteral("different");
-    case Verification::NotRead:
-    case Verification::NotAsked:
-        break;
-    }
-    return QStringLiteral("not read");
-}
-
 // With --count N, N instruments; with the simulated instruments, each of them; else no end but a
 // signal.
 int instrumentCount(const CliContext &context, const TransferRequest &request) {
@@ -74,7 +62,7 @@ Result<void> run(const CliContext &context) {
     QObject::connect(&station, &Station::rowAdded, [&](const StationRow &row) {
         const QString line = QStringLiteral("%1\t%2\t%3\n")
                                  .arg(EscapeControls(row.serial), WriteOutcomeText(row.outcome),
-                                      verificationText(row.verification));
+                                      VerificationText(row.verification));
         std::fputs(line.toUtf8().constData(), context.out);
         std::fflush(context.out);
         const QString serial = EscapeControls(row.serial);

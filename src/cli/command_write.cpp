@@ -4,8 +4,6 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
-#include "files/write_log.h"
-#include "jobs/write_record.h"
 
 #include <QFileInfo>
 
@@ -31,16 +29,10 @@ Result<void> run(const CliContext &context) {
     request.cellsToWrite = std::move(cells).value();
     request.verify = context.args.has(kVerify);
 
-    const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
-    request.ended = [&](const TransferResult &result) {
-        if (log.isEmpty())
-            return;
-        const Result<void> logged =
-            AppendWriteLog(log, WriteRecord(result, *request.cellsToWrite, source, in));
-        if (!logged)
-            context.tell("warning", QStringLiteral("the write log: ") + logged.error());
-    };
-    request.told = [&](const QString &text) { context.tell("note", text); };
+    request.logPath = log;
+    request.source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
+    request.writtenName = in;
+    request.told = [&](const char *kind, const QString &text) { context.tell(kind, text); };
     const Result<TransferDone> done = RunTransfer(request);
     if (!done)
         return Error{done.error()};

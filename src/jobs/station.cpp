@@ -1,7 +1,5 @@
 #include "station.h"
 
-#include "write_record.h"
-
 StationVerdict VerdictOf(const StationRow &row) {
     return row.opened ? VerdictOf(row.outcome, row.verification) : StationVerdict::Failed;
 }
@@ -21,10 +19,11 @@ StationVerdict VerdictOf(WriteOutcome outcome, Verification verification) {
     return StationVerdict::Unverified;
 }
 
-Station::Station(Transfers &transfers, QObject *parent) : QObject(parent), transfers(transfers) {
+Station::Station(Transfers &transfers, QObject *parent)
+    : QObject(parent), transfers(transfers), write(transfers) {
     connect(&transfers, &Transfers::instrumentAttached, this, &Station::arrived);
     connect(&transfers, &Transfers::instrumentDetached, this, &Station::departed);
-    connect(&transfers, &Transfers::finished, this, &Station::writeEnded);
+    connect(&write, &LoggedWrite::ended, this, &Station::writeEnded);
 }
 
 bool Station::Start(const Measurand_list &cells, const QString &logPath, const QString &source,
@@ -32,7 +31,7 @@ bool Station::Start(const Measurand_list &cells, const QString &logPath, const Q
     if (running || transfers.isRunning())
         return false;
     this->cells = cells;
-    this->logPath = logPath;
+    write.setLog(logPath, logProblem);
     this->source = source;
     this->writtenName = writtenName;
     running = true;
@@ -51,10 +50,8 @@ void Station::Stop() {
     if (!running)
         return;
     stopping = true;
-    if (writing)
-        transfers.Cancel(); // its row follows, then the end
-    else if (!logging)
-        finish();
+    if (!write.Cancel() && !write.isRunning())
+        finish(); // else its row follows, then the end
 }
 
 void Station::StopAfterWrite() {
@@ -68,12 +65,7 @@ void Station::StopAfterWrite() {
 void Station::Abandon() {
     if (!running)
         return;
-    if (writing) {
-        writing = false;
-        const std::optional<TransferResult> abandoned = transfers.Stop();
-        if (abandoned && !logPath.isEmpty())
-            appender.append(logPath, WriteRecord(*abandoned, cells, source, writtenName));
-    }
+    write.Abandon();
     running = false;
     stopping = false;
     waiting.clear();
@@ -131,11 +123,10 @@ void Station::next() {
             emit alreadyWritten(serial);
             continue;
         }
-        if (transfers.Choose(device) && transfers.StartWrite(cells, true)) {
+        if (transfers.Choose(device) && write.Start(cells, true, source, writtenName)) {
             // Written in this run from now on: its write has begun.
             again.remove(serial);
             writtenSerials.insert(serial);
-            writing = true;
             emit writeBegins(serial);
             return;
         }
@@ -152,30 +143,15 @@ void Station::next() {
     }
 }
 
-void Station::writeEnded(const TransferResult &result) {
-    if (!writing || result.kind != TransferResult::Kind::Write)
-        return;
-    writing = false;
+void Station::writeEnded(const LoggedWriteEnd &end) {
     StationRow row;
     row.time = QDateTime::currentDateTimeUtc();
-    row.serial = result.serial;
-    row.result = result;
-    const WriteLogEntry entry = WriteRecord(result, cells, source, writtenName);
-    row.outcome = entry.outcome;
-    row.verification = result.done ? result.verification : Verification::NotAsked;
-    if (logPath.isEmpty()) {
-        row.logError = logProblem;
-        addRow(row);
-        return;
-    }
-    // The row is told only once its line is in the log (or known not to be).
-    logging = true;
-    appender.append(logPath, entry, [this, row](const Result<void> &logged) mutable {
-        logging = false;
-        if (!logged)
-            row.logError = logged.error();
-        addRow(row);
-    });
+    row.serial = end.result.serial;
+    row.result = end.result;
+    row.outcome = end.entry.outcome;
+    row.verification = end.result.done ? end.result.verification : Verification::NotAsked;
+    row.logError = end.logError;
+    addRow(row);
 }
 
 void Station::addRow(const StationRow &row) {

@@ -3,9 +3,8 @@
 // The station: one list of cells written into instrument after instrument, as they are attached
 // or plugged in, each read back and logged; the same for the window's station mode and the CLI.
 
-#include "files/write_log.h"
+#include "logged_write.h"
 #include "transfers.h"
-#include "write_log_appender.h"
 
 #include <QDateTime>
 #include <QList>
@@ -59,9 +58,8 @@ struct StationCounts {
 // It drives the Transfers it is given (choosing each instrument in turn); while it runs, nobody
 // else hands that Transfers a job.
 //
-// Threads: lives on the owner's thread with the Transfers; every signal is emitted there. The
-// write log is appended on a thread of the appender's, whose outcome comes back to this thread
-// before the row is told.
+// Threads: lives on the owner's thread with the Transfers; every signal is emitted there. Each
+// write is a LoggedWrite: its line is in the log before its row is told.
 class Station : public QObject {
     Q_OBJECT
 
@@ -92,7 +90,7 @@ public:
 
     bool isRunning() const { return running; }
     // A write (with its read-back and its log entry) is under way.
-    bool isBusy() const { return writing || logging; }
+    bool isBusy() const { return write.isRunning(); }
     const StationCounts &counts() const { return tally; }
 
 signals:
@@ -109,7 +107,7 @@ signals:
 private:
     void arrived(HidDevice *device);
     void departed(HidDevice *device);
-    void writeEnded(const TransferResult &result);
+    void writeEnded(const LoggedWriteEnd &end);
     // Queues `device` for its turn, or tells that its serial is written already.
     void consider(HidDevice *device);
     bool mayWrite(const QString &serial) const;
@@ -121,16 +119,13 @@ private:
     void finish();
 
     Transfers &transfers;
-    WriteLogAppender appender;
+    LoggedWrite write;
     Measurand_list cells;
-    QString logPath;
     QString logProblem;
     QString source;
     QString writtenName;
     bool running = false;
     bool stopping = false;
-    bool writing = false;
-    bool logging = false;
     QList<QPointer<HidDevice>> waiting;
     QSet<QString> writtenSerials; // written in this run
     QSet<QString> again;          // serials asked to be written once more

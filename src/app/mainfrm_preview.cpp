@@ -54,7 +54,7 @@ void TMainFrm::densityEntered() {
         ShowDisplayView(*cell); // rewrites the density as it reads it, then the plot
         return;
     }
-    const std::optional<double> typed = ParseTypedDouble(edDensity->text());
+    const std::optional<double> typed = DensityOf(edDensity->text());
     if (typed) {
         takenDensity = *typed;
         edDensity->setText(FormatDensity(*typed));

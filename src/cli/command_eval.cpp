@@ -13,7 +13,7 @@ Result<void> run(const CliContext &context) {
         throw UsageError("'eval' needs --cell K, a cell number from 1");
     // The value at another density than the one asked for would be a wrong answer.
     const std::optional<QString> density = context.args.value(cli_option::kDensity);
-    if (density && !ParseTypedDouble(*density)) {
+    if (density && !DensityOf(*density)) {
         throw UsageError("--density takes a number, with a decimal point or comma (not '" +
                          EscapeControls(*density).toStdString() + "')");
     }

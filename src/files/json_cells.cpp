@@ -3,27 +3,12 @@
 #include "base/number_text.h"
 
 #include "json_reader.h"
+#include "json_writer.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-QByteArray jsonString(const QString &text) {
-    QByteArray out = "\"";
-    for (const char byte : text.toUtf8()) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += byte;
-        } else if (b < 0x20) {
-            out += QByteArray("\\u00") + QByteArray::number(b, 16).rightJustified(2, '0');
-        } else {
-            out += byte;
-        }
-    }
-    return out + '"';
-}
-
 // The members of a cell object, each by its field; the last of a name given twice counts.
 struct CellMembers {
     std::optional<JsonValue> coef[Measurand::kCoefCount];
@@ -160,26 +145,48 @@ bool buildCell(JsonStream &json, size_t cell, const CellMembers &members, FieldN
 }
 } // namespace
 
+void WriteJsonCell(JsonWriter &json, const Measurand &cell) {
+    json.beginObject();
+    json.key(u"coef");
+    json.beginArray();
+    for (int i = 0; i < Measurand::kCoefCount; ++i)
+        json.number(ShortestNumber(cell.getCoef(i)));
+    json.endArray();
+    json.key(u"menuCap");
+    json.string(cell.getMenuCap());
+    json.key(u"caption");
+    json.string(cell.getCaption());
+    json.key(u"minT");
+    json.number(ShortestNumber(cell.getMinT()));
+    json.key(u"maxT");
+    json.number(ShortestNumber(cell.getMaxT()));
+    json.key(u"large");
+    json.number(cell.getLarge() != 0 ? "1" : "0");
+    json.key(u"unit");
+    json.string(cell.getUnit());
+    json.key(u"prec");
+    json.number(QByteArray::number(cell.getPrec()));
+    json.endObject();
+}
+
 QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout) {
-    const bool lines = layout == JsonLayout::CellPerLine;
-    QByteArray out = "[";
-    const char *separator = lines ? "\n  " : "";
-    for (const Measurand &cell : cells) {
-        out += separator;
-        separator = lines ? ",\n  " : ", ";
-        out += "{\"coef\": [";
-        for (int i = 0; i < Measurand::kCoefCount; ++i)
-            out += (i ? ", " : "") + ShortestNumber(cell.getCoef(i));
-        out += "], \"menuCap\": " + jsonString(cell.getMenuCap());
-        out += ", \"caption\": " + jsonString(cell.getCaption());
-        out += ", \"minT\": " + ShortestNumber(cell.getMinT());
-        out += ", \"maxT\": " + ShortestNumber(cell.getMaxT());
-        out += ", \"large\": " + QByteArray(cell.getLarge() != 0 ? "1" : "0");
-        out += ", \"unit\": " + jsonString(cell.getUnit());
-        out += ", \"prec\": " + QByteArray::number(cell.getPrec()) + "}";
+    if (layout == JsonLayout::OneLine) {
+        JsonWriter json(JsonWriter::Style::Spaced);
+        json.beginArray();
+        for (const Measurand &cell : cells)
+            WriteJsonCell(json, cell);
+        json.endArray();
+        return json.bytes();
     }
-    if (!lines)
-        return out + ']';
+    // A cell on each line, for people and for line-oriented tools.
+    QByteArray out = "[";
+    const char *separator = "\n  ";
+    for (const Measurand &cell : cells) {
+        JsonWriter json(JsonWriter::Style::Spaced);
+        WriteJsonCell(json, cell);
+        out += separator + json.bytes();
+        separator = ",\n  ";
+    }
     out += cells.count() ? "\n]\n" : "]\n";
     return out;
 }

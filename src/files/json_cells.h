@@ -8,6 +8,7 @@
 #include <QString>
 
 class JsonStream;
+class JsonWriter;
 
 // Cells as JSON: an array of objects with the keys coef (five numbers), menuCap, caption, minT,
 // maxT, large (0/1), unit and prec. Numbers are written in the shortest form that reads back to
@@ -16,6 +17,8 @@ class JsonStream;
 // of the write log takes it).
 enum class JsonLayout { CellPerLine, OneLine };
 QByteArray CellsToJson(const Measurand_list &cells, JsonLayout layout = JsonLayout::CellPerLine);
+// One cell as an object, into `json` (a write-log line's cells).
+void WriteJsonCell(JsonWriter &json, const Measurand &cell);
 
 // Reads cells from JSON, our own format, strictly: a field that is present but of another kind
 // than it should be, no number within single precision, not a whole number where one is meant

@@ -3,15 +3,13 @@
 #include "file_io.h"
 #include "json_cells.h"
 #include "json_reader.h"
+#include "json_writer.h"
 #include "model/message_texts.h"
 #include "program_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,28 +91,41 @@ QString WriteLogTime(const QDateTime &time) {
 }
 
 QByteArray WriteLogLine(const WriteLogEntry &entry) {
-    QJsonObject object;
-    object.insert(QStringLiteral("time"), entry.time);
-    object.insert(QStringLiteral("version"), entry.version);
-    object.insert(QStringLiteral("vendor"), entry.vendor);
-    object.insert(QStringLiteral("product"), entry.product);
-    object.insert(QStringLiteral("serial"), entry.serial);
-    object.insert(QStringLiteral("source"), entry.source);
-    object.insert(QStringLiteral("outcome"), WriteOutcomeText(entry.outcome));
-    if (entry.verified) {
-        QJsonObject verification;
-        verification.insert(QStringLiteral("equal"), *entry.verified);
-        verification.insert(QStringLiteral("differences"),
-                            QJsonArray::fromStringList(entry.differences));
-        object.insert(QStringLiteral("verification"), verification);
-    } else {
-        object.insert(QStringLiteral("verification"), QJsonValue::Null);
+    // One writer for the whole line, the cells as convert writes their numbers (their shortest
+    // exact texts, not as a double would print them).
+    JsonWriter json;
+    json.beginObject();
+    const std::pair<const char16_t *, const QString *> texts[] = {
+        {u"outcome", nullptr},      {u"product", &entry.product}, {u"serial", &entry.serial},
+        {u"source", &entry.source}, {u"time", &entry.time},       {u"vendor", &entry.vendor},
+    };
+    for (const auto &[key, text] : texts) {
+        json.key(key);
+        json.string(text ? *text : WriteOutcomeText(entry.outcome));
     }
-    // The cells as convert writes them (numbers in their shortest exact form), not as a double
-    // would print them.
-    QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    line.chop(1); // the closing brace
-    return line + ",\"cells\":" + CellsToJson(entry.cells, JsonLayout::OneLine) + '}';
+    json.key(u"verification");
+    if (entry.verified) {
+        json.beginObject();
+        json.key(u"differences");
+        json.beginArray();
+        for (const QString &difference : entry.differences)
+            json.string(difference);
+        json.endArray();
+        json.key(u"equal");
+        json.boolean(*entry.verified);
+        json.endObject();
+    } else {
+        json.null();
+    }
+    json.key(u"version");
+    json.string(entry.version);
+    json.key(u"cells");
+    json.beginArray();
+    for (const Measurand &cell : entry.cells)
+        WriteJsonCell(json, cell);
+    json.endArray();
+    json.endObject();
+    return json.bytes();
 }
 
 std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {

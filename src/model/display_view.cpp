@@ -20,13 +20,17 @@ QString DisplayUnit(const QString &unit) {
     return shown;
 }
 
+std::optional<double> DensityOf(QStringView text) {
+    return ParseTypedDouble(text);
+}
+
 DisplayTexts ComputeDisplayView(const Measurand &cell, const QString &densityText,
                                 double fallback) {
     DisplayTexts texts;
     texts.caption = cell.getCaption();
     texts.menuCap = cell.getMenuCap();
     texts.unit = DisplayUnit(cell.getUnit());
-    const std::optional<double> typed = ParseTypedDouble(densityText);
+    const std::optional<double> typed = DensityOf(densityText);
     texts.densityRead = typed.has_value();
     const double density = typed.value_or(fallback);
     texts.density = density;

@@ -6,6 +6,9 @@
 #include "model/measurand.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // What the display preview shows for a cell at a test density typed as text.
 struct DisplayTexts {
@@ -23,6 +26,11 @@ struct DisplayTexts {
 
 // The density used when the density text does not read as a number.
 inline constexpr double kDefaultDensity = 0.8667;
+
+// The density a text gives the preview, the plot and eval alike: a typed number (1,1 is 1.1);
+// nothing for a text that is no number, which the window marks (keeping the density taken last)
+// and eval refuses.
+std::optional<double> DensityOf(QStringView text);
 
 // The density text is read as a typed number (1,1 is 1.1); a text that is no number gives
 // `fallback`.

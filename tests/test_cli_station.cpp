@@ -189,6 +189,7 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             QString log, memory;
             std::unique_ptr<QProcess> process;
             QByteArray out;
+            QByteArray err;
         };
         std::vector<Run> runs;
         for (const auto &[signal, name] : kinds) {
@@ -197,6 +198,7 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
                     path(QStringLiteral("%1-%2-%3.jsonl").arg(c.command).arg(c.count).arg(name)),
                     path(QStringLiteral("%1-%2-%3.ucd").arg(c.command).arg(c.count).arg(name)),
                     std::make_unique<QProcess>(),
+                    {},
                     {}};
             run.process->setProcessEnvironment(cliEnvironment());
             // The write reads its cells from standard input: once that is closed, the program is
@@ -224,18 +226,31 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             while (station && !run.out.contains('\n') && run.process->waitForReadyRead(20000))
                 run.out += run.process->readAllStandardOutput();
         }
-        // Signals sent at once arrive as one: the second follows the first a while later.
+        // A write's beginning is not seen from outside: 400 ms after its cells are read it is
+        // under way (it takes some two seconds). A station's second instrument is under way as
+        // soon as the first one's line is out.
+        if (!station)
+            QThread::msleep(400);
         for (int i = 0; i < c.count; ++i) {
-            QThread::msleep(i == 0 ? 400 : c.count == 3 ? 50 : 100);
-            for (Run &run : runs)
+            for (Run &run : runs) {
+                // Each signal follows the note the one before it made (sent at once, two
+                // signals would arrive as one).
+                const QByteArray heard[] = {"", "note: " + QByteArray(run.name) + ": ",
+                                            "note: " + QByteArray(run.name) + " again: "};
+                run.process->setReadChannel(QProcess::StandardError);
+                while (!run.err.contains(heard[i]) && run.process->waitForReadyRead(10000))
+                    run.err += run.process->readAllStandardError();
+                run.process->setReadChannel(QProcess::StandardOutput);
+                EXPECT_TRUE(run.err.contains(heard[i])) << run.err.constData();
                 ::kill(static_cast<pid_t>(run.process->processId()), run.signal);
+            }
         }
         for (Run &run : runs) {
             SCOPED_TRACE(std::string(c.command) + ", " + std::to_string(c.count) + " x " +
                          run.name);
             ASSERT_TRUE(run.process->waitForFinished(30000));
             run.out += run.process->readAllStandardOutput();
-            const QByteArray err = run.process->readAllStandardError();
+            const QByteArray err = run.err + run.process->readAllStandardError();
             if (c.count == 3) {
                 // The third ends the program at once, by the signal.
                 EXPECT_EQ(run.process->exitStatus(), QProcess::CrashExit);

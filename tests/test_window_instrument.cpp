@@ -43,6 +43,10 @@ struct Instrumented : Program {
     bool attached() const {
         return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
     }
+    // The first survey has run: the devices there at the start have arrived, or been refused.
+    bool surveyed() const {
+        return QTest::qWaitFor([this] { return simulator().hasSurveyed(); }, 2000);
+    }
     bool transferEnded(int ms = 10000) const {
         return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, ms);
     }
@@ -63,7 +67,6 @@ struct Instrumented : Program {
             click("AddBtn");
         clickCell(2);
     }
-    void waitMs(int ms) const { QTest::qWait(ms); }
 };
 
 const QString kInstrumentStatus = QStringLiteral("KESTA-9. Serial num: SIM00001");
@@ -135,7 +138,7 @@ private slots:
         QFETCH(bool, usable);
         Instrumented program;
         program.instrument().settings.vendor = firstVendor;
-        QTest::qWait(20); // the first survey
+        QVERIFY(program.surveyed());
         SimDevice *added = nullptr;
         if (!secondVendor.isEmpty()) {
             SimSettings settings;
@@ -155,7 +158,7 @@ private slots:
     void deviceWithoutAccessRightsIsReported() {
         Instrumented program;
         program.instrument().settings.accessDenied = true;
-        QTest::qWait(20);
+        QVERIFY(program.surveyed());
         QCOMPARE(program.window->statusText(0),
                  QStringLiteral("No access: install 60-kesta9-uc.rules"));
         QVERIFY(
@@ -173,7 +176,7 @@ private slots:
     void accessNoticeGoesWithItsDevices() {
         Instrumented program;
         program.instrument().settings.accessDenied = true;
-        QTest::qWait(20);
+        QVERIFY(program.surveyed());
         QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
         // A second device that cannot be opened: the notice stays until both have gone.
         SimSettings locked;
@@ -262,7 +265,7 @@ private slots:
                      "5, are cleared.")});
         QCOMPARE(program.progressShown(), answer);
         QVERIFY(program.transferEnded());
-        program.waitMs(20);
+        QVERIFY(!program.window->transfers().isRunning()); // no job follows: nothing more goes out
         QCOMPARE(program.instrument().received.size(), lines);
         QCOMPARE(program.window->statusText(1), status);
         QVERIFY(!program.progressShown());
@@ -345,7 +348,7 @@ private slots:
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
         if (removed) {
-            program.waitMs(50);
+            QVERIFY(!program.window->transfers().isRunning());
             QCOMPARE(program.instrument().received.size(), 9); // nothing after the removal
         }
     }
@@ -573,7 +576,6 @@ private slots:
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
-        program.waitMs(100);
         QVERIFY(!program.window->transfers().isRunning());
         // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
         // that ends at cell 4.
@@ -679,9 +681,9 @@ private slots:
         QCOMPARE(entry[QStringLiteral("cells")].toArray().size(), 2);
         if (closes) {
             QVERIFY(entry[QStringLiteral("verification")].isNull());
-            const qsizetype sent = program.instrument().received.size();
-            QTest::qWait(200);
-            QCOMPARE(program.instrument().received.size(), sent); // nothing more goes out
+            // The worker was joined as the window closed: nothing more can go out.
+            QVERIFY(!program.window->transfers().isRunning());
+            QVERIFY(program.window->transfers().worker().isFinished());
             return;
         }
         // Wait closes the window once the write has ended and its outcome is shown; Cancel
@@ -689,8 +691,7 @@ private slots:
         const bool waits = static_cast<WindowDialogs::TransferAnswer>(answer) ==
                            WindowDialogs::TransferAnswer::Wait;
         QVERIFY(program.transferEnded());
-        QTest::qWait(50);
-        QCOMPARE(program.window->isVisible(), !waits);
+        QTRY_COMPARE(program.window->isVisible(), !waits);
         QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
     }
 

@@ -153,7 +153,8 @@ private slots:
         QTRY_COMPARE(program.stationText("StationNoticeLbl"),
                      QStringLiteral("SIM00001 is written already in this run: not written again. "
                                     "Write again writes it once more."));
-        QTest::qWait(50);
+        // Told of and passed over at once: nothing was handed to it.
+        QVERIFY(!program.window->transfers().isRunning());
         QCOMPARE(program.logged().size(), size_t{1});
         QCOMPARE(program.rows()->rowCount(), 1);
         QVERIFY(program.rows()->item(0, kSerial)->isSelected());

@@ -130,8 +130,20 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
             if (!started)
                 loop.quit(); // nothing begun: nothing to wait for
         };
-        QObject::connect(&*guard, &WriteSignalGuard::endRequested, endNow);
-        QObject::connect(&*guard, &WriteSignalGuard::cutShort, endNow);
+        QObject::connect(&*guard, &WriteSignalGuard::endRequested, [&](int signal) {
+            endNow();
+            if (started && request.told)
+                request.told("note", QStringLiteral("%1: the write under way ends first, then the "
+                                                    "program; a second signal cuts it short")
+                                         .arg(StopSignals::NameOf(signal)));
+        });
+        QObject::connect(&*guard, &WriteSignalGuard::cutShort, [&](int signal) {
+            endNow();
+            if (started && request.told)
+                request.told("note", QStringLiteral("%1 again: the write under way is cut short at "
+                                                    "its next command")
+                                         .arg(StopSignals::NameOf(signal)));
+        });
     }
     QObject::connect(&transfers, &Transfers::accessProblem,
                      [&](const QString &message) { problems << message; });
@@ -175,10 +187,6 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
                                    QStringLiteral("stopped by ") + signal);
             throw EndedBySignal(status, what.toStdString());
         }
-        if (request.told)
-            request.told("note", QStringLiteral("%1 came during the write: the write was let end, "
-                                                "and the program ends with it")
-                                     .arg(signal));
     }
     if (!started) {
         QString error = QStringLiteral("no instrument %1%2 found")

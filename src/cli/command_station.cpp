@@ -99,8 +99,18 @@ Result<void> run(const CliContext &context) {
     // A signal ends the run once the write under way has ended and is logged; a second cuts
     // that write short (logged as interrupted) and the run ends with 128 + the signal.
     WriteSignalGuard guard(transfers);
-    QObject::connect(&guard, &WriteSignalGuard::endRequested, [&] { station.StopAfterWrite(); });
-    QObject::connect(&guard, &WriteSignalGuard::cutShort, [&] { station.Stop(); });
+    QObject::connect(&guard, &WriteSignalGuard::endRequested, [&](int signal) {
+        context.tell("note", QStringLiteral("%1: the station ends once the write under way has "
+                                            "ended; a second signal cuts it short")
+                                 .arg(StopSignals::NameOf(signal)));
+        station.StopAfterWrite();
+    });
+    QObject::connect(&guard, &WriteSignalGuard::cutShort, [&](int signal) {
+        context.tell("note", QStringLiteral("%1 again: the write under way is cut short at its "
+                                            "next command")
+                                 .arg(StopSignals::NameOf(signal)));
+        station.Stop();
+    });
     QEventLoop loop;
     QObject::connect(&station, &Station::ended, &loop, &QEventLoop::quit);
 

@@ -70,6 +70,8 @@ public:
     QList<HidDevice *> Devices() const override;
     // The first survey: every device added so far arrives. Later calls change nothing.
     void Survey() override;
+    // The first survey has run (the devices added before it have arrived).
+    bool hasSurveyed() const { return surveyed; }
     // In a line of instruments, the one written leaves (after the handlers of the write's end).
     void WriteEnded(HidDevice *device) override;
 

@@ -10,7 +10,7 @@
 //   tests/under-umockdev bench_transfer [LATENCY_MS]   also through hidapi and an emulated hidraw
 //                                                      node
 
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "files/language_texts.h"
 #include "jobs/station.h"
 #include "jobs/transfers.h"

@@ -7,7 +7,7 @@
 #include "jobs/write_history.h"
 #include "support.h"
 
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "model/instrument.h"
 
 #include <QDir>

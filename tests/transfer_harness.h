@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "jobs/transfers.h"
 #include "model/instrument.h"
 #include "support.h"

@@ -5,7 +5,7 @@
 
 #include "app/application.h"
 #include "app/main.h"
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "sample_cells.h"
 
 #include <QAbstractButton>

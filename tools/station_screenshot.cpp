@@ -8,7 +8,7 @@
 #include "app/history_dialog.h"
 #include "app/main.h"
 #include "app/station_dialog.h"
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "screenshot_support.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Help > About: what the program is, what it is for, which files it uses, and its licence.
+
 #include <QString>
 
 struct LanguageTexts;

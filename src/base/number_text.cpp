@@ -362,10 +362,6 @@ QByteArray ShortestNumber(double value) {
     return shortestText(value);
 }
 
-std::optional<float> SingleOf(double value) {
-    return narrowed<float>(value);
-}
-
 std::optional<int32_t> IntegerOf(double value) {
     if (value != std::floor(value) || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;

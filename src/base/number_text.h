@@ -46,8 +46,6 @@ QByteArray FormatUcdNumber(float value);
 QByteArray ShortestNumber(float value);
 // The shortest text that reads back to the same double-precision value (measurements, residuals).
 QByteArray ShortestNumber(double value);
-// A number taken as a single-precision value: nothing when it lies beyond the single range.
-std::optional<float> SingleOf(double value);
 // A number taken as an integer: nothing when it has a fraction or lies beyond 32 bits signed.
 std::optional<int32_t> IntegerOf(double value);
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -25,13 +26,22 @@ public:
     // Why it failed; empty when it did not.
     const QString &error() const { return failure; }
 
-    // The value; only when ok().
-    const T &value() const & { return *stored; }
-    T &value() & { return *stored; }
-    T &&value() && { return std::move(*stored); }
-    const T &operator*() const & { return *stored; }
-    T &&operator*() && { return std::move(*stored); }
-    const T *operator->() const { return &*stored; }
+    // The value; only when ok() (asserted in a debug build).
+    const T &value() const & {
+        assert(ok());
+        return *stored;
+    }
+    T &value() & {
+        assert(ok());
+        return *stored;
+    }
+    T &&value() && {
+        assert(ok());
+        return std::move(*stored);
+    }
+    const T &operator*() const & { return value(); }
+    T &&operator*() && { return std::move(*this).value(); }
+    const T *operator->() const { return &value(); }
 
 private:
     std::optional<T> stored;

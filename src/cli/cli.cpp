@@ -77,6 +77,10 @@ int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, 
             return 0;
         std::fprintf(err, "kesta9-uc-cli: %s\n", EscapeControls(done.error()).toUtf8().constData());
         return 1;
+    } catch (const CommandFailure &failure) {
+        std::fprintf(err, "kesta9-uc-cli: %s\n",
+                     EscapeControls(QString::fromUtf8(failure.what())).toUtf8().constData());
+        return 1;
     } catch (const EndedBySignal &ended) {
         std::fprintf(err, "kesta9-uc-cli: %s\n",
                      EscapeControls(QString::fromUtf8(ended.what())).toUtf8().constData());

@@ -38,6 +38,12 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The command cannot go on: the dispatcher tells what() (a file that cannot be read, naming it)
+// and exits 1, as for a failed Result.
+struct CommandFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A signal stopped the command once its work had ended in order (the write under way ended or
 // was cut short, and is logged): the dispatcher tells what() and exits with `status`, 128 + the
 // signal.

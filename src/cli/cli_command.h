@@ -35,8 +35,9 @@ struct CliContext {
     // command takes.
     const QStringList &files() const;
     // A cell file of the command line, in the code page and the format of "-" chosen; each field
-    // not kept as the file writes it is told on the error stream.
-    Result<Measurand_list> loadCells(const QString &path) const;
+    // not kept as the file writes it is told on the error stream. A file that cannot be read
+    // ends the command (CommandFailure), naming it and why.
+    Measurand_list cells(const QString &path) const;
     Result<void> saveCells(const QString &path, const Measurand_list &cells) const;
     // Bytes for standard output.
     Result<void> show(const QByteArray &bytes) const;

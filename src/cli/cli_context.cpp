@@ -16,12 +16,12 @@ const QStringList &CliContext::files() const {
     return args.positional;
 }
 
-Result<Measurand_list> CliContext::loadCells(const QString &path) const {
+Measurand_list CliContext::cells(const QString &path) const {
     // Each field not kept as the file writes it is told, so that a script's log shows it.
     FieldNotes notes;
     Result<Measurand_list> cells = LoadCellFile(path, page, standardJson, &notes);
     if (!cells)
-        return cells;
+        throw CommandFailure(cells.error().toStdString());
     const QString name = IsStandardInputName(path) ? QStringLiteral("standard input") : path;
     for (const FieldNote &note : notes.kept)
         tell("note", name + QStringLiteral(": ") + FieldNoteText(note));
@@ -29,7 +29,7 @@ Result<Measurand_list> CliContext::loadCells(const QString &path) const {
         tell("note", QStringLiteral("%1: %2 more field(s) taken otherwise than written")
                          .arg(name)
                          .arg(notes.total - notes.kept.size()));
-    return cells;
+    return std::move(cells).value();
 }
 
 Result<void> CliContext::saveCells(const QString &path, const Measurand_list &cells) const {

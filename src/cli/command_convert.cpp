@@ -5,10 +5,7 @@
 namespace {
 Result<void> run(const CliContext &context) {
     const QStringList &files = context.files();
-    const Result<Measurand_list> cells = context.loadCells(files[0]);
-    if (!cells)
-        return Error{cells.error()};
-    return context.saveCells(files[1], *cells);
+    return context.saveCells(files[1], context.cells(files[0]));
 }
 } // namespace
 

@@ -8,13 +8,8 @@ Result<void> run(const CliContext &context) {
     const QStringList &files = context.files();
     const QString &a = files[0];
     const QString &b = files[1];
-    const Result<Measurand_list> left = context.loadCells(a);
-    if (!left)
-        return Error{left.error()};
-    const Result<Measurand_list> right = context.loadCells(b);
-    if (!right)
-        return Error{right.error()};
-    const std::vector<CellDifference> differences = CompareCells(*left, *right);
+    const std::vector<CellDifference> differences =
+        CompareCells(context.cells(a), context.cells(b));
     if (differences.empty())
         return {};
     if (const Result<void> shown = context.show(DifferenceLines(differences, a, b)); !shown)

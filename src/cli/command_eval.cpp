@@ -18,16 +18,14 @@ Result<void> run(const CliContext &context) {
                          EscapeControls(*density).toStdString() + "')");
     }
     const QString in = context.files()[0];
-    const Result<Measurand_list> cells = context.loadCells(in);
-    if (!cells)
-        return Error{cells.error()};
-    if (static_cast<size_t>(*number) > cells->count()) {
+    const Measurand_list cells = context.cells(in);
+    if (static_cast<size_t>(*number) > cells.count()) {
         return Error{QStringLiteral("%1 holds %2 cells; there is no cell %3")
                          .arg(in)
-                         .arg(cells->count())
+                         .arg(cells.count())
                          .arg(*number)};
     }
-    const DisplayTexts shown = ComputeDisplayView(cells->item(static_cast<size_t>(*number - 1)),
+    const DisplayTexts shown = ComputeDisplayView(cells.item(static_cast<size_t>(*number - 1)),
                                                   density.value_or(QStringLiteral("0.86670")));
     return context.show(
         (shown.densityText + u'\n' + shown.value + u'\n' + EscapeControls(shown.unit) + u'\n')

@@ -83,16 +83,14 @@ Result<void> run(const CliContext &context) {
     // and written last, once the report is out: a failure before leaves FILE as it was.
     std::optional<Measurand_list> intoCells;
     if (into) {
-        Result<Measurand_list> loaded = context.loadCells(*into);
-        if (!loaded)
-            return Error{loaded.error()};
-        if (static_cast<size_t>(*cellNumber) > loaded->count()) {
+        Measurand_list loaded = context.cells(*into);
+        if (static_cast<size_t>(*cellNumber) > loaded.count()) {
             return Error{QStringLiteral("%1 holds %2 cells; there is no cell %3")
                              .arg(*into)
-                             .arg(loaded->count())
+                             .arg(loaded.count())
                              .arg(*cellNumber)};
         }
-        intoCells = std::move(loaded).value();
+        intoCells = std::move(loaded);
         Measurand &cell = intoCells->item(static_cast<size_t>(*cellNumber - 1));
         cell.setCoefs(fit->coefficients);
     }

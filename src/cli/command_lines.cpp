@@ -7,19 +7,17 @@
 namespace {
 Result<void> run(const CliContext &context) {
     const QString in = context.files()[0];
-    const Result<Measurand_list> cells = context.loadCells(in);
-    if (!cells)
-        return Error{cells.error()};
+    const Measurand_list cells = context.cells(in);
     const uint32_t maxCells = MaxCellsOption(context.args, Settings::kDefaultMaxCells);
-    if (cells->count() > maxCells) {
+    if (cells.count() > maxCells) {
         return Error{QStringLiteral("%1 holds %2 cells, more than the instrument's %3: a write "
                                     "of it cannot succeed")
                          .arg(in)
-                         .arg(cells->count())
+                         .arg(cells.count())
                          .arg(maxCells)};
     }
     QByteArray bytes;
-    for (const WriteStep &step : WriteSteps(*cells, maxCells))
+    for (const WriteStep &step : WriteSteps(cells, maxCells))
         bytes += context.page.fromUnicode(step.line) + '\n';
     return context.show(bytes);
 }

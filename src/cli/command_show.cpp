@@ -5,10 +5,7 @@
 
 namespace {
 Result<void> run(const CliContext &context) {
-    const Result<Measurand_list> cells = context.loadCells(context.files()[0]);
-    if (!cells)
-        return Error{cells.error()};
-    return context.show(CellTable(*cells).toUtf8());
+    return context.show(CellTable(context.cells(context.files()[0])).toUtf8());
 }
 } // namespace
 

@@ -36,10 +36,7 @@ Result<void> run(const CliContext &context) {
     if (!logFile)
         return Error{logFile.error()};
     const QString &log = *logFile;
-    Result<Measurand_list> loaded = context.loadCells(in);
-    if (!loaded)
-        return Error{loaded.error()};
-    const Measurand_list cells = std::move(loaded).value();
+    const Measurand_list cells = context.cells(in);
     if (cells.count() == 0 && !context.args.has(kAllowEmpty)) {
         return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of each "
                                     "instrument; add --allow-empty to do that")

@@ -7,14 +7,12 @@
 namespace {
 Result<void> run(const CliContext &context) {
     const QString in = context.files()[0];
-    const Result<Measurand_list> cells = context.loadCells(in);
-    if (!cells)
-        return Error{cells.error()};
+    const Measurand_list cells = context.cells(in);
     const Result<TransferDone> read = RunTransfer(TransferRequestFor(context));
     if (!read)
         return Error{read.error()};
     // A list that ended in silence may go on: nothing can be said to be the same.
-    const VerifiedCells verified = VerifyCells(*cells, read->cells, read->complete);
+    const VerifiedCells verified = VerifyCells(cells, read->cells, read->complete);
     if (verified.verification == Verification::NotRead) {
         return Error{QStringLiteral("verifying is not done: %1, so the instrument may hold "
                                     "further cells")

@@ -18,15 +18,13 @@ Result<void> run(const CliContext &context) {
     if (!logFile)
         return Error{logFile.error()};
     const QString &log = *logFile;
-    Result<Measurand_list> cells = context.loadCells(in);
-    if (!cells)
-        return Error{cells.error()};
-    if (cells->count() == 0 && !context.args.has(kAllowEmpty)) {
+    Measurand_list cells = context.cells(in);
+    if (cells.count() == 0 && !context.args.has(kAllowEmpty)) {
         return Error{QStringLiteral("%1 holds no cells: writing it would clear every cell of the "
                                     "instrument; add --allow-empty to do that")
                          .arg(in)};
     }
-    request.cellsToWrite = std::move(cells).value();
+    request.cellsToWrite = std::move(cells);
     request.verify = context.args.has(kVerify);
 
     request.logPath = log;

@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 #include "device/hid_access.h"
-#include "device/sim/sim_instrument.h"
+#include "device/sim/sim_controller.h"
 #include "files/codepage.h"
 
 #include <QString>

@@ -57,7 +57,6 @@ public:
     // Enumerate again soon and report the result even if nothing changed.
     void SurveyNow();
     // True when udev's events drive the surveys.
-    bool watchesUdev() const { return monitor != nullptr; }
 
 private:
     void run();

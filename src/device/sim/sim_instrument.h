@@ -1,103 +1,53 @@
 #pragma once
 
-// The simulated KESTA-9 in-process: a HID controller whose devices are simulated instruments,
-// used in place of USB when the settings ask for it and by the tests of everything above the HID
-// layer.
+// The simulated KESTA-9's memory and protocol, without any transport: what it answers to each
+// command line, the cells it holds, and the .ucd file that may keep them.
 
-#include "device/hid_access.h"
-#include "sim_endpoint.h"
+#include "base/result.h"
+#include "files/codepage.h"
+#include "model/mlist.h"
 
-class SimController;
+#include <QByteArray>
+#include <QMap>
+#include <QString>
 
-// One simulated device: a SimEndpoint reached in-process. It takes and gives reports only while it
-// is attached and checked out.
-class SimDevice : public HidDevice {
-    Q_OBJECT
+#include <array>
 
+// The instrument's memory and its protocol, without any transport.
+class SimInstrument {
 public:
-    SimDevice(SimController *controller, const SimSettings &settings, const CodePage &page);
+    explicit SimInstrument(CodePage page = CodePage::defaultPage()) : page(std::move(page)) {}
 
-    QString VendorName() const override { return settings.vendor; }
-    QString ProductName() const override { return settings.product; }
-    QString SerialNumber() const override { return settings.serial; }
-    QString Path() const override { return QStringLiteral("simulated"); }
-    int OutputReportByteLength() const override { return settings.outputReportLength; }
-    uint8_t OutputReportId() const override {
-        return static_cast<uint8_t>(settings.outputReportId);
-    }
-    bool WriteFile(const QByteArray &report) override;
-    QString AccessError() const override;
+    // The reply line (CR LF ended) to one command line (without its CR); empty for none. With
+    // `storeOther`, a field write stores another text than the one sent (cut by a character).
+    QByteArray Answer(const QByteArray &line, bool storeOther = false);
 
-    SimInstrument &instrument() { return endpoint->instrument(); }
-    bool isAttached() const { return attached; }
-    bool isCheckedOut() const { return checkedOut; }
+    // The cells it holds, cell 1 first, as a read of them would give them.
+    Measurand_list StoredCells() const;
+    void Load(const Measurand_list &cells);
+
+    // A .ucd file that holds the memory: loaded now if it exists, saved at every store, which is
+    // refused when the file cannot be saved. Fails when the file exists but cannot be read. Each
+    // cell keeps its number: where the cells are not numbered 1, 2, 3 … without a gap, a line "cell
+    // N" before a cell's block gives its number (other readers of the file skip that line).
+    Result<void> UseMemoryFile(const QString &path);
+    // The cells of such a file (when it exists) as the memory, the file itself left alone: for
+    // several instruments that start from the same cells, each with a memory of its own.
+    Result<void> LoadMemoryFile(const QString &path);
+    // How saving the memory file at the last store went.
+    const Result<void> &memorySaved() const { return lastSave; }
+    int storeCount() const { return stores; }
 
 private:
-    friend class SimController;
-    SimEndpoint *endpoint; // a child
-
-public:
-    // The endpoint's: its settings and the command lines it received.
-    SimSettings &settings;
-    QList<QByteArray> &received;
-
-private:
-    bool attached = false;
-    bool checkedOut = false;
-};
-
-// A controller of simulated devices: one instrument to begin with, attached at the first survey
-// (once the event loop runs); tests add further devices and plug them in and out.
-//
-// With `instruments` above 1 (or `inTurn`) it stands for a line of instruments plugged in one after
-// another, as on a service desk: each has the settings given, a memory of its own and the serial
-// SIM00001, SIM00002, …; the first arrives at the first survey, each leaves once a write to it
-// has ended (WriteEnded) or when it is unplugged otherwise, and the next arrives after it left.
-class SimController : public HidController {
-    Q_OBJECT
-
-public:
-    // `inTurn`: a line of instruments even when `instruments` is 1.
-    explicit SimController(const SimSettings &settings = SimSettings(),
-                           CodePage page = CodePage::defaultPage(), QObject *parent = nullptr,
-                           int instruments = 1, bool inTurn = false);
-
-    // The serial of the simulated instrument `number` (from 1) of a line: SIM00001 and so on.
-    static QString SerialOf(int number);
-
-    bool CheckOut(HidDevice *device) override;
-    void CheckIn(HidDevice *device) override;
-    QList<HidDevice *> Devices() const override;
-    // The first survey: every device added so far arrives. Later calls change nothing.
-    void Survey() override;
-    // The first survey has run (the devices added before it have arrived).
-    bool hasSurveyed() const { return surveyed; }
-    // In a line of instruments, the one written leaves (after the handlers of the write's end).
-    void WriteEnded(HidDevice *device) override;
-
-    // The first device and its memory.
-    SimDevice *device() const { return devices.front(); }
-    SimInstrument &instrument() { return device()->instrument(); }
-    // Every device, attached or not, the first one first.
-    const QList<SimDevice *> &allDevices() const { return devices; }
-    // A line of instruments that arrive in turn.
-    bool inTurn() const { return turns; }
-    bool isCheckedOut() const { return device()->isCheckedOut(); }
-
-    // A further device, attached now (arrival reported) or, before the first survey, then.
-    SimDevice *AddDevice(const SimSettings &settings);
-
-    // A device is unplugged (removal reported now) or plugged in again (arrival now).
-    void Unplug(SimDevice *device = nullptr);
-    void PlugIn(SimDevice *device = nullptr);
-
-private:
-    // In a line: the device after `gone`, which has had no turn yet, arrives.
-    void nextTurn(SimDevice *gone);
+    using Fields = std::array<QByteArray, 6>;
+    static Measurand_list cellsOf(const QMap<uint32_t, Fields> &memory, const CodePage &page);
+    void setCell(uint32_t number, const Measurand &cell);
+    QByteArray memoryBytes() const;
 
     CodePage page;
-    QList<SimDevice *> devices; // owned as children; the first is the instrument of the settings
-    bool surveyed = false;
-    bool turns = false;
-    int turnsGiven = 0; // in a line: how many devices have arrived
+    QMap<uint32_t, Fields> working; // changed by writes and clears
+    QMap<uint32_t, Fields> stored;  // what the last store committed
+    QString memoryFile;
+    Result<void> lastSave;
+    int stores = 0;
 };

@@ -185,7 +185,7 @@ private slots:
         four.removeAt(4);
         for (size_t i = 0; i < 4; ++i)
             four.item(i).setCaption(QStringLiteral("cell %1").arg(i + 1));
-        window.restoreState({four, -1, QString()});
+        window.document().restore({four, -1, QString()});
         program.clickCell(2);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(program.find("DelBtn")->isEnabled());
@@ -237,7 +237,7 @@ private slots:
         Measurand_list two;
         two.append(SugarCell());
         two.appendDefault();
-        window.restoreState({two, -1, QString()});
+        window.document().restore({two, -1, QString()});
         const std::pair<const char *, const char *> names[] = {
             {"edX0", "Coefficient of ρ⁰"},
             {"edX1", "Coefficient of ρ¹"},
@@ -306,7 +306,7 @@ private slots:
         Measurand_list two;
         two.append(SugarCell());
         two.appendDefault();
-        window.restoreState({two, 0, QString()});
+        window.document().restore({two, 0, QString()});
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         program.find("OpenBtn")->setFocus();

@@ -742,7 +742,7 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        program.window->restoreState({distinctCells(2), -1, QString()});
+        program.window->document().restore({distinctCells(2), -1, QString()});
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));

@@ -10,6 +10,7 @@
 #include "files/window_state.h"
 #include "jobs/logged_write.h"
 #include "jobs/transfers.h"
+#include "list_document.h"
 #include "model/display_view.h"
 #include "model/mlist.h"
 #include "window_dialogs.h"
@@ -164,22 +165,12 @@ public:
     // The controller, the instrument link and the worker, wired together.
     const Transfers &transfers() const { return *cellTransfers; }
 
-    // The working list and the cell bar that shows it, a button for each cell the instrument holds.
-    const Measurand_list &workingList() const { return cells; }
+    // The working list as a document (its cells, file, selection, undo history, modified mark),
+    // and the cell bar that shows it, a button for each cell the instrument holds.
+    ListDocument &document() const { return *list; }
+    const Measurand_list &workingList() const { return list->cells(); }
     const std::vector<CellButton *> &cellBarButtons() const { return cellButtons; }
-
-    // The working list with the selected cell (-1: none) and the file it belongs to.
-    struct ListState {
-        Measurand_list cells;
-        int selected = -1;
-        QString file;
-    };
-    ListState captureState() const;
-    // Installs `state` as the working list, with the bar, the editor, the title and the plot
-    // showing it: how Open, Read, undo and redo put a list in place.
-    void restoreState(const ListState &state);
-    // True while the list differs from the last one opened, saved, read or written.
-    bool isListModified() const;
+    bool isListModified() const { return list->isModified(); }
 
     // The plot of the selected cell (View > Plot).
     void showPlot();
@@ -234,21 +225,17 @@ private:
     // The progress of a transfer: from the hand-over of a job to its end.
     void transferBegins();
     void transferEnds();
-    // The cell of the first cell button that is down; none when no button is down.
-    Measurand *selectedCell();
-    int selectedIndex() const;
 
-    // History: a change of the list from `before` to the list as it stands, undoable as `what`.
-    void recordChange(const ListState &before, const QString &what);
+    // The document's state in place (undo, redo, a list taken): the bar, the editor, the title
+    // and the plot show it.
+    void showList();
     // A list a file or the instrument holds becomes the working list, nothing selected, as a step
     // of the history named `what`; it is not modified.
-    void takeList(Measurand_list list, const QString &file, const QString &what);
+    void takeList(Measurand_list cells, const QString &file, const QString &what);
     // The status bar's button that lists the fields of the file read last that were taken
     // otherwise than the file writes them: shown while there are such notes.
     void showFieldNotesButton();
     void showFieldNotes();
-    // The list as it stands is the one a file, the instrument or a save holds now.
-    void markUnmodified();
     void updateTitle();
     // Asks before a changed list is set aside: true when the caller may go on (nothing to ask,
     // Discard, or Save and the save succeeded).
@@ -323,7 +310,6 @@ private:
     QString appDir;
     QString settingsDir; // the settings file's folder, ending with a separator
     uint32_t maxCells = 0;
-    Measurand_list cells{10};
     std::vector<CellButton *> cellButtons;
     std::array<QLineEdit *, 5> coefEdits{};
     std::array<QWidget *, 17> editorControls{};
@@ -360,8 +346,7 @@ private:
     LoggedWrite *windowWrite = nullptr;
     QStringList differenceHeaders;
 
-    QUndoStack *history = nullptr;
-    QString currentFile;
+    ListDocument *list = nullptr;
     PlotView *plot = nullptr;
     FitDialog *fit = nullptr;
     LanguageTexts languageTexts; // the texts the fit dialog takes when it is made

@@ -63,9 +63,11 @@ void TMainFrm::CellButtonClick(CellButton *sender) {
 
 void TMainFrm::selectCell(CellButton *button) {
     DelBtn->setEnabled(true);
+    const Measurand_list &cells = list->cells();
     if (!button || button->tag < 0 || static_cast<size_t>(button->tag) >= cells.count())
         return;
     editorCell = button->tag;
+    list->select(button->tag);
     const Measurand &cell = cells.item(static_cast<size_t>(button->tag));
     CellToEdits(cell);
     EnableEditor();
@@ -74,44 +76,38 @@ void TMainFrm::selectCell(CellButton *button) {
 }
 
 void TMainFrm::AddBtnClick() {
-    if (cells.count() >= maxCells || !mayDropEdits())
+    if (list->cells().count() >= maxCells || !mayDropEdits())
         return;
-    const ListState before = captureState();
-    cells.appendDefault();
+    // The new cell is selected, in view and in the editor, so that what is typed next goes into
+    // it; one step of the history with the selection.
+    list->change(AddBtn->toolTip(), [](ListDocument::State &state) {
+        state.cells.appendDefault();
+        state.selected = static_cast<int>(state.cells.count()) - 1;
+    });
+    const Measurand_list &cells = list->cells();
     UpdateCellBar(cells);
     if (cells.count() == maxCells)
         AddBtn->setEnabled(false);
-    // The new cell is selected, in view and in the editor, so that what is typed next goes into
-    // it; one step of the history with the selection.
     CellButton *added = cellButtons[cells.count() - 1];
     added->setChecked(true);
     FlowPnl->ensureWidgetVisible(added);
     selectCell(added); // the pending edits were asked about above
-    recordChange(before, AddBtn->toolTip());
+    updateTitle();
 }
 
 void TMainFrm::DelBtnClick() {
     if (!mayDropEdits())
         return;
-    for (size_t i = 0; i < cellButtons.size(); ++i) {
-        if (!cellButtons[i]->isChecked())
-            continue;
-        const ListState before = captureState();
-        cells.removeAt(i);
-        UpdateCellBar(cells);
-        AddBtn->setEnabled(true);
-        DelBtn->setEnabled(false);
-        ClearEditor();
-        recordChange(before, DelBtn->toolTip());
+    const int selected = list->selected();
+    if (selected < 0)
         return;
-    }
-}
-
-Measurand *TMainFrm::selectedCell() {
-    for (CellButton *button : cellButtons) {
-        if (button->isChecked() && button->tag >= 0 &&
-            static_cast<size_t>(button->tag) < cells.count())
-            return &cells.item(static_cast<size_t>(button->tag));
-    }
-    return nullptr;
+    list->change(DelBtn->toolTip(), [selected](ListDocument::State &state) {
+        state.cells.removeAt(static_cast<size_t>(selected));
+        state.selected = -1;
+    });
+    UpdateCellBar(list->cells());
+    AddBtn->setEnabled(true);
+    DelBtn->setEnabled(false);
+    ClearEditor();
+    updateTitle();
 }

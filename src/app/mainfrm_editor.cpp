@@ -113,9 +113,9 @@ void TMainFrm::ApplyBtnClick() {
 
 bool TMainFrm::applyEdits() {
     // The cell the editor shows: the selected one, also while a click on another cell asks.
-    if (editorCell < 0 || static_cast<size_t>(editorCell) >= cells.count())
+    if (editorCell < 0 || static_cast<size_t>(editorCell) >= list->cells().count())
         return false;
-    Measurand *cell = &cells.item(static_cast<size_t>(editorCell));
+    const auto index = static_cast<size_t>(editorCell);
     // A number edit whose text is no number stops Apply: nothing of the cell changes, the edit
     // is marked and the status bar names it. A guess (0) would go into the instrument unseen.
     QStringList refused;
@@ -136,22 +136,24 @@ bool TMainFrm::applyEdits() {
         }
         return false;
     }
-    const ListState before = captureState();
     const EditorState typed = editorState();
-    EditsToCell(*cell);
-    CellToEdits(*cell);
+    list->change(ApplyBtn->text(),
+                 [&](ListDocument::State &state) { EditsToCell(state.cells.item(index)); });
+    const Measurand &cell = list->cells().item(index);
+    CellToEdits(cell);
     // What the limits changed is told: a caption cut, a temperature raised, an empty text
     // replaced by its default.
-    const QStringList limited = limitedFields(typed, *cell);
+    const QStringList limited = limitedFields(typed, cell);
     if (!limited.isEmpty())
         setStatus(1, Messages().rsApplyLimited + limited.join(QStringLiteral(", ")));
-    ShowDisplayView(*cell);
-    recordChange(before, ApplyBtn->text());
+    ShowDisplayView(cell);
+    updateTitle();
     updatePendingMark();
     return true;
 }
 
 bool TMainFrm::editsPending() const {
+    const Measurand_list &cells = list->cells();
     if (editorCell < 0 || static_cast<size_t>(editorCell) >= cells.count() ||
         !ApplyBtn->isEnabled())
         return false;
@@ -163,6 +165,7 @@ void TMainFrm::updatePendingMark() {
     // changed list.
     // Its menu caption and tooltip follow what Apply stored.
     const bool pending = editsPending();
+    const Measurand_list &cells = list->cells();
     for (CellButton *button : cellButtons) {
         if (button->tag < 0 || static_cast<size_t>(button->tag) >= cells.count())
             continue;
@@ -180,7 +183,7 @@ bool TMainFrm::mayDropEdits() {
     case WindowDialogs::ApplyAnswer::Apply:
         return applyEdits(); // a text that is no number stops here, told
     case WindowDialogs::ApplyAnswer::Discard:
-        CellToEdits(cells.item(static_cast<size_t>(editorCell)));
+        CellToEdits(list->cells().item(static_cast<size_t>(editorCell)));
         updatePendingMark();
         return true;
     case WindowDialogs::ApplyAnswer::Cancel:

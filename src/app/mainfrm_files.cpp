@@ -80,16 +80,6 @@ bool TMainFrm::LoadUcdFile(const QString &fileName) {
     return true;
 }
 
-void TMainFrm::takeList(Measurand_list list, const QString &file, const QString &what) {
-    const ListState before = captureState();
-    restoreState({std::move(list), -1, file});
-    recordChange(before, what);
-    markUnmodified();
-    // The notes belong to the list that was read before.
-    fieldNotes = FieldNotes();
-    showFieldNotesButton();
-}
-
 void TMainFrm::showFieldNotesButton() {
     // It stands in the bar only while there are notes, as the bar takes the height of every
     // widget it holds.
@@ -126,21 +116,20 @@ void TMainFrm::SaveBtnClick() {
 }
 
 void TMainFrm::SaveActClick() {
-    if (currentFile.isEmpty())
+    if (list->file().isEmpty())
         SaveBtnClick();
     else
-        saveTo(currentFile);
+        saveTo(list->file());
 }
 
 bool TMainFrm::saveTo(const QString &name) {
-    if (const Result<void> saved = SaveUcdFile(name, cells, codePage); !saved) {
+    if (const Result<void> saved = SaveUcdFile(name, list->cells(), codePage); !saved) {
         // The file is written whole or not at all; an existing one stays as it was.
         dialogs->error(this, saved.error());
         return false;
     }
     setStatus(1, Messages().rsFile + QDir::toNativeSeparators(name));
-    currentFile = name;
-    markUnmodified();
+    list->saved(name);
     updateTitle();
     rememberFile(name);
     return true;

@@ -21,8 +21,7 @@
 #include <QUndoStack>
 
 void TMainFrm::buildMenuBar() {
-    history = new QUndoStack(this);
-    connect(history, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
+    QUndoStack *history = &list->history();
 
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
@@ -55,11 +54,11 @@ void TMainFrm::buildMenuBar() {
     action(file, "QuitAct", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
 
     QMenu *edit = menu("EditMenu");
-    QAction *undo = action(edit, "UndoAct", {QKeySequence::Undo}, [this] { history->undo(); });
+    QAction *undo = action(edit, "UndoAct", {QKeySequence::Undo}, [history] { history->undo(); });
     QAction *redo =
         action(edit, "RedoAct",
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-               [this] { history->redo(); });
+               [history] { history->redo(); });
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
@@ -133,25 +132,25 @@ void TMainFrm::updateFitTarget() {
     // The dialog follows the selection, and says so: Use goes to the cell it names.
     if (!fit)
         return;
-    const int selected = selectedIndex();
-    fit->setTarget(selected + 1, selected >= 0
-                                     ? cells.item(static_cast<size_t>(selected)).getCaption()
-                                     : QString());
+    const Measurand *cell = list->selectedCell();
+    fit->setTarget(list->selected() + 1, cell ? cell->getCaption() : QString());
 }
 
 void TMainFrm::useFit(const Measurand::Coefficients &coefficients) {
     if (!mayDropEdits())
         return;
-    Measurand *cell = selectedCell();
-    if (!cell) {
+    if (!list->selectedCell()) {
         dialogs->error(fit, Messages().rsFitNoCell);
         return;
     }
-    const ListState before = captureState();
-    cell->setCoefs(coefficients);
-    CellToEdits(*cell);
-    ShowDisplayView(*cell);
-    recordChange(before, languageTexts.control(QStringLiteral("FitUse")).remove(u'&'));
+    list->change(languageTexts.control(QStringLiteral("FitUse")).remove(u'&'),
+                 [&](ListDocument::State &state) {
+                     state.cells.item(static_cast<size_t>(state.selected)).setCoefs(coefficients);
+                 });
+    const Measurand &cell = *list->selectedCell();
+    CellToEdits(cell);
+    ShowDisplayView(cell);
+    updateTitle();
     updatePendingMark();
     updatePlot();
 }
@@ -159,9 +158,6 @@ void TMainFrm::useFit(const Measurand::Coefficients &coefficients) {
 void TMainFrm::updatePlot() {
     if (!plot)
         return;
-    const int selected = selectedIndex();
-    plot->showCell(selected >= 0
-                       ? std::optional<Measurand>(cells.item(static_cast<size_t>(selected)))
-                       : std::nullopt,
-                   takenDensity);
+    const Measurand *cell = list->selectedCell();
+    plot->showCell(cell ? std::optional<Measurand>(*cell) : std::nullopt, takenDensity);
 }

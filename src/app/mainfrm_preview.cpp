@@ -50,7 +50,7 @@ void TMainFrm::ShowDisplayView(const Measurand &cell) {
 }
 
 void TMainFrm::densityEntered() {
-    if (const Measurand *cell = selectedCell()) {
+    if (const Measurand *cell = list->selectedCell()) {
         ShowDisplayView(*cell); // rewrites the density as it reads it, then the plot
         return;
     }

@@ -45,6 +45,10 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     QLocale::setDefault(QLocale::c());
     setLocale(QLocale::c());
     setAcceptDrops(true); // a .ucd file dropped on the window is opened
+    // The working list: the window shows each state undo, redo or a list taken puts in place.
+    list = new ListDocument(this);
+    connect(list, &ListDocument::restored, this, &TMainFrm::showList);
+    connect(list, &ListDocument::modifiedChanged, this, &TMainFrm::updateTitle);
     buildControls();
     FormCreate();
     placeOnScreen();
@@ -54,9 +58,9 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
 
 TMainFrm::~TMainFrm() {
     stopWorker();
-    // The history goes with the other children after this body; what it signals then must not
+    // The document goes with the other children after this body; what it signals then must not
     // reach a window that is no longer one (nor the density edit's focus leaving as it goes).
-    history->disconnect(this);
+    list->disconnect(this);
     edDensity->disconnect(this);
 }
 

@@ -30,15 +30,16 @@ QString TMainFrm::startStation() {
     if (isTransferRunning() || !mayDropEdits())
         return QString();
     auto text = [this](const char *key) { return languageTexts.control(QString::fromLatin1(key)); };
+    const Measurand_list &cells = list->cells();
     if (!dialogs->confirm(stationDialog, writeQuestion(text("StationConfirm").arg(cells.count()))))
         return QString();
-    const auto [source, name] = logSourceOf(currentFile);
+    const QString &file = list->file();
+    const auto [source, name] = logSourceOf(file);
     station->setLogProblem(writeLogProblem);
     if (!station->Start(cells, writeLogFile, source, name))
         return QString();
     setTransfersEnabled(false);
-    const QString shown =
-        currentFile.isEmpty() ? Messages().rsUntitled : QFileInfo(currentFile).fileName();
+    const QString shown = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
     return text("StationWrites").arg(shown).arg(cells.count());
 }
 
@@ -81,9 +82,11 @@ void TMainFrm::loadFromHistory(const WriteLogEntry &entry) {
     }
     // One step of the history, undone as any other; the list belongs to no file, and it is
     // modified until it is saved or written.
-    const ListState before = captureState();
-    restoreState({entry.cells, -1, QString()});
-    recordChange(before, languageTexts.control(QStringLiteral("HistoryLoad")).remove(u'&'));
+    list->change(languageTexts.control(QStringLiteral("HistoryLoad")).remove(u'&'),
+                 [&entry](ListDocument::State &state) {
+                     state = {entry.cells, -1, QString()};
+                 });
+    showList();
     setStatus(1, languageTexts.control(QStringLiteral("HistoryLoaded")).arg(entry.serial));
 }
 

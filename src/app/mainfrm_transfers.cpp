@@ -102,24 +102,24 @@ void TMainFrm::WriteBtnClick() {
     const HidDevice *device = transfers().device();
     if (!dialogs->confirm(
             this, writeQuestion(Messages()
-                                    .rsWriteCells.arg(cells.count())
+                                    .rsWriteCells.arg(list->cells().count())
                                     .arg(device ? device->SerialNumber() : QStringLiteral("?")))))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
-    const auto [source, name] = logSourceOf(currentFile);
-    if (!windowWrite->Start(cells, verifyWrites, source, name)) {
+    const auto [source, name] = logSourceOf(list->file());
+    if (!windowWrite->Start(list->cells(), verifyWrites, source, name)) {
         setStatus(1, Messages().rsUserDataWriteNo);
         return;
     }
-    writeStartedAt = history->index();
+    writeStartedAt = list->revision();
     transferBegins();
 }
 
 QString TMainFrm::writeQuestion(const QString &where) const {
     // The question, then what the write will do: how many cells go to which instrument, and
     // which of its cells are cleared.
-    const size_t count = cells.count();
+    const size_t count = list->cells().count();
     QString what = where;
     if (count > maxCells)
         what += u' ' + Messages().rsWriteTooMany.arg(maxCells);
@@ -129,7 +129,7 @@ QString TMainFrm::writeQuestion(const QString &where) const {
 }
 
 void TMainFrm::CompareActClick() {
-    if (isTransferRunning() || !cellTransfers->StartCompare(cells))
+    if (isTransferRunning() || !cellTransfers->StartCompare(list->cells()))
         return;
     transferBegins();
 }
@@ -162,7 +162,7 @@ void TMainFrm::UserDataReadDone(const TransferResult &result) {
     }
     // The list is the instrument's now, no file's.
     takeList(result.cells, QString(), ReadBtn->text());
-    setStatus(1, Messages().rsUserDataRead + QString::number(cells.count()));
+    setStatus(1, Messages().rsUserDataRead + QString::number(list->cells().count()));
 }
 
 void TMainFrm::UserDataWriteDone(const LoggedWriteEnd &end) {
@@ -184,9 +184,9 @@ void TMainFrm::showWriteOutcome(const TransferResult &result, const QString &log
     // The instrument holds the list as it stood when the write was handed over; unless it was
     // changed since, or the instrument was seen to hold other cells, that is the list as it
     // stands.
-    if (result.done && history->index() == writeStartedAt &&
+    if (result.done && list->revision() == writeStartedAt &&
         result.verification != TransferResult::Verification::Different)
-        markUnmodified();
+        list->markUnmodified();
     refreshHistory();
     if (result.verification == TransferResult::Verification::Different)
         showDifferences(Messages().rsWriteDiffers, result.differences);

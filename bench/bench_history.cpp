@@ -1,19 +1,33 @@
 // Opens the window's history of writes on generated write logs, offscreen, in a child process
-// each time, and reports how long the dialog takes to read the log and show its newest entry,
-// and the child's peak memory. The history keeps every entry (with its cells) so that the serial
-// filter and an entry's cells need no second reading; the view asks only for the rows in sight.
+// each time. The log is read from its end on a thread of the history's own, so the window's
+// thread goes on serving a timer throughout: the bench reports when the first rows stand, when
+// the whole log has been read, the longest the window's timer waited meanwhile, how long a write
+// appended afterwards takes to show (the log is not read again: only what was appended), and the
+// child's peak memory (the history keeps a row's texts and its line's place, not its cells).
 //
-//   bench_history [MEGABYTES...]      default: 5 20 60
+//   bench_history [MEGABYTES...]      default: 5 60 300
 
 #include "app/history_dialog.h"
 #include "files/language_texts.h"
 #include "generated_log.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <vector>
+
+namespace {
+struct Figures {
+    double firstRows;  // s from opening to the first rows shown
+    double allRead;    // s from opening to the whole log read
+    double longestGap; // s, the longest the window's 5 ms timer waited meanwhile
+    double appended;   // s from a write appended to its row shown
+};
+} // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,37 +35,69 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::strtoll(argv[i], nullptr, 10));
     if (sizes.empty())
-        sizes = {5, 20, 60};
+        sizes = {5, 60, 300};
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
     constexpr int kCells = 5;
-    std::printf("%8s %10s %8s %12s %12s\n", "MiB", "entries", "cells", "open", "peak");
+    std::printf("%6s %9s %11s %10s %12s %10s %10s\n", "MiB", "entries", "first rows", "all read",
+                "timer waited", "appended", "peak");
     for (const qint64 megabytes : sizes) {
         const qint64 entries = makeLog(log, megabytes, kCells);
         if (entries < 0)
             return 1;
-        double seconds = 0;
+        Figures figures{};
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0)
             return 1;
         const Run run = runChild([&] {
             QApplication app(argc, argv);
             const LanguageTexts texts = EnglishTexts();
-            QElapsedTimer timer;
-            timer.start();
+            QElapsedTimer clock;
+            // The window's thread serves a timer throughout: the longest wait between its ticks.
+            qint64 lastTick = 0;
+            qint64 longestGap = 0;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const qint64 now = clock.nsecsElapsed();
+                longestGap = std::max(longestGap, now - lastTick);
+                lastTick = now;
+            });
+            clock.start();
+            tick.start(5);
             HistoryDialog history(nullptr, texts, log, {}, {});
             history.show();
-            QApplication::processEvents();
-            const double took = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            const bool shown = history.currentEntry() != nullptr;
-            return ::write(pipeEnds[1], &took, sizeof took) == sizeof took && shown ? 0 : 1;
+            const QAbstractItemModel *rows =
+                history.findChild<QTableView *>(QStringLiteral("HistoryTable"))->model();
+            Figures measured{};
+            auto seconds = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e9; };
+            while (rows->rowCount() == 0)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            measured.firstRows = seconds();
+            while (!history.hasReadAll())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            measured.allRead = seconds();
+            measured.longestGap = static_cast<double>(longestGap) / 1e9;
+            if (rows->rowCount() != entries)
+                return 1;
+            const QByteArray line = entryLine(kCells);
+            QFile file(log);
+            if (!file.open(QIODevice::Append) || file.write(line) != line.size())
+                return 1;
+            file.close();
+            const double before = seconds();
+            history.follow();
+            while (rows->rowCount() == entries)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            measured.appended = seconds() - before;
+            return ::write(pipeEnds[1], &measured, sizeof measured) == sizeof measured ? 0 : 1;
         });
-        if (::read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds)
+        if (::read(pipeEnds[0], &figures, sizeof figures) != sizeof figures)
             return 1;
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        std::printf("%8lld %10lld %8d %10.2f s %8.1f MiB\n", static_cast<long long>(megabytes),
-                    static_cast<long long>(entries), kCells, seconds,
+        std::printf("%6lld %9lld %9.3f s %8.2f s %10.3f s %8.3f s %6.1f MiB\n",
+                    static_cast<long long>(megabytes), static_cast<long long>(entries),
+                    figures.firstRows, figures.allRead, figures.longestGap, figures.appended,
                     static_cast<double>(run.peakKiB) / 1024.0);
     }
     return 0;

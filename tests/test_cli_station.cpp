@@ -5,6 +5,7 @@
 #include "cli_runner.h"
 #include "files/ucd_file.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 #include "jobs/controller_factory.h"
 #include "jobs/logged_write.h"
 #include "jobs/station.h"

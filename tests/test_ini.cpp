@@ -7,6 +7,7 @@
 #include "files/ucd_file.h"
 #include "files/window_state.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 #include "support.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 
 #include "files/language_texts.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 #include "jobs/station.h"
 #include "jobs/write_history.h"
 #include "support.h"
@@ -280,43 +281,146 @@ TEST(StationTest, SimulatedInstrumentsArriveInTurn) {
     }
     harness.station.Stop();
 }
-// The log as History shows it: newest first, each serial once, the entries of one serial; a
-// damaged line passed over and counted; no log yet is no fault, a folder in its place is.
-TEST(WriteHistoryTest, EntriesNewestFirstBySerial) {
+// The log's lines read backward from its end and forward from a place, in chunks of any size
+// (here a few bytes, so that lines cross chunks), as they stand: an unfinished last line is left
+// for later, a line longer than any entry is passed over.
+TEST(WriteLogReaderTest, LinesBackwardAndForward) {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
-    Result<WriteHistory> none = ReadWriteHistory(log);
-    ASSERT_TRUE(none) << none.error().toStdString();
-    EXPECT_TRUE(none->entries.empty());
-    EXPECT_TRUE(none->serials().isEmpty());
+    const QByteArray bytes = "first\n\nthird line\nfourth\nunfinis";
+    writeAll(log, bytes);
+    const QList<QByteArray> lines = {"first", "", "third line", "fourth"};
+    const std::vector<qint64> offsets = {0, 6, 7, 18};
+    for (const qint64 chunk : {1, 3, 7, 64, 1 << 20}) {
+        SCOPED_TRACE(chunk);
+        QList<QByteArray> back;
+        std::vector<qint64> at;
+        const Result<LogLinesRead> read = ReadLogLinesBackward(
+            log,
+            [&](QByteArrayView line, qint64 offset) {
+                back.prepend(line.toByteArray());
+                at.insert(at.begin(), offset);
+                return true;
+            },
+            chunk);
+        ASSERT_TRUE(Succeeded(read));
+        EXPECT_EQ(back, lines);
+        EXPECT_EQ(at, offsets);
+        EXPECT_EQ(read->end, 25);
 
+        QList<QByteArray> forward;
+        const Result<LogLinesRead> more = ReadLogLinesFrom(
+            log, 7,
+            [&](QByteArrayView line, qint64) {
+                forward << line.toByteArray();
+                return true;
+            },
+            false, chunk);
+        ASSERT_TRUE(Succeeded(more));
+        EXPECT_EQ(forward, lines.mid(2));
+        EXPECT_EQ(more->end, 25);
+    }
+    // A stop asked for ends the reading there.
+    int seen = 0;
+    (void)ReadLogLinesBackward(log, [&](QByteArrayView, qint64) { return ++seen < 2; });
+    EXPECT_EQ(seen, 2);
+}
+
+// The history reads the log newest first, in batches, off the owner's thread, each entry with the
+// place of its line; a damaged line is passed over and counted; no log yet is no fault, a folder
+// in its place is told. A write appended later comes as a newer entry, without the log being read
+// again; a log replaced by a shorter one is read again.
+TEST(WriteHistoryTest, NewestFirstThenWhatIsAppended) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
+    struct Seen {
+        WriteHistoryReader reader;
+        std::vector<HistoryEntry> entries; // as a view shows them: newest first
+        size_t passedOver = 0;
+        int ended = 0;
+        int reopened = 0;
+        QString failure;
+        Seen() {
+            QObject::connect(&reader, &WriteHistoryReader::older,
+                             [this](const std::vector<HistoryEntry> &more) {
+                                 entries.insert(entries.end(), more.begin(), more.end());
+                             });
+            QObject::connect(&reader, &WriteHistoryReader::ended, [this](size_t passed) {
+                passedOver += passed;
+                ++ended;
+            });
+            QObject::connect(&reader, &WriteHistoryReader::newer,
+                             [this](const std::vector<HistoryEntry> &more, size_t passed) {
+                                 entries.insert(entries.begin(), more.begin(), more.end());
+                                 passedOver += passed;
+                             });
+            QObject::connect(&reader, &WriteHistoryReader::reopened, [this] {
+                entries.clear();
+                passedOver = 0;
+                ++reopened;
+            });
+            QObject::connect(&reader, &WriteHistoryReader::failed,
+                             [this](const QString &why) { failure = why; });
+        }
+    };
+    {
+        Seen none;
+        none.reader.open(log);
+        ASSERT_TRUE(spin([&] { return none.ended == 1; }));
+        EXPECT_TRUE(none.entries.empty());
+    }
+    auto append = [&](const char *serial, int cells) {
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
+        entry.serial = QString::fromLatin1(serial);
+        entry.cells = distinctCells(cells);
+        entry.outcome = WriteOutcome::Done;
+        return Succeeded(AppendWriteLog(log, entry));
+    };
     const char *const serials[] = {"00417", "SIM00001", "00417", "00009"};
     for (size_t i = 0; i < std::size(serials); ++i) {
-        WriteLogEntry entry;
-        entry.time = QStringLiteral("2026-12-15T10:00:0%1.000Z").arg(i);
-        entry.serial = QString::fromLatin1(serials[i]);
-        entry.cells = distinctCells(static_cast<int>(i) + 1);
-        entry.outcome = WriteOutcome::Done;
-        ASSERT_TRUE(AppendWriteLog(log, entry));
+        ASSERT_TRUE(append(serials[i], static_cast<int>(i) + 1));
         if (i == 1) {
             QFile damaged(log);
             ASSERT_TRUE(damaged.open(QIODevice::Append));
             damaged.write("{\"time\": \"cut short\n");
         }
     }
-    const Result<WriteHistory> read = ReadWriteHistory(log);
-    ASSERT_TRUE(read) << read.error().toStdString();
-    ASSERT_EQ(read->entries.size(), 4U);
-    EXPECT_EQ(read->passedOver, 1U);
-    EXPECT_EQ(read->entries[0].serial, QStringLiteral("00009"));
-    EXPECT_EQ(read->entries[3].serial, QStringLiteral("00417"));
-    EXPECT_EQ(read->entries[3].cells, distinctCells(1));
-    EXPECT_EQ(read->serials(), QStringList({"00009", "00417", "SIM00001"}));
-    EXPECT_EQ(read->ofSerial(QStringLiteral("00417")), (std::vector<size_t>{1, 3}));
-    EXPECT_EQ(read->ofSerial(QString()).size(), 4U);
-    EXPECT_TRUE(read->ofSerial(QStringLiteral("nobody")).empty());
+    Seen seen;
+    seen.reader.open(log);
+    ASSERT_TRUE(spin([&] { return seen.ended == 1; }));
+    ASSERT_EQ(seen.entries.size(), 4U);
+    EXPECT_EQ(seen.passedOver, 1U);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen.entries[i].serial, QLatin1String(serials[3 - i]));
+        EXPECT_EQ(seen.entries[i].cells, 4 - i);
+        // The line at its place is the entry, with its cells.
+        const std::optional<WriteLogEntry> line = WriteLogEntryAt(log, seen.entries[i].offset);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->cells, distinctCells(static_cast<int>(4 - i)));
+    }
+
+    ASSERT_TRUE(append("00418", 2));
+    seen.reader.follow();
+    ASSERT_TRUE(spin([&] { return seen.entries.size() == 5; }));
+    EXPECT_EQ(seen.entries[0].serial, QStringLiteral("00418"));
+    seen.reader.follow(); // nothing new: nothing comes
+    ASSERT_TRUE(spin([&] { return !seen.reader.isReading(); }));
+    EXPECT_EQ(seen.entries.size(), 5U);
+
+    // Replaced by a shorter log: read again from its end.
+    QFile::remove(log);
+    ASSERT_TRUE(append("00500", 1));
+    seen.reader.follow();
+    ASSERT_TRUE(spin([&] { return seen.ended == 2; }));
+    EXPECT_EQ(seen.reopened, 1);
+    ASSERT_EQ(seen.entries.size(), 1U);
+    EXPECT_EQ(seen.entries[0].serial, QStringLiteral("00500"));
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_FALSE(ReadWriteHistory(dir.filePath(QStringLiteral("folder"))));
+    Seen folder;
+    folder.reader.open(dir.filePath(QStringLiteral("folder")));
+    ASSERT_TRUE(spin([&] { return !folder.failure.isEmpty(); }));
+    EXPECT_TRUE(folder.failure.contains(QLatin1String("folder"))) << folder.failure.toStdString();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/station_dialog.h"
 #include "app/write_words.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -243,6 +244,8 @@ private slots:
             return table->model()->index(row, column).data().toString();
         };
         auto *cells = history->findChild<QTableWidget *>("HistoryCellsTable");
+        // Read from the log's end on a thread of its own: the rows come as they are read.
+        QTRY_VERIFY(history->hasReadAll());
         QCOMPARE(table->model()->rowCount(), 3);
         const QStringList serials{"00417", "SIM00001", "00417"};
         const QStringList sources{"oil.ucd", "(no file)", "sugar.ucd"};
@@ -298,7 +301,7 @@ private slots:
         Stationed program(simulated(1, settings));
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->historyView();
-        QVERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
+        QTRY_VERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
         QCOMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 0);
         QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());
     }

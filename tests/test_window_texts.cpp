@@ -311,9 +311,9 @@ private slots:
         QCOMPARE(history->windowTitle(), QStringLiteral("История записей"));
         QCOMPARE(history->findChild<QPushButton *>(QStringLiteral("HistoryLoadBtn"))->text(),
                  QStringLiteral("&Загрузить в список"));
-        QVERIFY(history->findChild<QLabel *>(QStringLiteral("HistoryMessageLbl"))
-                    ->text()
-                    .startsWith(QStringLiteral("Записей ещё не было")));
+        QTRY_VERIFY(history->findChild<QLabel *>(QStringLiteral("HistoryMessageLbl"))
+                        ->text()
+                        .startsWith(QStringLiteral("Записей ещё не было")));
     }
 
     // The unit of the densities in the plot and in the fit dialog's plot.

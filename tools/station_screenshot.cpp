@@ -68,6 +68,8 @@ int main(int argc, char **argv) {
 
     window.showHistory();
     HistoryDialog *history = window.historyView();
+    if (!waitFor([&] { return history->hasReadAll(); }))
+        return 1;
     history->findChild<QTableView *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);
     history->resize(900, 520);
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "history_dialog.h"
 
 #include "base/number_text.h"
+#include "files/write_log_reader.h"
 #include "history_rows.h"
 #include "model/display_view.h"
 
@@ -28,8 +29,8 @@ QTableWidget *readOnlyTable(int columns, QWidget *parent) {
 
 HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
                              Hand load, Hand compare)
-    : QDialog(parent), texts(texts), logPath(logPath), load(std::move(load)),
-      compare(std::move(compare)), serialBox(new QComboBox(this)),
+    : QDialog(parent), texts(texts), logPath(logPath), reader(new WriteHistoryReader(this)),
+      load(std::move(load)), compare(std::move(compare)), serialBox(new QComboBox(this)),
       rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
       cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
       loadButton(new QPushButton(text("HistoryLoad"), this)),
@@ -48,7 +49,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     });
     auto *refresh = new QPushButton(text("HistoryRefresh"), this);
     refresh->setObjectName(QStringLiteral("HistoryRefreshBtn"));
-    connect(refresh, &QPushButton::clicked, this, &HistoryDialog::reload);
+    connect(refresh, &QPushButton::clicked, this, &HistoryDialog::follow);
 
     entryTable->setObjectName(QStringLiteral("HistoryTable"));
     entryTable->setAccessibleName(text("HistoryTitle"));
@@ -117,57 +118,80 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     layout->addWidget(messageLabel);
     layout->addLayout(buttons);
     resize(760, 520);
-    reload();
+
+    serialBox->addItem(text("HistoryAll"), QString());
+    connect(reader, &WriteHistoryReader::older, this,
+            [this](const std::vector<HistoryEntry> &entries) {
+                rows->appendOlder(entries);
+                updateSerials();
+                if (!currentEntry())
+                    selectNewest();
+            });
+    connect(reader, &WriteHistoryReader::ended, this, [this](size_t passed) {
+        passedOver += passed;
+        readAll = true;
+        tellState();
+    });
+    connect(reader, &WriteHistoryReader::newer, this,
+            [this](const std::vector<HistoryEntry> &entries, size_t passed) {
+                passedOver += passed;
+                rows->prependNewer(entries);
+                updateSerials();
+                // A write just logged is what the operator looks for: it is selected.
+                selectNewest();
+                tellState();
+            });
+    connect(reader, &WriteHistoryReader::reopened, this, [this] {
+        rows->clear();
+        passedOver = 0;
+        readAll = false;
+        selected.reset();
+    });
+    connect(reader, &WriteHistoryReader::failed, this, [this](const QString &error) {
+        failure = error;
+        tellState();
+    });
+    if (logPath.isEmpty())
+        messageLabel->setText(text("HistoryOff"));
+    else
+        reader->open(logPath);
 }
 
 QString HistoryDialog::text(const char *key) const {
     return texts.control(QString::fromLatin1(key));
 }
 
-void HistoryDialog::reload() {
-    const WriteLogEntry *selected = currentEntry();
-    const QString selectedTime = selected ? selected->time : QString();
-    const QString selectedSerial = selected ? selected->serial : QString();
-    WriteHistory read;
-    if (logPath.isEmpty()) {
-        messageLabel->setText(text("HistoryOff"));
-    } else if (Result<WriteHistory> history = ReadWriteHistory(logPath); !history) {
-        messageLabel->setText(history.error());
-    } else {
-        read = std::move(history).value();
-        QStringList said;
-        if (read.entries.empty())
-            said << text("HistoryEmpty").arg(logPath);
-        if (read.passedOver > 0)
-            said << text("HistoryPassedOver").arg(read.passedOver);
-        messageLabel->setText(said.join(u' '));
-    }
-    // The serial chosen stays while the log names it.
+void HistoryDialog::follow() {
+    reader->follow();
+}
+
+void HistoryDialog::tellState() {
+    QStringList said;
+    if (!failure.isEmpty())
+        said << failure;
+    else if (readAll && rows->entryCount() == 0)
+        said << text("HistoryEmpty").arg(logPath);
+    if (passedOver > 0)
+        said << text("HistoryPassedOver").arg(passedOver);
+    messageLabel->setText(said.join(u' '));
+}
+
+void HistoryDialog::updateSerials() {
+    const QStringList known = rows->serials();
+    if (serialBox->count() == known.size() + 1)
+        return;
+    // The serial chosen stays.
     const QString chosen = serialBox->currentData().toString();
-    {
-        const QSignalBlocker quiet(serialBox);
-        serialBox->clear();
-        serialBox->addItem(text("HistoryAll"), QString());
-        for (const QString &serial : read.serials())
-            serialBox->addItem(serial, serial);
-        serialBox->setCurrentIndex(std::max(0, serialBox->findData(chosen)));
-    }
-    rows->show(std::move(read), serialBox->currentData().toString());
-    selectNewest();
-    // So does the entry selected.
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const WriteLogEntry *entry = rows->entry(row);
-        if (!selectedTime.isEmpty() && entry->time == selectedTime &&
-            entry->serial == selectedSerial) {
-            entryTable->selectRow(row);
-            break;
-        }
-    }
+    const QSignalBlocker quiet(serialBox);
+    serialBox->clear();
+    serialBox->addItem(text("HistoryAll"), QString());
+    for (const QString &serial : known)
+        serialBox->addItem(serial, serial);
+    serialBox->setCurrentIndex(std::max(0, serialBox->findData(chosen)));
 }
 
 const WriteLogEntry *HistoryDialog::currentEntry() const {
-    const QModelIndexList selected = entryTable->selectionModel()->selectedRows();
-    return selected.isEmpty() ? nullptr : rows->entry(selected.first().row());
+    return selected ? &*selected : nullptr;
 }
 
 void HistoryDialog::setCompareEnabled(bool enabled) {
@@ -182,6 +206,12 @@ void HistoryDialog::selectNewest() {
 }
 
 void HistoryDialog::showCells() {
+    // The entry's cells, read from its line.
+    const QModelIndexList chosen = entryTable->selectionModel()->selectedRows();
+    const HistoryEntry *row = chosen.isEmpty() ? nullptr : rows->entry(chosen.first().row());
+    selected.reset();
+    if (row)
+        selected = WriteLogEntryAt(logPath, row->offset);
     const WriteLogEntry *entry = currentEntry();
     const size_t count = entry ? entry->cells.count() : 0;
     cellTable->setRowCount(static_cast<int>(count));

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class HistoryRows;
 class QComboBox;
@@ -19,8 +20,11 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 
-// Threads: the window's thread. The log is read there when the dialog is shown or refreshed: a
-// line of about 850 bytes per write of five cells; 25,000 writes are shown in about 0.6 s.
+// Threads: the window's thread. The log is read on a thread of the reader's, from its end, and
+// its rows come in batches: the newest stand at once, whatever the log's size, and the window's
+// thread is never held up. A write appended later (by this program or another) comes as a row at
+// the top, read from where the reading stopped. The cells of an entry are read from its line
+// when it is selected.
 class HistoryDialog : public QDialog {
     Q_OBJECT
 
@@ -32,10 +36,12 @@ public:
     HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath, Hand load,
                   Hand compare);
 
-    // Reads the log again; the serial chosen and the entry selected stay when they still are.
-    void reload();
-    // The entry selected, or none.
+    // Reads what was appended to the log since: new entries come at the top.
+    void follow();
+    // The entry selected, with its cells, or none.
     const WriteLogEntry *currentEntry() const;
+    // The log has been read back to its start.
+    bool hasReadAll() const { return readAll; }
     // Compare needs an instrument that is free.
     void setCompareEnabled(bool enabled);
 
@@ -44,10 +50,18 @@ private:
     void selectNewest();
     void showCells();
     void updateButtons();
+    // Serials the filter offers: one for each the entries name.
+    void updateSerials();
+    void tellState();
     QString text(const char *key) const;
 
     const LanguageTexts &texts;
     QString logPath;
+    WriteHistoryReader *reader;
+    std::optional<WriteLogEntry> selected; // the entry selected, read from its line
+    size_t passedOver = 0;
+    bool readAll = false;
+    QString failure;
     Hand load;
     Hand compare;
     bool compareEnabled = false;

@@ -18,34 +18,88 @@ QString localTime(const QString &logged) {
 HistoryRows::HistoryRows(const LanguageTexts &texts, QObject *parent)
     : QAbstractTableModel(parent), texts(texts) {}
 
-void HistoryRows::show(WriteHistory history, const QString &serial) {
+void HistoryRows::clear() {
     beginResetModel();
-    all = std::move(history);
-    shown = all.ofSerial(serial);
+    newest.clear();
+    oldest.clear();
+    shownNewest.clear();
+    shownOldest.clear();
+    serialsSeen.clear();
     endResetModel();
 }
 
-void HistoryRows::filter(const QString &serial) {
+bool HistoryRows::shows(const HistoryEntry &entry) const {
+    return serial.isEmpty() || entry.serial == serial;
+}
+
+void HistoryRows::appendOlder(const std::vector<HistoryEntry> &entries) {
+    std::vector<size_t> shown;
+    for (const HistoryEntry &entry : entries) {
+        serialsSeen.insert(entry.serial, true);
+        if (shows(entry))
+            shown.push_back(oldest.size());
+        oldest.push_back(entry);
+    }
+    if (shown.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(shown.size()) - 1);
+    shownOldest.insert(shownOldest.end(), shown.begin(), shown.end());
+    endInsertRows();
+}
+
+void HistoryRows::prependNewer(const std::vector<HistoryEntry> &entries) {
+    std::vector<size_t> shown;
+    // Oldest first: the newest ends up at the top.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        serialsSeen.insert(it->serial, true);
+        if (shows(*it))
+            shown.push_back(newest.size());
+        newest.push_back(*it);
+    }
+    if (shown.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(shown.size()) - 1);
+    shownNewest.insert(shownNewest.end(), shown.begin(), shown.end());
+    endInsertRows();
+}
+
+void HistoryRows::filter(const QString &wanted) {
     beginResetModel();
-    shown = all.ofSerial(serial);
+    serial = wanted;
+    shownNewest.clear();
+    shownOldest.clear();
+    for (size_t i = 0; i < newest.size(); ++i) {
+        if (shows(newest[i]))
+            shownNewest.push_back(i);
+    }
+    for (size_t i = 0; i < oldest.size(); ++i) {
+        if (shows(oldest[i]))
+            shownOldest.push_back(i);
+    }
     endResetModel();
 }
 
-const WriteLogEntry *HistoryRows::entry(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= shown.size())
+const HistoryEntry *HistoryRows::entry(int row) const {
+    if (row < 0)
         return nullptr;
-    return &all.entries[shown[static_cast<size_t>(row)]];
+    const auto index = static_cast<size_t>(row);
+    if (index < shownNewest.size())
+        return &newest[shownNewest[shownNewest.size() - 1 - index]];
+    if (index - shownNewest.size() < shownOldest.size())
+        return &oldest[shownOldest[index - shownNewest.size()]];
+    return nullptr;
 }
 
 int HistoryRows::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown.size());
+    return parent.isValid() ? 0 : static_cast<int>(shownNewest.size() + shownOldest.size());
 }
 
 int HistoryRows::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
-QString HistoryRows::text(const WriteLogEntry &entry, int column) const {
+QString HistoryRows::text(const HistoryEntry &entry, int column) const {
     switch (column) {
     case kTime:
         return localTime(entry.time);
@@ -65,7 +119,7 @@ QString HistoryRows::text(const WriteLogEntry &entry, int column) const {
 }
 
 QVariant HistoryRows::data(const QModelIndex &index, int role) const {
-    const WriteLogEntry *shownEntry = entry(index.row());
+    const HistoryEntry *shownEntry = entry(index.row());
     if (!shownEntry)
         return QVariant();
     switch (role) {

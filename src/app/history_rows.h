@@ -1,13 +1,16 @@
 #pragma once
 
-// The rows of the history of writes: the entries of a write history that its serial filter lets
-// through, newest first, as a table model, so that a log of tens of thousands of writes is shown
-// as fast as one of ten (a view asks only for the rows in sight).
+// The rows of the history of writes: the entries its serial filter lets through, newest first, as
+// a table model. Rows come as the log is read, further back at the end and newly written ones at
+// the top, without the rows before being made again, and a view asks only for the rows in sight.
 
 #include "files/language_texts.h"
 #include "jobs/write_history.h"
 
 #include <QAbstractTableModel>
+#include <QMap>
+
+#include <vector>
 
 class HistoryRows : public QAbstractTableModel {
 public:
@@ -15,12 +18,20 @@ public:
 
     HistoryRows(const LanguageTexts &texts, QObject *parent);
 
-    // Shows the entries of `history` written into `serial` (empty: all).
-    void show(WriteHistory history, const QString &serial);
-    // Shows those of the same history written into `serial`.
+    // No rows (the log opened again, or none).
+    void clear();
+    // Entries further back, newest first: rows at the end.
+    void appendOlder(const std::vector<HistoryEntry> &entries);
+    // Entries written since, newest first: rows at the top.
+    void prependNewer(const std::vector<HistoryEntry> &entries);
+    // Shows the entries written into `serial` (empty: all).
     void filter(const QString &serial);
+    // Each serial the entries name, once, in order.
+    QStringList serials() const { return serialsSeen.keys(); }
     // The entry of a row, or none.
-    const WriteLogEntry *entry(int row) const;
+    const HistoryEntry *entry(int row) const;
+    // Every entry read, shown or not.
+    size_t entryCount() const { return newest.size() + oldest.size(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -28,9 +39,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString text(const WriteLogEntry &entry, int column) const;
+    QString text(const HistoryEntry &entry, int column) const;
+    bool shows(const HistoryEntry &entry) const;
 
     const LanguageTexts &texts;
-    WriteHistory all;
-    std::vector<size_t> shown; // the entry of each row
+    QString serial; // the filter (empty: all)
+    // Entries written since the log was opened, oldest first (the last is the top row), and those
+    // read back from its end, newest first; the positions of those the filter shows, in the same
+    // orders.
+    std::vector<HistoryEntry> newest;
+    std::vector<HistoryEntry> oldest;
+    std::vector<size_t> shownNewest;
+    std::vector<size_t> shownOldest;
+    QMap<QString, bool> serialsSeen;
 };

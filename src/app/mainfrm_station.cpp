@@ -58,7 +58,7 @@ void TMainFrm::showHistory() {
             [this](const WriteLogEntry &entry) { loadFromHistory(entry); },
             [this](const WriteLogEntry &entry) { compareWithHistory(entry); });
     } else {
-        historyDialog->reload();
+        historyDialog->follow();
     }
     historyDialog->setCompareEnabled(ReadAct->isEnabled());
     historyDialog->show();
@@ -68,7 +68,7 @@ void TMainFrm::showHistory() {
 
 void TMainFrm::refreshHistory() {
     if (historyDialog && historyDialog->isVisible())
-        historyDialog->reload();
+        historyDialog->follow();
 }
 
 void TMainFrm::loadFromHistory(const WriteLogEntry &entry) {

@@ -26,7 +26,7 @@ QString VerificationWord(const LanguageTexts &texts, Verification verification) 
     return QString();
 }
 
-Verification VerificationOf(const WriteLogEntry &entry) {
+Verification VerificationOf(const HistoryEntry &entry) {
     if (entry.verified)
         return *entry.verified ? Verification::Same : Verification::Different;
     return entry.outcome == WriteOutcome::Done ? Verification::NotRead : Verification::NotAsked;

@@ -5,6 +5,7 @@
 
 #include "files/language_texts.h"
 #include "jobs/station.h"
+#include "jobs/write_history.h"
 
 #include <QColor>
 
@@ -12,6 +13,6 @@ QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);
 // Empty for a write that was not read back because it is not done.
 QString VerificationWord(const LanguageTexts &texts, Verification verification);
 // How a logged write's cells were read back: a done write without a verification was not read.
-Verification VerificationOf(const WriteLogEntry &entry);
+Verification VerificationOf(const HistoryEntry &entry);
 // A light background under dark text, readable in any theme; the words say the same.
 QColor VerdictColour(StationVerdict verdict);

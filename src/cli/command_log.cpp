@@ -5,6 +5,7 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 
 #include <deque>
 

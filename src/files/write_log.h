@@ -66,10 +66,3 @@ inline constexpr int kWriteLogLockWaitMs = 2000;
 // that cannot be written whole (a full disk, a file-size limit) is taken back off.
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry,
                             int lockWaitMs = kWriteLogLockWaitMs);
-
-// Reads the log at `path` from the first line to the last, handing each entry (WriteLogEntryOf)
-// to `entry` as it goes, so that a log of any size is read in bounded memory. Lines
-// that are no entry (cut short, damaged) are passed over and counted: the count is the result.
-// Only a regular file is read.
-Result<size_t> ReadWriteLog(const QString &path,
-                            const std::function<void(const WriteLogEntry &)> &entry);

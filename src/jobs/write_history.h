@@ -1,27 +1,78 @@
 #pragma once
 
-// The write log as the window's History shows it: every entry, newest first, and the entries of
-// one serial.
+// The history of writes as the window shows it: the write log read from its end, newest entries
+// first, away from the owner's thread and in batches, so that the first rows of a log of any size
+// stand at once; then followed from where it was read, so that a write appended by this program
+// or another shows without the log being read again.
 
-#include "base/result.h"
+#include "base/owner_calls.h"
 #include "files/write_log.h"
 
+#include <QObject>
 #include <QString>
-#include <QStringList>
 
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <vector>
 
-struct WriteHistory {
-    // Newest first (the log holds them in the order the writes ended).
-    std::vector<WriteLogEntry> entries;
-    // Lines of the log that are no entry (cut short, damaged), passed over.
-    size_t passedOver = 0;
-
-    // Each serial the log names, once, in order.
-    QStringList serials() const;
-    // The positions in `entries` of those written into `serial`, newest first (empty: all).
-    std::vector<size_t> ofSerial(const QString &serial) const;
+// One write as a row of the history shows it, and where its line lies (its cells are read from
+// there when they are asked for, so that a long history keeps no cells).
+struct HistoryEntry {
+    QString time;
+    QString serial;
+    QString source;
+    WriteOutcome outcome = WriteOutcome::NotDone;
+    std::optional<bool> verified;
+    size_t cells = 0;
+    qint64 offset = 0; // of its line in the log
 };
 
-// The history of the log at `path`: none yet when nothing has been logged (the file is not there).
-Result<WriteHistory> ReadWriteHistory(const QString &path);
+HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset);
+
+// Reads the log at one path. Each reading runs on a thread of its own; its batches come back on
+// the owner's thread, in order.
+//
+// Threads: made, used and destroyed on the owner's thread; the reading thread touches only its
+// own copies and the `stopping` flag. The destructor stops a reading at its next line and joins
+// it.
+class WriteHistoryReader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WriteHistoryReader(QObject *parent = nullptr);
+    ~WriteHistoryReader() override;
+
+    // Reads the log at `path` from its end back to its start (`older` batches, then `ended`); a
+    // reading under way is stopped first. No log yet is no fault: it ends at once, empty.
+    void open(const QString &path);
+    // Reads what was appended since the last reading (`newer`); after the opening reading when
+    // one runs. A log that was replaced by a shorter one is opened again (`reopened`).
+    void follow();
+    bool isReading() const { return reading.joinable(); }
+
+signals:
+    // Entries further back, newest first, continuing the ones before.
+    void older(const std::vector<HistoryEntry> &entries);
+    // The whole log has been read back to its start; `passedOver` lines are no entry.
+    void ended(size_t passedOver);
+    // Entries appended since, newest first: they stand before all others.
+    void newer(const std::vector<HistoryEntry> &entries, size_t passedOver);
+    // The log was replaced: its entries come again, from its end.
+    void reopened();
+    // The log cannot be read: why.
+    void failed(const QString &error);
+
+private:
+    void start(bool backward);
+    void finish();
+
+    OwnerCalls calls;
+    QString path;
+    std::thread reading;
+    std::atomic<bool> stopping{false};
+    int generation = 0;  // of the reading under way: what an earlier one hands back is dropped
+    qint64 end = 0;      // where the last reading stopped: the next follows on from there
+    bool opened = false; // the opening reading has ended
+    bool followAfter = false;
+};

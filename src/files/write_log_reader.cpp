@@ -1,0 +1,197 @@
+#include "write_log_reader.h"
+
+#include "file_io.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The log opened for reading, closed when it goes out of scope.
+class OpenLog {
+public:
+    explicit OpenLog(const QString &path) : opened(OpenRegularFile(path, O_RDONLY)) {}
+    ~OpenLog() {
+        if (opened)
+            ::close(*opened);
+    }
+    OpenLog(const OpenLog &) = delete;
+    OpenLog &operator=(const OpenLog &) = delete;
+
+    const Result<int> &fd() const { return opened; }
+    // The file's size now.
+    qint64 size() const {
+        struct stat info {};
+        return ::fstat(*opened, &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
+    }
+    // Up to `length` bytes at `offset` into `into`; false (with `error`) when the read failed.
+    bool read(qint64 offset, qint64 length, QByteArray &into, int &error) const {
+        into.resize(static_cast<qsizetype>(length));
+        qint64 got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(*opened, into.data() + got, static_cast<size_t>(length - got),
+                                      static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                return false;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        into.resize(static_cast<qsizetype>(got));
+        return true;
+    }
+
+private:
+    Result<int> opened;
+};
+} // namespace
+
+Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
+                                      bool unfinishedToo, qint64 chunkBytes) {
+    auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
+    const OpenLog log(path);
+    if (!log.fd())
+        return fail(log.fd().error());
+    LogLinesRead read;
+    read.end = from;
+    const qint64 size = log.size();
+    QByteArray pending; // the start of a line that goes on in the next chunk
+    qint64 pendingAt = from;
+    bool skipping = false; // inside a line too long to keep
+    QByteArray chunk;
+    for (qint64 at = from; at < size;) {
+        int error = 0;
+        if (!log.read(at, std::min(chunkBytes, size - at), chunk, error))
+            return fail(systemError(error));
+        if (chunk.isEmpty())
+            break;
+        QByteArrayView rest(chunk);
+        qint64 restAt = at;
+        at += chunk.size();
+        for (qsizetype end = rest.indexOf('\n'); end >= 0; end = rest.indexOf('\n')) {
+            if (skipping) {
+                skipping = false;
+            } else if (pending.isEmpty()) {
+                if (!line(rest.first(end), restAt))
+                    return read;
+            } else {
+                pending.append(rest.first(end));
+                if (!line(pending, pendingAt))
+                    return read;
+                pending.clear();
+            }
+            rest = rest.sliced(end + 1);
+            restAt += end + 1;
+            read.end = restAt;
+            pendingAt = restAt;
+        }
+        if (!skipping)
+            pending.append(rest);
+        if (pending.size() > kLongestLogLine) {
+            pending.clear();
+            skipping = true;
+            ++read.tooLong;
+        }
+    }
+    if (unfinishedToo && !skipping && !pending.isEmpty())
+        line(pending, pendingAt);
+    return read;
+}
+
+Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &line,
+                                          qint64 chunkBytes) {
+    auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
+    const OpenLog log(path);
+    if (!log.fd())
+        return fail(log.fd().error());
+    LogLinesRead read;
+    qint64 at = log.size();
+    QByteArray chunk;
+    QByteArray tail;           // the end of a line whose beginning lies in an earlier chunk
+    bool lastEndFound = false; // the file's last line end: what follows it is left for later
+    bool skipping = false;     // inside a line too long to keep, from its end backwards
+    while (at > 0) {
+        const qint64 start = std::max<qint64>(0, at - chunkBytes);
+        int error = 0;
+        if (!log.read(start, at - start, chunk, error))
+            return fail(systemError(error));
+        at = start;
+        const QByteArray bytes = chunk + tail;
+        tail.clear();
+        qsizetype end = bytes.size(); // lines end here, going backwards
+        if (!lastEndFound) {
+            const qsizetype lastEnd = bytes.lastIndexOf('\n');
+            if (lastEnd < 0)
+                continue; // an unfinished line only, so far: nothing of it is kept
+            lastEndFound = true;
+            read.end = start + lastEnd + 1;
+            end = lastEnd;
+        }
+        while (end > 0) {
+            const qsizetype begin = bytes.lastIndexOf('\n', end - 1);
+            if (begin < 0)
+                break;
+            if (skipping)
+                skipping = false;
+            else if (!line(QByteArrayView(bytes).sliced(begin + 1, end - begin - 1),
+                           start + begin + 1))
+                return read;
+            end = begin;
+        }
+        // bytes[0, end) ends a line that began in an earlier chunk, or is the file's first line.
+        if (skipping)
+            continue;
+        if (end > kLongestLogLine) {
+            skipping = true;
+            ++read.tooLong;
+            continue;
+        }
+        tail = bytes.left(end);
+        if (start == 0 && !line(tail, 0))
+            return read;
+    }
+    return read;
+}
+
+std::optional<WriteLogEntry> WriteLogEntryAt(const QString &path, qint64 offset) {
+    std::optional<WriteLogEntry> found;
+    (void)ReadLogLinesFrom(path, offset, [&](QByteArrayView line, qint64) {
+        found = WriteLogEntryOf(line);
+        return false;
+    });
+    return found;
+}
+
+Result<size_t> ReadWriteLog(const QString &path,
+                            const std::function<void(const WriteLogEntry &)> &entry) {
+    size_t passedOver = 0;
+    const Result<LogLinesRead> read = ReadLogLinesFrom(
+        path, 0,
+        [&](QByteArrayView line, qint64) {
+            if (line.trimmed().isEmpty())
+                return true;
+            if (const std::optional<WriteLogEntry> read = WriteLogEntryOf(line))
+                entry(*read);
+            else
+                ++passedOver;
+            return true;
+        },
+        true);
+    if (!read)
+        return Error{read.error()};
+    return passedOver + read->tooLong;
+}

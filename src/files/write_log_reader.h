@@ -1,0 +1,47 @@
+#pragma once
+
+// The write log read line by line, forward from a place or backward from its end, in bounded
+// memory whatever its size: how `log`, the history of writes and the tests read it. Only a
+// regular file is read.
+
+#include "base/result.h"
+#include "write_log.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A line longer than any entry can be (a damaged log) is passed over without being kept.
+inline constexpr qsizetype kLongestLogLine = qsizetype{16} << 20;
+
+// Where a reading ended, and the lines it passed over for their length.
+struct LogLinesRead {
+    qint64 end = 0; // the offset just after the last complete line read: where to go on from
+    size_t tooLong = 0;
+};
+
+// Each line: its bytes (without the line end) and the offset of its first byte. Returning false
+// stops the reading.
+using LogLine = std::function<bool(QByteArrayView line, qint64 offset)>;
+
+// The complete lines from offset `from` to the end of the file as it is now, oldest first; a last
+// line without its line end is left for a later reading (it may be being written), unless
+// `unfinishedToo` asks for it as well.
+Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
+                                      bool unfinishedToo = false,
+                                      qint64 chunkBytes = qint64{1} << 20);
+// The complete lines from the end of the file as it is now back to its start, newest first (an
+// unfinished last line is left for later); `end` is where the last complete line ends.
+Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &line,
+                                          qint64 chunkBytes = qint64{1} << 20);
+
+// The entry of the line that begins at `offset`; nothing when there is none or it is no entry.
+std::optional<WriteLogEntry> WriteLogEntryAt(const QString &path, qint64 offset);
+
+// Reads the log at `path` from the first line to the last, handing each entry (WriteLogEntryOf)
+// to `entry` as it goes. Lines that are no entry (cut short, damaged, too long) are passed over
+// and counted: the count is the result; a last line without its line end counts too.
+Result<size_t> ReadWriteLog(const QString &path,
+                            const std::function<void(const WriteLogEntry &)> &entry);

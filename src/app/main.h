@@ -4,6 +4,7 @@
 // commands and the instrument's Read and Write, built on the core without logic of its own.
 
 #include "cell_button.h"
+#include "cell_editor.h"
 #include "files/cell_reading.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
@@ -198,7 +199,6 @@ private:
     void buildMenuBar();
     void buildToolBar();
     void buildCellBar();
-    void buildEditor(QWidget *panel, QVBoxLayout *rows);
     void buildPreview(QWidget *panel, QVBoxLayout *rows);
     // The Tab key's order: the window top to bottom, the cell buttons after Add and Delete.
     void orderTabStops();
@@ -268,33 +268,6 @@ private:
     void updatePendingMark();
     // Asks Apply / Discard / Cancel when edits are pending: true when the caller may go on.
     bool mayDropEdits();
-    // The editor's number edits (coefficients, temperatures).
-    std::array<QLineEdit *, 7> numberEdits() const;
-    // What the editor's controls hold, field by field, as CellToEdits writes a cell into them.
-    struct EditorState {
-        std::array<QString, Measurand::kCoefCount> coefs;
-        QString menuCap, caption, minT, maxT;
-        bool large = false;
-        QString unit;
-        int prec = 0;
-        friend bool operator==(const EditorState &a, const EditorState &b) {
-            return a.coefs == b.coefs && a.menuCap == b.menuCap && a.caption == b.caption &&
-                   a.minT == b.minT && a.maxT == b.maxT && a.large == b.large && a.unit == b.unit &&
-                   a.prec == b.prec;
-        }
-    };
-    static EditorState stateOf(const Measurand &cell);
-    EditorState editorState() const;
-    // The names of the fields whose stored values are not what was typed.
-    QStringList limitedFields(const EditorState &typed, const Measurand &stored) const;
-    // An edit's name as the operator reads it (ρ⁰ … ρ⁴, or its label).
-    QString fieldName(const QLineEdit *edit) const;
-    // Marks an edit whose text Apply refused (`why` empty: unmarks it).
-    void markRefused(QLineEdit *edit, const QString &why);
-    // Tells that a text edit refused what would not fit into its field.
-    void textTooLong(const QLineEdit *edit);
-    // Adds `text` at the end of the unit, when the unit keeps it whole.
-    void appendToUnit(const QString &text);
     // Loads the cell of `button` into the editor, without asking about pending edits (the
     // caller has asked, once).
     void selectCell(CellButton *button);
@@ -302,17 +275,13 @@ private:
     void showWriteOutcome(const TransferResult &result, const QString &logProblem);
     // Shows the differences of the working list (or the list written) from the instrument's.
     void showDifferences(const QString &text, const std::vector<CellDifference> &differences);
-    // A field of a difference (coef0 … prec) as the editor names it: ρ⁰ … ρ⁴, or the label of the
-    // field's control.
-    QString editorFieldName(const QString &field) const;
 
     // The window's settings, the working list and its controls' groups.
     QString appDir;
     QString settingsDir; // the settings file's folder, ending with a separator
     uint32_t maxCells = 0;
     std::vector<CellButton *> cellButtons;
-    std::array<QLineEdit *, 5> coefEdits{};
-    std::array<QWidget *, 17> editorControls{};
+    CellEditor *editor = nullptr;
     Transfers *cellTransfers = nullptr;
 
     std::unique_ptr<WindowDialogs> dialogs;
@@ -376,23 +345,7 @@ private:
     QScrollArea *FlowPnl = nullptr;
     QWidget *flowRow = nullptr;
     QButtonGroup *cellGroup = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
     QGroupBox *GroupBox5 = nullptr;
-    QLabel *FtLbl = nullptr;
-    QLineEdit *edMenuCap = nullptr;
-    QLineEdit *edCaption = nullptr;
-    QLineEdit *edMinT = nullptr;
-    QLineEdit *edMaxT = nullptr;
-    QCheckBox *cbLarge = nullptr;
-    QLineEdit *edUnit = nullptr;
-    QToolButton *Pow3Btn = nullptr;
-    QToolButton *DegreeBtn = nullptr;
-    QLabel *PrecLbl = nullptr;
-    QSpinBox *edPrec = nullptr;
-    QPushButton *ApplyBtn = nullptr;
     QLabel *CaptionLbl = nullptr;
     QLabel *ValueLbl = nullptr;
     QLabel *UnitLbl = nullptr;

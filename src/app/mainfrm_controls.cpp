@@ -3,6 +3,7 @@
 // width (more cells in view), the editor scrolls when the window is smaller than it, and the
 // display view keeps the instrument's proportions.
 
+#include "control_making.h"
 #include "main.h"
 #include "model/display_view.h"
 #include "pictures.h"
@@ -43,41 +44,6 @@ QFont windowFont() {
     return font;
 }
 
-template <typename Widget> Widget *make(QWidget *parent, const char *name) {
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// A widget of the display view, at a fixed place within it.
-template <typename Widget>
-Widget *place(QWidget *parent, const char *name, int x, int y, int width, int height) {
-    auto *widget = make<Widget>(parent, name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text = QString()) {
-    auto *widget = new QLabel(text, parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// An edit of `width` with its label above it; the label carries the edit's name + "Label" and
-// names it for assistive technology. The edits keep the widths the cells' texts were designed
-// for; the labels and groups grow with the texts of the language.
-QLineEdit *labelledEdit(QWidget *parent, QGridLayout *grid, const char *name, int row, int column,
-                        int width, int labelColumns = 1) {
-    auto *edit = make<QLineEdit>(parent, name);
-    edit->setFixedWidth(width);
-    auto *caption = new QLabel(parent);
-    caption->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-    caption->setBuddy(edit);
-    grid->addWidget(caption, row, column, 1, labelColumns);
-    grid->addWidget(edit, row + 1, column);
-    return edit;
-}
-
 // A scroll area that asks for room for all of its widget, so that the window opens at the
 // editor's full size where the screen allows; smaller, it scrolls.
 class EditorArea : public QScrollArea {
@@ -97,13 +63,6 @@ protected:
     }
 };
 
-QGridLayout *gridOf(QGroupBox *group) {
-    auto *grid = new QGridLayout(group);
-    grid->setContentsMargins(11, 6, 11, 11);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    return grid;
-}
 } // namespace
 
 void TMainFrm::buildControls() {
@@ -130,7 +89,14 @@ void TMainFrm::buildControls() {
     auto *EditPnl = make<QFrame>(nullptr, "EditPnl");
     auto *rows = new QVBoxLayout;
     rows->setSpacing(6);
-    buildEditor(EditPnl, rows);
+    editor = new CellEditor(EditPnl);
+    rows->addWidget(editor);
+    connect(editor, &CellEditor::applyRequested, this, &TMainFrm::ApplyBtnClick);
+    connect(editor, &CellEditor::edited, this, &TMainFrm::updatePendingMark);
+    connect(editor, &CellEditor::pow3Clicked, this, &TMainFrm::Pow3BtnClick);
+    connect(editor, &CellEditor::degreeClicked, this, &TMainFrm::DegreeBtnClick);
+    connect(editor, &CellEditor::told, this,
+            [this](const QString &status) { setStatus(1, status); });
     buildPreview(EditPnl, rows);
     rows->addStretch(1);
     // Wider than designed, the editor keeps its size at the left; the cell bar takes the width.
@@ -172,16 +138,6 @@ void TMainFrm::buildControls() {
     // Texts from cells, files, paths and language files are shown as they are, never as markup.
     for (QLabel *shown : findChildren<QLabel *>())
         shown->setTextFormat(Qt::PlainText);
-
-    coefEdits = {findChild<QLineEdit *>(QStringLiteral("edX0")),
-                 findChild<QLineEdit *>(QStringLiteral("edX1")),
-                 findChild<QLineEdit *>(QStringLiteral("edX2")),
-                 findChild<QLineEdit *>(QStringLiteral("edX3")),
-                 findChild<QLineEdit *>(QStringLiteral("edX4"))};
-    editorControls = {coefEdits[0], coefEdits[1], coefEdits[2], coefEdits[3], coefEdits[4],
-                      edMenuCap,    edCaption,    edMinT,       edMaxT,       cbLarge,
-                      edUnit,       Pow3Btn,      DegreeBtn,    edPrec,       ApplyBtn,
-                      FtLbl,        PrecLbl};
 }
 
 void TMainFrm::buildToolBar() {
@@ -277,109 +233,6 @@ void TMainFrm::buildCellBar() {
     });
 }
 
-void TMainFrm::buildEditor(QWidget *panel, QVBoxLayout *rows) {
-    auto *groups = new QHBoxLayout;
-    groups->setSpacing(6);
-    rows->addLayout(groups);
-
-    GroupBox1 = make<QGroupBox>(panel, "GroupBox1");
-    GroupBox1->setMinimumWidth(179);
-    QGridLayout *function = gridOf(GroupBox1);
-    function->setVerticalSpacing(6);
-    FtLbl = label(GroupBox1, "FtLbl", QStringLiteral("f(\u03C1) = "));
-    function->addWidget(FtLbl, 0, 0, 1, 2);
-    const char *const edits[5] = {"edX4", "edX3", "edX2", "edX1", "edX0"};
-    for (int row = 0; row < 5; ++row) {
-        auto *edit = make<QLineEdit>(GroupBox1, edits[row]);
-        edit->setFixedWidth(113);
-        auto *power = new QLabel(GroupBox1);
-        power->setObjectName(QStringLiteral("Image%1").arg(4 - row));
-        power->setText(u'\u00B7' + RhoPower(4 - row) +
-                       (row < 4 ? QStringLiteral(" +") : QString()));
-        function->addWidget(edit, row + 1, 0);
-        function->addWidget(power, row + 1, 1);
-    }
-    function->setRowStretch(6, 1);
-    groups->addWidget(GroupBox1, 179);
-
-    auto *middle = new QVBoxLayout;
-    middle->setSpacing(6);
-    GroupBox4 = make<QGroupBox>(panel, "GroupBox4");
-    GroupBox4->setMinimumWidth(195);
-    QGridLayout *captions = gridOf(GroupBox4);
-    edMenuCap = labelledEdit(GroupBox4, captions, "edMenuCap", 0, 0, 115);
-    edCaption = labelledEdit(GroupBox4, captions, "edCaption", 2, 0, 169);
-    middle->addWidget(GroupBox4);
-    GroupBox3 = make<QGroupBox>(panel, "GroupBox3");
-    QGridLayout *range = gridOf(GroupBox3);
-    edMinT = labelledEdit(GroupBox3, range, "edMinT", 0, 0, 51);
-    edMaxT = labelledEdit(GroupBox3, range, "edMaxT", 0, 1, 51);
-    range->setRowStretch(2, 1);
-    middle->addWidget(GroupBox3, 1);
-    groups->addLayout(middle, 195);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(11);
-    GroupBox2 = make<QGroupBox>(panel, "GroupBox2");
-    GroupBox2->setMinimumWidth(209);
-    QGridLayout *value = gridOf(GroupBox2);
-    cbLarge = make<QCheckBox>(GroupBox2, "cbLarge");
-    value->addWidget(cbLarge, 0, 0, 1, 3);
-    value->setRowMinimumHeight(1, 8);
-    edUnit = labelledEdit(GroupBox2, value, "edUnit", 2, 0, 115, 3);
-    Pow3Btn = make<QToolButton>(GroupBox2, "Pow3Btn");
-    DegreeBtn = make<QToolButton>(GroupBox2, "DegreeBtn");
-    DegreeBtn->setText(QStringLiteral("\u00B0"));
-    for (QToolButton *symbol : {Pow3Btn, DegreeBtn})
-        symbol->setFixedSize(28, 24);
-    value->addWidget(Pow3Btn, 3, 1);
-    value->addWidget(DegreeBtn, 3, 2);
-    value->setRowMinimumHeight(4, 8);
-    PrecLbl = label(GroupBox2, "PrecLbl");
-    value->addWidget(PrecLbl, 5, 0, 1, 3);
-    edPrec = make<QSpinBox>(GroupBox2, "edPrec");
-    edPrec->setRange(0, 6);
-    edPrec->setFixedWidth(40);
-    value->addWidget(edPrec, 6, 0, Qt::AlignLeft);
-    value->setRowStretch(7, 1);
-    PrecLbl->setBuddy(edPrec); // names the box for assistive technology
-    edPrec->setValue(0);
-    // Only the arrows change the digits; the text cannot be typed.
-    if (auto *text = edPrec->findChild<QLineEdit *>())
-        text->setReadOnly(true);
-    right->addWidget(GroupBox2, 1);
-
-    ApplyBtn = make<QPushButton>(panel, "ApplyBtn");
-    ApplyBtn->setIcon(Pictures::apply());
-    ApplyBtn->setMinimumHeight(34);
-    right->addWidget(ApplyBtn);
-    groups->addLayout(right, 209);
-
-    // The fields take what the cell keeps whole (a unit's blanks trimmed first); more is refused
-    // and told. Enter in any of them applies.
-    const std::pair<QLineEdit *, bool (*)(const QString &)> limited[] = {
-        {edMenuCap, &Measurand::KeepsMenuCap},
-        {edCaption, &Measurand::KeepsCaption},
-        {edUnit, &Measurand::KeepsUnit},
-    };
-    for (const auto &[edit, keeps] : limited) {
-        edit->setValidator(new TextLimit(keeps, edit));
-        connect(edit, &QLineEdit::inputRejected, this, [this, edit = edit] { textTooLong(edit); });
-    }
-    for (QLineEdit *edit : GroupBox1->findChildren<QLineEdit *>())
-        connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
-    for (QLineEdit *edit : {edMenuCap, edCaption, edMinT, edMaxT, edUnit})
-        connect(edit, &QLineEdit::returnPressed, this, &TMainFrm::ApplyBtnClick);
-    connect(ApplyBtn, &QPushButton::clicked, this, &TMainFrm::ApplyBtnClick);
-    // Whatever changes in the editor may make its edits pending, or no longer.
-    for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
-        connect(edit, &QLineEdit::textChanged, this, &TMainFrm::updatePendingMark);
-    connect(cbLarge, &QCheckBox::toggled, this, &TMainFrm::updatePendingMark);
-    connect(edPrec, &QSpinBox::valueChanged, this, &TMainFrm::updatePendingMark);
-    connect(Pow3Btn, &QToolButton::clicked, this, &TMainFrm::Pow3BtnClick);
-    connect(DegreeBtn, &QToolButton::clicked, this, &TMainFrm::DegreeBtnClick);
-}
-
 void TMainFrm::buildPreview(QWidget *panel, QVBoxLayout *rows) {
     GroupBox5 = make<QGroupBox>(panel, "GroupBox5");
     auto *row = new QHBoxLayout(GroupBox5);
@@ -437,12 +290,9 @@ void TMainFrm::orderTabStops() {
     // column by column, Apply, the density.
     std::vector<QWidget *> chain{OpenBtn, SaveBtn, ReadBtn, WriteBtn, AddBtn, DelBtn};
     chain.insert(chain.end(), cellButtons.begin(), cellButtons.end());
-    for (auto edit = coefEdits.rbegin(); edit != coefEdits.rend(); ++edit)
-        chain.push_back(*edit);
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{edMenuCap, edCaption, edMinT, edMaxT, cbLarge, edUnit,
-                                          Pow3Btn, DegreeBtn, edPrec, ApplyBtn, edDensity})
-        chain.push_back(control);
+    const std::vector<QWidget *> edits = editor->tabOrder();
+    chain.insert(chain.end(), edits.begin(), edits.end());
+    chain.push_back(edDensity);
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }

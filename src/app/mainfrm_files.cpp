@@ -100,7 +100,7 @@ void TMainFrm::showFieldNotes() {
         {}};
     for (const FieldNote &note : fieldNotes.kept) {
         table.rows.push_back(
-            {QString::number(note.cell), editorFieldName(CellFieldName(note.field)),
+            {QString::number(note.cell), editor->fieldName(CellFieldName(note.field)),
              note.written.isNull() ? text("FieldNotesMissing") : note.written, note.taken});
     }
     QString heading = Messages().rsFieldsReplaced.arg(fieldNotes.total);

@@ -1,6 +1,7 @@
 // The display preview: how the instrument will show the cell.
 
 #include "base/number_text.h"
+#include "control_making.h"
 #include "main.h"
 #include "model/display_view.h"
 
@@ -65,7 +66,7 @@ void TMainFrm::densityEntered() {
 
 void TMainFrm::refuseDensity(bool refused) {
     const QString name = findChild<QLabel *>(QStringLiteral("edDensityLabel"))->text();
-    markRefused(edDensity, refused ? Messages().rsNotANumber + name : QString());
+    MarkRefused(edDensity, refused ? Messages().rsNotANumber + name : QString());
     if (refused)
         setStatus(1, Messages().rsNotANumber + name);
 }

@@ -174,7 +174,6 @@ void TMainFrm::rememberState() {
 }
 
 void TMainFrm::FormCreate() {
-    Pow3Btn->setText(superscript3);
     // The C locale, with '.' as the decimal separator, is in force since construction.
     // Messages made from here on are English, until the language file is read.
     SetMessages(EnglishTexts().messages);
@@ -274,26 +273,12 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     WriteBtn->setText(text("WriteBtn"));
     AddBtn->setToolTip(text("AddBtn"));
     DelBtn->setToolTip(text("DelBtn"));
-    // Buttons with a picture only, and the coefficient edits whose labels stand after them, are
-    // named for assistive technology by what they do.
+    // Buttons with a picture only are named for assistive technology by what they do.
     AddBtn->setAccessibleName(text("AddBtn"));
     DelBtn->setAccessibleName(text("DelBtn"));
-    for (size_t i = 0; i < coefEdits.size(); ++i)
-        coefEdits[i]->setAccessibleName(text("CoefEdit").arg(RhoPower(static_cast<int>(i))));
     openFilter = text("OpenDlg");
     saveFilter = text("SaveDlg");
-    GroupBox1->setTitle(text("GroupBox1"));
-    GroupBox2->setTitle(text("GroupBox2"));
-    cbLarge->setText(text("cbLarge"));
-    findChild<QLabel *>(QStringLiteral("edUnitLabel"))->setText(text("edUnit"));
-    PrecLbl->setText(text("PrecLbl"));
-    GroupBox3->setTitle(text("GroupBox3"));
-    findChild<QLabel *>(QStringLiteral("edMinTLabel"))->setText(text("edMinT"));
-    findChild<QLabel *>(QStringLiteral("edMaxTLabel"))->setText(text("edMaxT"));
-    GroupBox4->setTitle(text("GroupBox4"));
-    findChild<QLabel *>(QStringLiteral("edMenuCapLabel"))->setText(text("edMenuCap"));
-    findChild<QLabel *>(QStringLiteral("edCaptionLabel"))->setText(text("edCaption"));
-    ApplyBtn->setText(text("ApplyBtn"));
+    editor->applyLanguage(texts);
     GroupBox5->setTitle(text("GroupBox5"));
     for (const char *name : {"Label1", "Label3", "Label4", "Label5"})
         findChild<QLabel *>(QString::fromLatin1(name))->setText(text(name));

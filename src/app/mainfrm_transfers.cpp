@@ -226,26 +226,6 @@ void TMainFrm::stopWorker() {
     (void)cellTransfers->Stop();
 }
 
-QString TMainFrm::editorFieldName(const QString &field) const {
-    for (int power = 0; power < Measurand::kCoefCount; ++power) {
-        if (field == QStringLiteral("coef%1").arg(power))
-            return RhoPower(power);
-    }
-    const std::pair<const char *, const QLineEdit *> edits[] = {
-        {"menuCap", edMenuCap}, {"caption", edCaption}, {"minT", edMinT},
-        {"maxT", edMaxT},       {"unit", edUnit},
-    };
-    for (const auto &[name, edit] : edits) {
-        if (field == QLatin1String(name))
-            return fieldName(edit);
-    }
-    if (field == QLatin1String("large"))
-        return cbLarge->text();
-    if (field == QLatin1String("prec"))
-        return PrecLbl->text();
-    return field;
-}
-
 void TMainFrm::showDifferences(const QString &text,
                                const std::vector<CellDifference> &differences) {
     // Fields named as the editor names them; a cell on one side only said in words.
@@ -259,7 +239,7 @@ void TMainFrm::showDifferences(const QString &text,
         switch (difference.kind) {
         case CellDifference::Kind::Field:
             table.rows.push_back(
-                {cell, editorFieldName(difference.field), difference.a, difference.b});
+                {cell, editor->fieldName(difference.field), difference.a, difference.b});
             break;
         case CellDifference::Kind::OnlyInA:
             table.rows.push_back({cell, wholeCell, present, absent});

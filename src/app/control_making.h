@@ -1,0 +1,64 @@
+#pragma once
+
+// How the window's parts make their controls: named as the window names them, labelled for
+// assistive technology, laid out in the groups' grids.
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+// A widget of `parent` with the object name `name`.
+template <typename Widget> Widget *make(QWidget *parent, const char *name) {
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A widget at a fixed place within `parent` (the display view).
+template <typename Widget>
+Widget *place(QWidget *parent, const char *name, int x, int y, int width, int height) {
+    auto *widget = make<Widget>(parent, name);
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+inline QLabel *label(QWidget *parent, const char *name, const QString &text = QString()) {
+    auto *widget = new QLabel(text, parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// An edit of `width` with its label above it; the label carries the edit's name + "Label" and
+// names it for assistive technology. The edits keep the widths the cells' texts were designed
+// for; the labels and groups grow with the texts of the language.
+inline QLineEdit *labelledEdit(QWidget *parent, QGridLayout *grid, const char *name, int row,
+                               int column, int width, int labelColumns = 1) {
+    auto *edit = make<QLineEdit>(parent, name);
+    edit->setFixedWidth(width);
+    auto *caption = new QLabel(parent);
+    caption->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+    caption->setBuddy(edit);
+    grid->addWidget(caption, row, column, 1, labelColumns);
+    grid->addWidget(edit, row + 1, column);
+    return edit;
+}
+
+// Marks an edit whose text is refused (no number), by colour and to assistive technology;
+// `why` empty unmarks it.
+inline void MarkRefused(QLineEdit *edit, const QString &why) {
+    edit->setStyleSheet(why.isEmpty() ? QString()
+                                      : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+    edit->setAccessibleDescription(why);
+}
+
+// The grid of a group box, with the spacing the editor's groups share.
+inline QGridLayout *gridOf(QGroupBox *group) {
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(11, 6, 11, 11);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    return grid;
+}

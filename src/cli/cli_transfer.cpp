@@ -115,6 +115,11 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     std::optional<WriteSignalGuard> guard;
     // A write goes through the one logged write: written, read back when asked, logged.
     std::optional<LoggedWrite> write;
+    // Lives as long as the loop: the guard's handlers below call it.
+    auto endNow = [&] {
+        if (!started)
+            loop.quit(); // nothing begun: nothing to wait for
+    };
     if (request.cellsToWrite) {
         guard.emplace(transfers);
         write.emplace(transfers);
@@ -126,10 +131,6 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
                 request.told("warning", QStringLiteral("the write log: ") + end.logError);
             loop.quit();
         });
-        auto endNow = [&] {
-            if (!started)
-                loop.quit(); // nothing begun: nothing to wait for
-        };
         QObject::connect(&*guard, &WriteSignalGuard::endRequested, [&](int signal) {
             endNow();
             if (started && request.told)

@@ -5,6 +5,7 @@
 
 #include "cell_button.h"
 #include "cell_editor.h"
+#include "display_preview.h"
 #include "files/cell_reading.h"
 #include "files/codepage.h"
 #include "files/language_texts.h"
@@ -106,8 +107,6 @@ public:
     // Display preview. A density typed is taken by the preview and the plot alike; one that is no
     // number is marked and told, and the density taken last stays.
     void ShowDisplayView(const Measurand &cell);
-    void densityEntered();
-    void refuseDensity(bool refused);
 
     // The instrument: its arrival and removal (after the transfers have checked it out or
     // released it), and a device that could be it but cannot be used for want of access rights,
@@ -199,7 +198,6 @@ private:
     void buildMenuBar();
     void buildToolBar();
     void buildCellBar();
-    void buildPreview(QWidget *panel, QVBoxLayout *rows);
     // The Tab key's order: the window top to bottom, the cell buttons after Add and Delete.
     void orderTabStops();
     void applyLanguage(const LanguageTexts &texts);
@@ -282,6 +280,7 @@ private:
     uint32_t maxCells = 0;
     std::vector<CellButton *> cellButtons;
     CellEditor *editor = nullptr;
+    DisplayPreview *preview = nullptr;
     Transfers *cellTransfers = nullptr;
 
     std::unique_ptr<WindowDialogs> dialogs;
@@ -294,8 +293,6 @@ private:
     QString openFilter;
     QString saveFilter;
 
-    // The density the preview and the plot show the value at: the last one typed as a number.
-    double takenDensity = kDefaultDensity;
     // The fields of the file opened last that were taken otherwise than it writes them.
     FieldNotes fieldNotes;
     // Closing was asked to wait for the running transfer.
@@ -345,13 +342,6 @@ private:
     QScrollArea *FlowPnl = nullptr;
     QWidget *flowRow = nullptr;
     QButtonGroup *cellGroup = nullptr;
-    QGroupBox *GroupBox5 = nullptr;
-    QLabel *CaptionLbl = nullptr;
-    QLabel *ValueLbl = nullptr;
-    QLabel *UnitLbl = nullptr;
-    QLabel *MenuLbl = nullptr;
-    QLineEdit *edDensity = nullptr;
-    QLabel *Label6 = nullptr;
     std::array<QLabel *, 2> statusPanels{};
     QComboBox *InstrumentBox = nullptr;
     QToolButton *FieldNotesBtn = nullptr;

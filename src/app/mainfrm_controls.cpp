@@ -30,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The display view's size: the instrument's two screens side by side.
-constexpr QSize kDisplaySize(380, 74);
 
 // The window's font: Tahoma where it is installed, else a sans-serif font Linux has, bold at the
 // 13 pixels the layout is measured for.
@@ -97,7 +95,11 @@ void TMainFrm::buildControls() {
     connect(editor, &CellEditor::degreeClicked, this, &TMainFrm::DegreeBtnClick);
     connect(editor, &CellEditor::told, this,
             [this](const QString &status) { setStatus(1, status); });
-    buildPreview(EditPnl, rows);
+    preview = new DisplayPreview(EditPnl);
+    rows->addWidget(preview);
+    connect(preview, &DisplayPreview::densityEntered, this, &TMainFrm::updatePlot);
+    connect(preview, &DisplayPreview::told, this,
+            [this](const QString &status) { setStatus(1, status); });
     rows->addStretch(1);
     // Wider than designed, the editor keeps its size at the left; the cell bar takes the width.
     auto *editor = new QHBoxLayout(EditPnl);
@@ -233,58 +235,6 @@ void TMainFrm::buildCellBar() {
     });
 }
 
-void TMainFrm::buildPreview(QWidget *panel, QVBoxLayout *rows) {
-    GroupBox5 = make<QGroupBox>(panel, "GroupBox5");
-    auto *row = new QHBoxLayout(GroupBox5);
-    row->setContentsMargins(15, 6, 11, 8);
-    row->setSpacing(6);
-    rows->addWidget(GroupBox5);
-
-    // The instrument's two screens, drawn as it draws them: each text at its own place.
-    auto *display = make<QWidget>(GroupBox5, "DisplayPnl");
-    display->setFixedSize(kDisplaySize);
-    row->addWidget(display, 0, Qt::AlignTop);
-    auto frame = [display](const char *name, int x, int width) {
-        auto *bevel = place<QFrame>(display, name, x, 0, width, 72);
-        bevel->setFrameShape(QFrame::Box);
-        bevel->setFrameShadow(QFrame::Sunken);
-    };
-    frame("Bevel1", 0, 190);
-    frame("Bevel2", 196, 176);
-    CaptionLbl = place<QLabel>(display, "CaptionLbl", 5, 4, 170, 16);
-    CaptionLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ValueLbl = place<QLabel>(display, "ValueLbl", 5, 20, 127, 33);
-    QFont valueFont = font();
-    valueFont.setPointSize(20);
-    ValueLbl->setFont(valueFont);
-    ValueLbl->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    UnitLbl = place<QLabel>(display, "UnitLbl", 138, 28, 48, 16);
-    place<QLabel>(display, "Label9", 5, 52, 60, 16)->setText(QStringLiteral("20.00\u00B0C"));
-    // A row of filled squares, as the instrument shows its bar.
-    place<QLabel>(display, "Label10", 60, 54, 125, 16)->setText(QString(11, QChar(0x25A0)));
-    place<QLabel>(display, "Label2", 201, 4, 14, 15)->setText(QStringLiteral("\u25BA"));
-    place<QLabel>(display, "Label5", 219, 4, 54, 16);
-    MenuLbl = place<QLabel>(display, "MenuLbl", 273, 4, 92, 16);
-    MenuLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    place<QLabel>(display, "Label1", 219, 20, 150, 16);
-    place<QLabel>(display, "Label3", 219, 36, 150, 16);
-    place<QLabel>(display, "Label4", 219, 52, 150, 16);
-
-    row->addSpacing(9);
-    QLabel *rho = label(GroupBox5, "edDensityLabel", QStringLiteral("\u03C1="));
-    edDensity = make<QLineEdit>(GroupBox5, "edDensity");
-    edDensity->setFixedWidth(61);
-    edDensity->setText(QStringLiteral("0.86670"));
-    rho->setBuddy(edDensity);
-    Label6 = label(GroupBox5, "Label6");
-    for (QWidget *item : std::initializer_list<QWidget *>{rho, edDensity, Label6})
-        row->addWidget(item, 0, Qt::AlignTop);
-    row->addStretch(1);
-    // A density typed is taken on Enter or when the edit is left: the preview and the plot then
-    // show the value at the same density, never one at the old and one at the new.
-    connect(edDensity, &QLineEdit::editingFinished, this, &TMainFrm::densityEntered);
-}
-
 void TMainFrm::orderTabStops() {
     // Top to bottom as the window shows them: the toolbar, the cell bar, the editor's groups
     // column by column, Apply, the density.
@@ -292,7 +242,7 @@ void TMainFrm::orderTabStops() {
     chain.insert(chain.end(), cellButtons.begin(), cellButtons.end());
     const std::vector<QWidget *> edits = editor->tabOrder();
     chain.insert(chain.end(), edits.begin(), edits.end());
-    chain.push_back(edDensity);
+    chain.push_back(preview->densityEdit());
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }

@@ -20,10 +20,7 @@ void TMainFrm::EnableEditor() {
 void TMainFrm::ClearEditor() {
     editorCell = -1;
     editor->clear();
-    CaptionLbl->setText(QString(28, u'-'));
-    ValueLbl->setText(QString(10, u'-'));
-    UnitLbl->setText(QString(7, u'-'));
-    MenuLbl->setText(QString(13, u'-'));
+    preview->clear();
     updatePlot();
     updateFitTarget();
 }

@@ -159,5 +159,5 @@ void TMainFrm::updatePlot() {
     if (!plot)
         return;
     const Measurand *cell = list->selectedCell();
-    plot->showCell(cell ? std::optional<Measurand>(*cell) : std::nullopt, takenDensity);
+    plot->showCell(cell ? std::optional<Measurand>(*cell) : std::nullopt, preview->density());
 }

@@ -61,7 +61,7 @@ TMainFrm::~TMainFrm() {
     // The document goes with the other children after this body; what it signals then must not
     // reach a window that is no longer one (nor the density edit's focus leaving as it goes).
     list->disconnect(this);
-    edDensity->disconnect(this);
+    preview->disconnect(this);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event) {
@@ -279,21 +279,13 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     openFilter = text("OpenDlg");
     saveFilter = text("SaveDlg");
     editor->applyLanguage(texts);
-    GroupBox5->setTitle(text("GroupBox5"));
-    for (const char *name : {"Label1", "Label3", "Label4", "Label5"})
-        findChild<QLabel *>(QString::fromLatin1(name))->setText(text(name));
-    edDensity->setToolTip(text("edDensity"));
-    edDensity->setAccessibleName(text("edDensity"));
-    Label6->setText(text("Label6") + superscript3);
+    preview->applyLanguage(texts);
     for (const auto &[item, key] : menuTexts)
         item->setText(texts.control(key));
     plotFromText = text("PlotFrom");
     plotToText = text("PlotTo");
     differenceHeaders =
         QStringList{text("DiffCell"), text("DiffField"), text("DiffList"), text("DiffInstrument")};
-    // The display view's texts stand at fixed places, as the instrument shows them.
-    for (const char *name : {"Label1", "Label3", "Label4", "Label5"})
-        findChild<QLabel *>(QString::fromLatin1(name))->adjustSize();
 }
 
 void TMainFrm::setStatus(int panel, const QString &text) {

@@ -10,6 +10,7 @@
 #include "files/ucd_file.h"
 #include "jobs/transfers.h"
 #include "support.h"
+#include "window_status.h"
 
 #include <QApplication>
 #include <QFile>
@@ -319,9 +320,9 @@ TEST_F(HidrawTest, WindowTakesTheInstrumentUp) {
     QTemporaryDir appDir;
     TMainFrm window(appDir.path() + u'/');
     window.show();
-    EXPECT_EQ(window.statusText(0), QStringLiteral("No device"));
-    ASSERT_TRUE(spin([&] { return window.statusText(0) != QLatin1String("No device"); }));
-    EXPECT_EQ(window.statusText(0), QStringLiteral("KESTA-9. Serial num: 00417"));
+    EXPECT_EQ(StatusText(window, 0), QStringLiteral("No device"));
+    ASSERT_TRUE(spin([&] { return StatusText(window, 0) != QLatin1String("No device"); }));
+    EXPECT_EQ(StatusText(window, 0), QStringLiteral("KESTA-9. Serial num: 00417"));
     EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("ReadBtn"))->isEnabled());
     EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("WriteBtn"))->isEnabled());
 }
@@ -333,9 +334,9 @@ TEST_F(HidrawTest, WindowTakesTheAccessNoticeBackWhenItsDeviceGoes) {
     EmulatedDeviceSpec locked;
     locked.openable = false;
     EmulatedDevice *device = plugIn(locked);
-    ASSERT_TRUE(spin([&] { return window.statusText(0) == Messages().rsNoAccess; }));
+    ASSERT_TRUE(spin([&] { return StatusText(window, 0) == Messages().rsNoAccess; }));
     device->unplug();
-    ASSERT_TRUE(spin([&] { return window.statusText(0) == Messages().rsNoDevice; }));
+    ASSERT_TRUE(spin([&] { return StatusText(window, 0) == Messages().rsNoDevice; }));
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("StatusPanel0"))->toolTip(), QString());
 }
 } // namespace

@@ -51,12 +51,12 @@ private slots:
         QCOMPARE(program.text("Label3"), QStringLiteral("Thermostat: 20.00  \u00B0\u0421"));
         QCOMPARE(program.text("Pow3Btn"), QStringLiteral("\u00B3"));
         QCOMPARE(program.text("DegreeBtn"), QStringLiteral("\u00B0"));
-        QCOMPARE(window.statusText(0), QStringLiteral("No device"));
-        QCOMPARE(window.statusText(1), QString());
-        QCOMPARE(window.transfers().link().wantedVendor(), QStringLiteral("KALDOR"));
-        QCOMPARE(window.transfers().link().wantedProduct(), QStringLiteral("KESTA-9"));
+        QCOMPARE(StatusText(window, 0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(window, 1), QString());
+        QCOMPARE(window.instrument().transfers().link().wantedVendor(), QStringLiteral("KALDOR"));
+        QCOMPARE(window.instrument().transfers().link().wantedProduct(), QStringLiteral("KESTA-9"));
         QCOMPARE(program.cellCaptions(), QStringList(5, QStringLiteral("Empty")));
-        for (const CellButton *button : window.cellBarButtons())
+        for (const CellButton *button : window.cellBar().buttons())
             QVERIFY(!button->isEnabled() && !button->isChecked() && button->tag == -1);
         QVERIFY(program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
         QCOMPARE(program.text("UnitLbl"), QString(7, u'-'));
         QCOMPARE(program.text("MenuLbl"), QString(13, u'-'));
-        QVERIFY(!window.transfers().isRunning());
-        QVERIFY(window.transfers().worker().isIdle());
+        QVERIFY(!window.instrument().transfers().isRunning());
+        QVERIFY(window.instrument().transfers().worker().isIdle());
         // Start-up writes nothing into the program's folder.
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
                  QStringList());
@@ -126,14 +126,14 @@ private slots:
                  QStringLiteral("Save"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->text(),
                  QStringLiteral("m \u00B3"));
-        QCOMPARE(window.cellBarButtons()[0]->text(), QString()); // rsEmpty present but empty
+        QCOMPARE(window.cellBar().buttons()[0]->text(), QString()); // rsEmpty present but empty
         // rsFile without quotes lost its final blank: the path follows the colon directly.
         const QString file = folder.filePath(QStringLiteral("cells.ucd"));
         writeFile(file, QByteArray());
         dialogs->openAnswer = file;
         QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("OpenBtn")),
                           Qt::LeftButton);
-        QCOMPARE(window.statusText(1), QStringLiteral("File:") + QDir::toNativeSeparators(file));
+        QCOMPARE(StatusText(window, 1), QStringLiteral("File:") + QDir::toNativeSeparators(file));
     }
 
     void maxCells_data() {
@@ -154,19 +154,20 @@ private slots:
         QFETCH(QByteArray, max);
         QFETCH(int, buttons);
         Program program("[UC]\nmax=" + max + "\n");
-        QCOMPARE(static_cast<int>(program.window->cellBarButtons().size()), buttons);
-        QCOMPARE(program.window->transfers().worker().getMaxCells(), uint32_t(buttons));
+        QCOMPARE(static_cast<int>(program.window->cellBar().buttons().size()), buttons);
+        QCOMPARE(program.window->instrument().transfers().worker().getMaxCells(),
+                 uint32_t(buttons));
         // More than eight buttons scroll so that every one can be reached.
         auto *flow = program.find<QScrollArea>("FlowPnl");
         QCOMPARE(flow->horizontalScrollBar()->maximum() > 0, buttons > 8);
         if (buttons > 8) {
-            flow->ensureWidgetVisible(program.window->cellBarButtons().back());
+            flow->ensureWidgetVisible(program.window->cellBar().buttons().back());
             QVERIFY(flow->horizontalScrollBar()->value() > 0);
-            QVERIFY(program.window->cellBarButtons().back()->height() <=
+            QVERIFY(program.window->cellBar().buttons().back()->height() <=
                     flow->viewport()->height());
         }
         program.click("AddBtn");
-        QCOMPARE(program.window->workingList().count(), buttons > 0 ? 1u : 0u);
+        QCOMPARE(program.window->document().cells().count(), buttons > 0 ? 1u : 0u);
     }
 
     void addSelectDelete() {
@@ -178,10 +179,10 @@ private slots:
         QVERIFY(!program.find("AddBtn")->isEnabled());
         QCOMPARE(program.downButton(), 5); // the cell added last is selected
         window.AddBtnClick();              // a sixth press changes nothing
-        QCOMPARE(window.workingList().count(), 5u);
+        QCOMPARE(window.document().cells().count(), 5u);
 
         // Cells numbered by their place; select cell 2 of 4 and delete it.
-        Measurand_list four = window.workingList();
+        Measurand_list four = window.document().cells();
         four.removeAt(4);
         for (size_t i = 0; i < 4; ++i)
             four.item(i).setCaption(QStringLiteral("cell %1").arg(i + 1));
@@ -193,9 +194,9 @@ private slots:
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 2"));
         program.click("DelBtn");
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "Empty", "Empty"}));
-        QCOMPARE(window.workingList().item(1).getCaption(), QStringLiteral("cell 3"));
+        QCOMPARE(window.document().cells().item(1).getCaption(), QStringLiteral("cell 3"));
         QCOMPARE(program.downButton(), 0);
-        QVERIFY(!window.cellBarButtons()[3]->isEnabled());
+        QVERIFY(!window.cellBar().buttons()[3]->isEnabled());
         QVERIFY(program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
         QVERIFY(editorEnabled(program, false));
@@ -209,7 +210,7 @@ private slots:
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
         program.edit("edCaption")->setText(QStringLiteral("typed"));
         program.clickCell(2);
-        QCOMPARE(window.workingList().item(0).getCaption(), QStringLiteral("cell 1"));
+        QCOMPARE(window.document().cells().item(0).getCaption(), QStringLiteral("cell 1"));
 
         // Add selects the new cell and shows it in the editor: what is typed next goes into it.
         program.clickCell(1);
@@ -219,12 +220,12 @@ private slots:
         QVERIFY(editorEnabled(program, true));
         QVERIFY(program.find("DelBtn")->isEnabled());
         program.apply({{"edCaption", QStringLiteral("stored")}});
-        QCOMPARE(window.workingList().item(3).getCaption(), QStringLiteral("stored"));
-        QCOMPARE(window.workingList().item(0).getCaption(), QStringLiteral("cell 1"));
+        QCOMPARE(window.document().cells().item(3).getCaption(), QStringLiteral("stored"));
+        QCOMPARE(window.document().cells().item(0).getCaption(), QStringLiteral("cell 1"));
         // Undo takes the Apply back, then the Add with its selection.
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
-        QCOMPARE(window.workingList().count(), 3u);
+        QCOMPARE(window.document().cells().count(), 3u);
         QCOMPARE(program.downButton(), 1);
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
     }
@@ -264,15 +265,15 @@ private slots:
 
         // A cell's button shows its menu caption; its tooltip and description give the caption
         // and the unit.
-        CellButton *first = window.cellBarButtons()[0];
+        CellButton *first = window.cellBar().buttons()[0];
         QCOMPARE(first->menuCaption(), QStringLiteral("Brix"));
         QCOMPARE(first->toolTip(), QStringLiteral("Sugar content, %"));
         QCOMPARE(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Description),
                  QStringLiteral("Sugar content, %"));
-        QCOMPARE(window.cellBarButtons()[2]->toolTip(), QString());
+        QCOMPARE(window.cellBar().buttons()[2]->toolTip(), QString());
 
         // Toggle, as a screen reader activates a check box: the cell is selected and edited.
-        CellButton *second = window.cellBarButtons()[1];
+        CellButton *second = window.cellBar().buttons()[1];
         QAccessibleActionInterface *actions =
             QAccessible::queryAccessibleInterface(second)->actionInterface();
         QVERIFY(actions);
@@ -288,15 +289,15 @@ private slots:
         program.edit("edCaption")->setCursorPosition(0);
         QTest::keyClick(program.edit("edCaption"), Qt::Key_Delete);
         QCOMPARE(program.text("edCaption"), QStringLiteral("ser data"));
-        QCOMPARE(window.workingList().count(), 2u);
+        QCOMPARE(window.document().cells().count(), 2u);
         program.edit("edCaption")->setText(QStringLiteral("user data"));
         // Delete on the cell's button deletes the cell, one step of the history.
         second->setFocus();
         QTest::keyClick(second, Qt::Key_Delete);
-        QCOMPARE(window.workingList().count(), 1u);
+        QCOMPARE(window.document().cells().count(), 1u);
         QCOMPARE(program.downButton(), 0);
         window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
-        QCOMPARE(window.workingList().count(), 2u);
+        QCOMPARE(window.document().cells().count(), 2u);
     }
 
     void tabFollowsTheWindowTopToBottom() {
@@ -371,8 +372,8 @@ private slots:
         QVERIFY(flow->horizontalScrollBar()->value() > 0);
         const QRect shown = flow->viewport()->rect();
         const QRect button(
-            program.window->cellBarButtons().back()->mapTo(flow->viewport(), QPoint()),
-            program.window->cellBarButtons().back()->size());
+            program.window->cellBar().buttons().back()->mapTo(flow->viewport(), QPoint()),
+            program.window->cellBar().buttons().back()->size());
         QVERIFY(shown.contains(button));
     }
 
@@ -381,28 +382,28 @@ private slots:
         Program program;
         program.click("AddBtn");
         program.apply({{"edX1", QStringLiteral("22")}});
-        program.window->showPlot();
+        program.window->views().showPlot();
         QLineEdit *density = program.edit("edDensity");
         density->setText(QStringLiteral("1.1"));
-        QCOMPARE(program.window->plotView()->markedDensity(), 0.8667); // not taken yet
+        QCOMPARE(program.window->views().plotView()->markedDensity(), 0.8667); // not taken yet
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("19.07"));
         QTest::keyClick(density, Qt::Key_Return);
         QCOMPARE(program.text("edDensity"), QStringLiteral("1.10000"));
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("24.20"));
-        QCOMPARE(program.window->plotView()->markedDensity(), 1.1);
+        QCOMPARE(program.window->views().plotView()->markedDensity(), 1.1);
         // A text that is no number is not taken: both stay at 1.1, and the status bar says why.
         density->setText(QStringLiteral("1.2x"));
         QTest::keyClick(density, Qt::Key_Return);
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("24.20"));
-        QCOMPARE(program.window->plotView()->markedDensity(), 1.1);
-        QCOMPARE(program.window->statusText(1),
+        QCOMPARE(program.window->views().plotView()->markedDensity(), 1.1);
+        QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("Not a number, nothing applied: \u03C1="));
         // A decimal comma is the point.
         density->setText(QStringLiteral("1,2"));
         QTest::keyClick(density, Qt::Key_Return);
         QCOMPARE(program.text("edDensity"), QStringLiteral("1.20000"));
         QCOMPARE(program.text("ValueLbl"), QStringLiteral("26.40"));
-        QCOMPARE(program.window->plotView()->markedDensity(), 1.2);
+        QCOMPARE(program.window->views().plotView()->markedDensity(), 1.2);
         QVERIFY(density->accessibleDescription().isEmpty());
     }
 
@@ -482,14 +483,14 @@ private slots:
         Program program;
         program.click("AddBtn");
         program.clickCell(1);
-        const Measurand_list before = program.window->workingList();
+        const Measurand_list before = program.window->document().cells();
         const QByteArray name = control.toLatin1();
         program.apply({{name.constData(), typed}});
-        QCOMPARE(program.window->statusText(1), status);
+        QCOMPARE(StatusText(*program.window, 1), status);
         QLineEdit *edit = program.edit(name.constData());
         if (shown.isEmpty()) {
             // Refused: the cell as it was, the text as typed, the field marked.
-            QCOMPARE(program.window->workingList(), before);
+            QCOMPARE(program.window->document().cells(), before);
             QCOMPARE(edit->text(), typed);
             QCOMPARE(edit->accessibleDescription(), status);
             QVERIFY(edit->hasFocus() || !program.window->isActiveWindow());
@@ -511,7 +512,7 @@ private slots:
             edit->setText(QStringLiteral("30"));
             QTest::keyClick(edit, Qt::Key_Return);
         }
-        const Measurand &cell = program.window->workingList().item(0);
+        const Measurand &cell = program.window->document().cells().item(0);
         QCOMPARE(cell.getCoef(1), 30.0f);
         QCOMPARE(cell.getCaption(), QStringLiteral("30"));
         QCOMPARE(cell.getMaxT(), 30.0f);
@@ -527,7 +528,7 @@ private slots:
                        {"edX1", QStringLiteral("2")},
                        {"edMinT", QStringLiteral("55")},
                        {"edMaxT", QStringLiteral("20")}});
-        const Measurand &cell = program.window->workingList().item(0);
+        const Measurand &cell = program.window->document().cells().item(0);
         QCOMPARE(cell.getCoef(0), 1.0f);
         QCOMPARE(cell.getCoef(1), 2.0f);
         QCOMPARE(cell.getLarge(), uint8_t{1});
@@ -549,7 +550,7 @@ private slots:
         unit->clear();
         program.click("DegreeBtn");
         QCOMPARE(unit->text(), QStringLiteral("\u00B0"));
-        QCOMPARE(program.window->workingList().item(0).getUnit(), QStringLiteral("[no]"));
+        QCOMPARE(program.window->document().cells().item(0).getUnit(), QStringLiteral("[no]"));
     }
 
     void preview_data() {
@@ -719,7 +720,7 @@ private slots:
         program.click("SaveBtn");
         QVERIFY(program.dialogs->errors.isEmpty());
         QCOMPARE(readFile(file), readFile(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd")));
-        QCOMPARE(window.statusText(1), QStringLiteral("File: ") + QDir::toNativeSeparators(file));
+        QCOMPARE(StatusText(window, 1), QStringLiteral("File: ") + QDir::toNativeSeparators(file));
         QCOMPARE(program.dialogs->lastFilter,
                  QStringLiteral("KESTA-9 cell lists (*.ucd)|*.ucd|All files (*.*)|*.*"));
 
@@ -729,12 +730,12 @@ private slots:
         program.dialogs->openAnswer = seven;
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->lastFolder, program.dir.path()); // the folder saved in last
-        QCOMPARE(window.workingList().count(), 7u);
+        QCOMPARE(window.document().cells().count(), 7u);
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
         QVERIFY(!program.find("DelBtn")->isEnabled());
         QVERIFY(editorEnabled(program, false));
-        QCOMPARE(window.statusText(1), QStringLiteral("File: ") + QDir::toNativeSeparators(seven));
+        QCOMPARE(StatusText(window, 1), QStringLiteral("File: ") + QDir::toNativeSeparators(seven));
 
         // Saving writes all seven; opening the first file gives its two cells back.
         program.click("SaveBtn");
@@ -776,14 +777,14 @@ private slots:
         QCOMPARE(readFile(file), QByteArray("old contents\r\n"));
         QCOMPARE(program.dialogs->errors.size(), 1);
         QVERIFY(program.dialogs->errors[0].contains(file));
-        QCOMPARE(program.window->statusText(1), QString());
+        QCOMPARE(StatusText(*program.window, 1), QString());
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("old.ucd")}));
 
         program.dialogs->saveAnswer = program.dir.filePath(QStringLiteral("no/folder/x.ucd"));
         program.click("SaveBtn");
         QCOMPARE(program.dialogs->errors.size(), 2);
-        QCOMPARE(program.window->statusText(1), QString());
+        QCOMPARE(StatusText(*program.window, 1), QString());
     }
 
     // A .ucd field that is no number keeps its old reading rule (the field's default), but is
@@ -796,8 +797,8 @@ private slots:
                   "--->\r\n1,5\r\n0\r\n0\r\n0\r\n0\r\nBrix\r\nSugar\r\n5\r\n20\r\n0\r\n%\r\n2\r\n");
         program.dialogs->openAnswer = odd;
         program.click("OpenBtn");
-        QCOMPARE(program.window->workingList().count(), 1u);
-        QCOMPARE(program.window->statusText(1),
+        QCOMPARE(program.window->document().cells().count(), 1u);
+        QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("File: %1 \u00B7 2 field(s) taken otherwise than the file writes "
                                 "them")
                      .arg(odd));
@@ -816,7 +817,7 @@ private slots:
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), plain);
         program.dialogs->openAnswer = plain;
         program.click("OpenBtn");
-        QCOMPARE(program.window->statusText(1), QStringLiteral("File: ") + plain);
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("File: ") + plain);
         QVERIFY(!button->isVisible());
     }
 
@@ -829,10 +830,10 @@ private slots:
         program.dialogs->openAnswer = program.dir.path();
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->errors.size(), 1);
-        QCOMPARE(program.window->workingList().count(), 2u);
+        QCOMPARE(program.window->document().cells().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
-        QCOMPARE(program.window->statusText(1), QString());
+        QCOMPARE(StatusText(*program.window, 1), QString());
         // A file that holds bytes but no cell block is no cell file: an error box, nothing changes.
         const QString noCells = program.dir.filePath(QStringLiteral("random.ucd"));
         writeFile(noCells, QByteArray("\x8f\x01 not a cell file \xfe"));
@@ -840,10 +841,10 @@ private slots:
         program.click("OpenBtn");
         QCOMPARE(program.dialogs->errors.size(), 2);
         QVERIFY(program.dialogs->errors.last().contains(QStringLiteral("no cell block")));
-        QCOMPARE(program.window->workingList().count(), 2u);
+        QCOMPARE(program.window->document().cells().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
-        QCOMPARE(program.window->statusText(1), QString());
+        QCOMPARE(StatusText(*program.window, 1), QString());
         // A name that does not exist: nothing happens, no message.
         program.dialogs->openAnswer = program.dir.filePath(QStringLiteral("missing.ucd"));
         program.click("OpenBtn");
@@ -851,7 +852,7 @@ private slots:
         // Cancelled: nothing happens.
         program.dialogs->openAnswer.clear();
         program.click("OpenBtn");
-        QCOMPARE(program.window->workingList().count(), 2u);
+        QCOMPARE(program.window->document().cells().count(), 2u);
     }
 
     void exceptionsInHandlersAreShownAndTheProgramGoesOn() {
@@ -925,13 +926,13 @@ private slots:
             QCOMPARE(program.dialogs->errors.size(), 1);
             QVERIFY2(program.dialogs->errors.first().contains(name),
                      qPrintable(program.dialogs->errors.first()));
-            QCOMPARE(program.window->workingList().count(), 0u);
+            QCOMPARE(program.window->document().cells().count(), 0u);
             QCOMPARE(program.window->windowTitle(), QStringLiteral("untitled[*]"));
         } else {
             QVERIFY(program.dialogs->errors.isEmpty());
-            QCOMPARE(program.window->workingList().count(), static_cast<size_t>(cells));
+            QCOMPARE(program.window->document().cells().count(), static_cast<size_t>(cells));
             QCOMPARE(program.window->windowTitle(), name + QStringLiteral("[*]"));
-            QCOMPARE(program.window->statusText(1), QStringLiteral("File: ") + file);
+            QCOMPARE(StatusText(*program.window, 1), QStringLiteral("File: ") + file);
         }
     }
 
@@ -955,14 +956,14 @@ private slots:
         };
         QVERIFY(!drop(other));
         QVERIFY(drop(file));
-        QVERIFY(QTest::qWaitFor([&] { return program.window->workingList().count() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return program.window->document().cells().count() == 1; }));
         QCOMPARE(program.window->windowTitle(), QStringLiteral("dropped.UCD[*]"));
         // A changed list is not set aside without the question.
         program.click("AddBtn");
         program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Cancel;
         QVERIFY(drop(file));
         QVERIFY(QTest::qWaitFor([&] { return program.dialogs->saveQuestions.size() == 1; }));
-        QCOMPARE(program.window->workingList().count(), 2u);
+        QCOMPARE(program.window->document().cells().count(), 2u);
     }
 
     void settingsAndLanguageFilesAreNeverWritten() {

@@ -76,7 +76,8 @@ struct Editing : Program {
     Editing() : Program(kSimulated) {
         simulator().device()->settings.latencyMs = 0;
         simulator().instrument().Load(distinctCells(2));
-        QVERIFY(QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [this] { return window->instrument().transfers().device() != nullptr; }));
         Measurand_list three;
         for (int i = 0; i < 3; ++i) {
             Measurand cell;
@@ -93,7 +94,7 @@ struct Editing : Program {
     QAction *action(const char *name) const { return find<QAction>(name); }
     void trigger(const char *name) const { action(name)->trigger(); }
     bool transferEnded() const {
-        return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, 5000);
+        return QTest::qWaitFor([this] { return !window->instrument().isTransferRunning(); }, 5000);
     }
 
     // What undo and redo restore: the list, the captions of the cell bar, the button down.
@@ -105,7 +106,7 @@ struct Editing : Program {
             return a.cells == b.cells && a.bar == b.bar && a.down == b.down;
         }
     };
-    Seen seen() const { return {window->workingList(), cellCaptions(), downButton()}; }
+    Seen seen() const { return {window->document().cells(), cellCaptions(), downButton()}; }
 };
 
 char *toString(const Editing::Seen &seen) {
@@ -161,8 +162,8 @@ private slots:
         } else if (action == QLatin1String("Write")) {
             program.click("WriteBtn");
         } else if (action == QLatin1String("Fit's Use")) {
-            window.showFit();
-            FitDialog *fit = window.fitView();
+            window.views().showFit();
+            FitDialog *fit = window.views().fitView();
             QGuiApplication::clipboard()->setText(
                 QStringLiteral("1.0\t1.5\n1.5\t1.25\n2.0\t0.5\n2.5\t-0.75\n3.0\t-2.5\n"));
             QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")),
@@ -176,17 +177,18 @@ private slots:
         QVERIFY(program.transferEnded());
         QCOMPARE(program.dialogs->applyQuestions,
                  QStringList{QStringLiteral("The cell's edits are not applied yet. Apply them?")});
-        const QString stored =
-            window.workingList().count() > 1 ? window.workingList().item(1).getCaption() : "";
+        const QString stored = window.document().cells().count() > 1
+                                   ? window.document().cells().item(1).getCaption()
+                                   : "";
         if (static_cast<Answer>(answer) == Answer::Cancel) {
             // Nothing happened: the edits, the selection, the list and the instrument as they were.
             QCOMPARE(program.text("edCaption"), QStringLiteral("typed"));
             QCOMPARE(program.downButton(), 2);
-            QCOMPARE(window.workingList().count(), 3u);
+            QCOMPARE(window.document().cells().count(), 3u);
             QCOMPARE(stored, QStringLiteral("cell 2"));
             QVERIFY(window.isVisible());
             QVERIFY(program.simulator().device()->received.isEmpty());
-            QCOMPARE(window.workingList().item(1).getCoef(1), 0.0f);
+            QCOMPARE(window.document().cells().item(1).getCoef(1), 0.0f);
             return;
         }
         // The action went on, with the edits applied or not as answered.
@@ -200,21 +202,21 @@ private slots:
             QCOMPARE(program.text("edCaption"), kept);
             QCOMPARE(stored, kept);
         } else if (action == QLatin1String("Add")) {
-            QCOMPARE(window.workingList().count(), 4u);
+            QCOMPARE(window.document().cells().count(), 4u);
             QCOMPARE(program.downButton(), 4);
             QCOMPARE(stored, kept);
         } else if (action == QLatin1String("Delete")) {
-            QCOMPARE(window.workingList().count(), 2u);
+            QCOMPARE(window.document().cells().count(), 2u);
             QCOMPARE(stored, QStringLiteral("cell 3"));
         } else if (action == QLatin1String("Read")) {
-            QCOMPARE(window.statusText(1), QStringLiteral("Read user cell: 2"));
+            QCOMPARE(StatusText(window, 1), QStringLiteral("Read user cell: 2"));
         } else if (action == QLatin1String("Open")) {
             QCOMPARE(stored, QStringLiteral("cell 2")); // the file's
         } else if (action == QLatin1String("Write")) {
-            QCOMPARE(window.statusText(1), QStringLiteral("Writing is done"));
+            QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done"));
             QCOMPARE(program.simulator().instrument().StoredCells().item(1).getCaption(), kept);
         } else if (action == QLatin1String("Fit's Use")) {
-            QCOMPARE(window.workingList().item(1).getCoef(1), 2.0f);
+            QCOMPARE(window.document().cells().item(1).getCoef(1), 2.0f);
             QCOMPARE(stored, kept);
         } else {
             QVERIFY(!window.isVisible());
@@ -242,8 +244,8 @@ private slots:
         QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
         QTest::keyClicks(unit, QStringLiteral("x"));
         QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
-        QVERIFY2(program.window->statusText(1).contains(QLatin1String("at most 13")),
-                 qPrintable(program.window->statusText(1)));
+        QVERIFY2(StatusText(*program.window, 1).contains(QLatin1String("at most 13")),
+                 qPrintable(StatusText(*program.window, 1)));
         program.click("Pow3Btn");
         QCOMPARE(unit->text(), QStringLiteral("   kilograms/m^3"));
         QLineEdit *caption = program.edit("edCaption");
@@ -252,14 +254,14 @@ private slots:
         QTest::keyClicks(caption, QStringLiteral("A caption of twenty!?"));
         QCOMPARE(caption->text(), QStringLiteral("A caption of twenty!"));
         program.click("ApplyBtn");
-        const Measurand &stored = program.window->workingList().item(1);
+        const Measurand &stored = program.window->document().cells().item(1);
         QCOMPARE(stored.getUnit(), QStringLiteral("kilograms/m^3"));
         QCOMPARE(stored.getCaption(), QStringLiteral("A caption of twenty!"));
         // Only the menu caption, longer than its field, was brought within it; and said so.
         QCOMPARE(stored.getMenuCap(), QStringLiteral("Fourteen char"));
-        QVERIFY2(program.window->statusText(1).contains(program.text("edMenuCapLabel")) &&
-                     !program.window->statusText(1).contains(program.text("edUnitLabel")),
-                 qPrintable(program.window->statusText(1)));
+        QVERIFY2(StatusText(*program.window, 1).contains(program.text("edMenuCapLabel")) &&
+                     !StatusText(*program.window, 1).contains(program.text("edUnitLabel")),
+                 qPrintable(StatusText(*program.window, 1)));
     }
 
     void menuBarAndShortcuts() {
@@ -290,7 +292,7 @@ private slots:
         // F5 reads the instrument.
         QTest::keyClick(program.window.get(), Qt::Key_F5);
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->workingList(), distinctCells(2));
+        QCOMPARE(program.window->document().cells(), distinctCells(2));
         // Help tells how to install the udev rule.
         program.trigger("UsbAccessAct");
         QVERIFY(
@@ -320,7 +322,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, modifiedAfter);
         Editing program;
-        QVERIFY(!program.window->isListModified());
+        QVERIFY(!program.window->document().isModified());
         const Editing::Seen before = program.seen();
         if (command == QLatin1String("Apply")) {
             program.apply({{"edCaption", QStringLiteral("edited")}});
@@ -339,15 +341,15 @@ private slots:
         }
         const Editing::Seen after = program.seen();
         QVERIFY(!(after == before));
-        QCOMPARE(program.window->isListModified(), modifiedAfter);
+        QCOMPARE(program.window->document().isModified(), modifiedAfter);
         QCOMPARE(program.window->isWindowModified(), modifiedAfter);
 
         program.trigger("UndoAct");
         QCOMPARE(program.seen(), before);
-        QVERIFY(program.window->isListModified() != modifiedAfter);
+        QVERIFY(program.window->document().isModified() != modifiedAfter);
         program.trigger("RedoAct");
         QCOMPARE(program.seen(), after);
-        QCOMPARE(program.window->isListModified(), modifiedAfter);
+        QCOMPARE(program.window->document().isModified(), modifiedAfter);
     }
 
     void modifiedMarkFollowsSaveOpenReadAndWrite() {
@@ -374,7 +376,7 @@ private slots:
         QVERIFY(window.isWindowModified());
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(window.statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done"));
         QVERIFY(!window.isWindowModified());
         QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
 
@@ -411,7 +413,7 @@ private slots:
         Editing program;
         program.window->show();
         program.apply({{"edCaption", QStringLiteral("changed")}});
-        const Measurand_list changed = program.window->workingList();
+        const Measurand_list changed = program.window->document().cells();
         const QByteArray fileBefore = readFile(program.file());
         const QString two = program.dir.filePath(QStringLiteral("two.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), two);
@@ -440,10 +442,10 @@ private slots:
         if (action == QLatin1String("close")) {
             QCOMPARE(program.window->isVisible(), !goesOn);
         } else if (action == QLatin1String("Open")) {
-            QCOMPARE(program.window->workingList() == changed, !goesOn);
+            QCOMPARE(program.window->document().cells() == changed, !goesOn);
         } else {
             QCOMPARE(program.simulator().device()->received.size() > linesBefore, goesOn);
-            QCOMPARE(program.window->workingList() == changed, !goesOn);
+            QCOMPARE(program.window->document().cells() == changed, !goesOn);
         }
         if (!goesOn) {
             QVERIFY(program.window->isWindowModified());
@@ -465,9 +467,9 @@ private slots:
 
     void fitFromMeasurements() {
         Editing program;
-        const Measurand_list opened = program.window->workingList();
+        const Measurand_list opened = program.window->document().cells();
         program.trigger("FitAct");
-        FitDialog *fit = program.window->fitView();
+        FitDialog *fit = program.window->views().fitView();
         QVERIFY(fit && fit->isVisible());
         auto child = [&](const char *name) {
             return fit->findChild<QWidget *>(QString::fromLatin1(name));
@@ -522,7 +524,7 @@ private slots:
                  QStringLiteral("Select the cell that takes the coefficients."));
         QVERIFY(!child("FitUseBtn")->isEnabled());
         program.trigger("UndoAct");
-        QCOMPARE(program.window->workingList(), opened);
+        QCOMPARE(program.window->document().cells(), opened);
         program.clickCell(2);
         QVERIFY(child("FitUseBtn")->isEnabled());
 
@@ -531,12 +533,12 @@ private slots:
         Measurand expected = opened.item(1);
         for (int k = 0; k < 5; ++k)
             expected.setCoef(k, Measurand::Coefficients{0.5f, 2, -1, 0, 0}[static_cast<size_t>(k)]);
-        QCOMPARE(program.window->workingList().item(1), expected);
+        QCOMPARE(program.window->document().cells().item(1), expected);
         QCOMPARE(program.edit("edX1")->text(), QStringLiteral("2E+00"));
-        QVERIFY(program.window->isListModified());
+        QVERIFY(program.window->document().isModified());
         program.trigger("UndoAct");
-        QCOMPARE(program.window->workingList(), opened);
-        QVERIFY(!program.window->isListModified());
+        QCOMPARE(program.window->document().cells(), opened);
+        QVERIFY(!program.window->document().isModified());
 
         // A row that does not hold two numbers is named, and nothing can be used.
         table->item(1, 1)->setText(QStringLiteral("x"));
@@ -577,7 +579,7 @@ private slots:
                        {"edX4", QStringLiteral("1.5e-3")},
                        {"edUnit", QStringLiteral("kg/m^3")}});
         program.find<QAction>("PlotAct")->trigger();
-        PlotView *plot = program.window->plotView();
+        PlotView *plot = program.window->views().plotView();
         QVERIFY(plot && plot->isVisible());
         QCOMPARE(plot->from(), 0.5); // the range of the settings
         QCOMPARE(plot->to(), 1.5);
@@ -585,7 +587,7 @@ private slots:
         QCOMPARE(static_cast<int>(points.size()), PlotView::kSamples);
         QCOMPARE(points.front().density, 0.5);
         QCOMPARE(points.back().density, 1.5);
-        const Measurand &cell = program.window->workingList().item(0);
+        const Measurand &cell = program.window->document().cells().item(0);
         for (const CurvePoint &point : points) {
             QVERIFY(point.value);
             QCOMPARE(*point.value, EvalCoefficients(cell.getCoefs(), point.density));
@@ -614,7 +616,7 @@ private slots:
                        {"edX1", QStringLiteral("55.7")},
                        {"edUnit", QStringLiteral("kg/m^3")}});
         program.find<QAction>("PlotAct")->trigger();
-        PlotView *plot = program.window->plotView();
+        PlotView *plot = program.window->views().plotView();
         QVERIFY(plot && plot->isVisible());
         QVERIFY2(plotFaults(plot).isEmpty(), qPrintable(plotFaults(plot).join(u'\n')));
         const std::optional<PlotView::Layout> layout = plot->layout();
@@ -629,8 +631,8 @@ private slots:
         }
 
         // The fit dialog's plot, with its value axis named in the window's language.
-        program.window->showFit();
-        FitDialog *fit = program.window->fitView();
+        program.window->views().showFit();
+        FitDialog *fit = program.window->views().fitView();
         QGuiApplication::clipboard()->setText(
             QStringLiteral("0.99823\t0\n1.03814\t10\n1.08096\t20\n1.12698\t30\n"));
         QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitPasteBtn")), Qt::LeftButton);
@@ -646,8 +648,8 @@ private slots:
 
     void fitTableShowsEachColumnInOneNotation() {
         Program program;
-        program.window->showFit();
-        FitDialog *fit = program.window->fitView();
+        program.window->views().showFit();
+        FitDialog *fit = program.window->views().fitView();
         auto *table = fit->findChild<QTableWidget *>(QStringLiteral("FitTable"));
         // Residuals of other sizes for each degree.
         QGuiApplication::clipboard()->setText(

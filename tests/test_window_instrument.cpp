@@ -41,14 +41,15 @@ struct Instrumented : Program {
 
     SimDevice &instrument() const { return *simulator().device(); }
     bool attached() const {
-        return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
+        return QTest::qWaitFor(
+            [this] { return window->instrument().transfers().device() != nullptr; }, 2000);
     }
     // The first survey has run: the devices there at the start have arrived, or been refused.
     bool surveyed() const {
         return QTest::qWaitFor([this] { return simulator().hasSurveyed(); }, 2000);
     }
     bool transferEnded(int ms = 10000) const {
-        return QTest::qWaitFor([this] { return !window->isTransferRunning(); }, ms);
+        return QTest::qWaitFor([this] { return !window->instrument().isTransferRunning(); }, ms);
     }
     // The toolbar shows and hides the bar when it lays itself out again.
     bool progressShown() const {
@@ -79,18 +80,18 @@ private slots:
     void instrumentPresentBeforeStartIsTakenUpOnceTheLoopRuns() {
         Instrumented program;
         // Start-up has ended, the event loop has not run yet.
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
         QVERIFY(!program.canTransfer());
         QVERIFY(program.attached());
-        QCOMPARE(program.window->statusText(0), kInstrumentStatus);
+        QCOMPARE(StatusText(*program.window, 0), kInstrumentStatus);
         QVERIFY(program.canTransfer());
 
         // Unplugged and plugged in again: released, then taken up anew.
         program.simulator().Unplug();
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
         QVERIFY(!program.canTransfer());
         program.simulator().PlugIn();
-        QCOMPARE(program.window->statusText(0), kInstrumentStatus);
+        QCOMPARE(StatusText(*program.window, 0), kInstrumentStatus);
         QVERIFY(program.canTransfer());
     }
 
@@ -150,16 +151,16 @@ private slots:
             program.simulator().Unplug();
         else if (unplug == QLatin1String("second"))
             program.simulator().Unplug(added);
-        QCOMPARE(program.window->statusText(0), status);
+        QCOMPARE(StatusText(*program.window, 0), status);
         QCOMPARE(program.canTransfer(), usable);
-        QCOMPARE(program.window->transfers().device() != nullptr, usable);
+        QCOMPARE(program.window->instrument().transfers().device() != nullptr, usable);
     }
 
     void deviceWithoutAccessRightsIsReported() {
         Instrumented program;
         program.instrument().settings.accessDenied = true;
         QVERIFY(program.surveyed());
-        QCOMPARE(program.window->statusText(0),
+        QCOMPARE(StatusText(*program.window, 0),
                  QStringLiteral("No access: install 60-kesta9-uc.rules"));
         QVERIFY(
             program.find("StatusPanel0")->toolTip().contains(QStringLiteral("Permission denied")));
@@ -168,7 +169,7 @@ private slots:
         SimSettings settings;
         settings.serial = QStringLiteral("00418");
         program.simulator().AddDevice(settings);
-        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00418"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("KESTA-9. Serial num: 00418"));
         QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
         QVERIFY(program.canTransfer());
     }
@@ -177,27 +178,27 @@ private slots:
         Instrumented program;
         program.instrument().settings.accessDenied = true;
         QVERIFY(program.surveyed());
-        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        QCOMPARE(StatusText(*program.window, 0), Messages().rsNoAccess);
         // A second device that cannot be opened: the notice stays until both have gone.
         SimSettings locked;
         locked.serial = QStringLiteral("00418");
         locked.accessDenied = true;
         SimDevice *second = program.simulator().AddDevice(locked);
         program.simulator().Unplug();
-        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        QCOMPARE(StatusText(*program.window, 0), Messages().rsNoAccess);
         program.simulator().Unplug(second);
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
         QCOMPARE(program.find("StatusPanel0")->toolTip(), QString());
         // Plugged in again, it is told of again.
         program.simulator().PlugIn();
-        QCOMPARE(program.window->statusText(0), Messages().rsNoAccess);
+        QCOMPARE(StatusText(*program.window, 0), Messages().rsNoAccess);
         // While an instrument is in use, the locked device going leaves the panel as it is.
         SimSettings usable;
         usable.serial = QStringLiteral("00419");
         program.simulator().AddDevice(usable);
-        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("KESTA-9. Serial num: 00419"));
         program.simulator().Unplug();
-        QCOMPARE(program.window->statusText(0), QStringLiteral("KESTA-9. Serial num: 00419"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("KESTA-9. Serial num: 00419"));
         QVERIFY(program.canTransfer());
     }
 
@@ -224,14 +225,14 @@ private slots:
         QVERIFY(program.transferEnded());
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->workingList(), distinctCells(held));
+        QCOMPARE(program.window->document().cells(), distinctCells(held));
         QCOMPARE(program.cellCaptions(), captions);
         QCOMPARE(program.downButton(), 0);
         QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
         QVERIFY(!program.find("DelBtn")->isEnabled());
         QVERIFY(editorEnabled(program, false));
         QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: %1").arg(held));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Read user cell: %1").arg(held));
         QCOMPARE(program.instrument().received.size(), 6 * held + (held < 5 ? 1 : 0));
     }
 
@@ -255,7 +256,7 @@ private slots:
         program.click("AddBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("first")}});
-        const Measurand_list cells = program.window->workingList();
+        const Measurand_list cells = program.window->document().cells();
         program.dialogs->confirmAnswer = answer;
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,
@@ -265,12 +266,14 @@ private slots:
                      "5, are cleared.")});
         QCOMPARE(program.progressShown(), answer);
         QVERIFY(program.transferEnded());
-        QVERIFY(!program.window->transfers().isRunning()); // no job follows: nothing more goes out
+        QVERIFY(!program.window->instrument()
+                     .transfers()
+                     .isRunning()); // no job follows: nothing more goes out
         QCOMPARE(program.instrument().received.size(), lines);
-        QCOMPARE(program.window->statusText(1), status);
+        QCOMPARE(StatusText(*program.window, 1), status);
         QVERIFY(!program.progressShown());
         // A write changes nothing in the window.
-        QCOMPARE(program.window->workingList(), cells);
+        QCOMPARE(program.window->document().cells(), cells);
         QCOMPARE(program.downButton(), 1);
         QVERIFY(editorEnabled(program, true));
         if (answer)
@@ -286,7 +289,7 @@ private slots:
         program.click("AddBtn");
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done"));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
     }
 
@@ -295,15 +298,16 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        const Measurand_list atOk = program.window->workingList();
+        const Measurand_list atOk = program.window->document().cells();
         program.click("WriteBtn");
         program.clickCell(1);
         program.apply({{"edCaption", QStringLiteral("changed")}});
-        QVERIFY(program.window->transfers().isRunning());
+        QVERIFY(program.window->instrument().transfers().isRunning());
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
         QCOMPARE(program.instrument().instrument().StoredCells(), atOk);
-        QCOMPARE(program.window->workingList().item(0).getCaption(), QStringLiteral("changed"));
+        QCOMPARE(program.window->document().cells().item(0).getCaption(),
+                 QStringLiteral("changed"));
     }
 
     void transferCutShort_data() {
@@ -334,21 +338,21 @@ private slots:
             program.instrument().settings.fault = FaultsAt({{8, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.selectSecondOfThree();
-        const Measurand_list before = program.window->workingList();
+        const Measurand_list before = program.window->document().cells();
         program.click(writing ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(0), status0);
+        QCOMPARE(StatusText(*program.window, 0), status0);
         QCOMPARE(program.canTransfer(), !removed);
-        QCOMPARE(program.window->statusText(1), status1);
+        QCOMPARE(StatusText(*program.window, 1), status1);
         QVERIFY(!program.progressShown());
         QVERIFY(!program.timerOn());
         // The window is as it was: the list, the bar and the editor.
-        QCOMPARE(program.window->workingList(), before);
+        QCOMPARE(program.window->document().cells(), before);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
         if (removed) {
-            QVERIFY(!program.window->transfers().isRunning());
+            QVERIFY(!program.window->instrument().transfers().isRunning());
             QCOMPARE(program.instrument().received.size(), 9); // nothing after the removal
         }
     }
@@ -410,7 +414,7 @@ private slots:
         program.apply({{"edCaption", QStringLiteral("first")}});
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), status);
+        QCOMPARE(StatusText(*program.window, 1), status);
         QCOMPARE(program.instrument().received.size(), lines);
         const bool differs = equal == QJsonValue(false);
         QCOMPARE(program.dialogs->tables.size(), differs ? 1u : 0u);
@@ -421,7 +425,8 @@ private slots:
             QCOMPARE(table.rows, QList<QStringList>({{"1", "Caption", "first", "firs"}}));
         }
         // The list is the instrument's only when the instrument was seen to hold it.
-        QCOMPARE(program.window->isListModified(), differs || outcome != QStringLiteral("done"));
+        QCOMPARE(program.window->document().isModified(),
+                 differs || outcome != QStringLiteral("done"));
 
         // One entry in the write log, in the program's state folder.
         const QList<QByteArray> log = program.logLines();
@@ -446,26 +451,27 @@ private slots:
 
         compare->trigger();
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1),
+        QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("The instrument holds the same cells"));
         QVERIFY(program.dialogs->tables.empty());
 
         program.clickCell(2);
         program.apply({{"edUnit", QStringLiteral("g/l")}});
         program.click("AddBtn");
-        const Measurand_list edited = program.window->workingList();
+        const Measurand_list edited = program.window->document().cells();
         const int selected = program.downButton();
         compare->trigger();
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), QStringLiteral("The instrument holds other cells"));
+        QCOMPARE(StatusText(*program.window, 1),
+                 QStringLiteral("The instrument holds other cells"));
         QCOMPARE(program.dialogs->tables.size(), 1u);
         QCOMPARE(program.dialogs->tables.front().second.rows,
                  QList<QStringList>({{"2", "Dimension (ex., kg/m^3)", "g/l", "%"},
                                      {"3", "the whole cell", "present", "absent"}}));
         // Nothing of the window changed: the list, its selection, its history, the instrument.
-        QCOMPARE(program.window->workingList(), edited);
+        QCOMPARE(program.window->document().cells(), edited);
         QCOMPARE(program.downButton(), selected);
-        QVERIFY(program.window->isListModified());
+        QVERIFY(program.window->document().isModified());
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
         QVERIFY(program.logLines().isEmpty());
     }
@@ -507,7 +513,7 @@ private slots:
         program.apply({{"edX1", QStringLiteral("7")}, {"edMinT", QStringLiteral("20")}});
         program.clickCell(3);
         program.click("DelBtn");
-        QCOMPARE(program.window->workingList().count(), 2u);
+        QCOMPARE(program.window->document().cells().count(), 2u);
 
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
@@ -536,11 +542,13 @@ private slots:
         program.click("AddBtn");
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QVERIFY2(program.window->statusText(1).startsWith(
-                     QStringLiteral("Writing is done. The write log cannot be written: ")),
-                 qPrintable(program.window->statusText(1)));
-        QVERIFY(!program.window->isListModified());
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
+        QVERIFY2(
+            StatusText(*program.window, 1)
+                .startsWith(QStringLiteral("Writing is done. The write log cannot be written: ")),
+            qPrintable(StatusText(*program.window, 1)));
+        QVERIFY(!program.window->document().isModified());
+        QCOMPARE(program.instrument().instrument().StoredCells(),
+                 program.window->document().cells());
     }
 
     void instrumentGoneWhileTheQuestionIsOpen() {
@@ -549,9 +557,9 @@ private slots:
         program.click("AddBtn");
         program.dialogs->whileAsking = [&] { program.simulator().Unplug(); };
         program.click("WriteBtn");
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done"));
         QVERIFY(!program.progressShown());
-        QVERIFY(!program.window->transfers().isRunning());
+        QVERIFY(!program.window->instrument().transfers().isRunning());
         QVERIFY(program.instrument().received.isEmpty());
     }
 
@@ -576,14 +584,14 @@ private slots:
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
-        QVERIFY(!program.window->transfers().isRunning());
+        QVERIFY(!program.window->instrument().transfers().isRunning());
         // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
         // that ends at cell 4.
         QCOMPARE(program.instrument().received.size(),
                  firstWrites ? 7 * 2 + 3 + 1 + 6 * 2 + 1 : 6 * 3 + 1);
         QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
-        QCOMPARE(program.window->statusText(1), firstWrites ? QStringLiteral("Writing is done")
-                                                            : QStringLiteral("Read user cell: 3"));
+        QCOMPARE(StatusText(*program.window, 1), firstWrites ? QStringLiteral("Writing is done")
+                                                             : QStringLiteral("Read user cell: 3"));
     }
 
     void writtenAsTheInstrumentHoldsItIsTheSame() {
@@ -599,9 +607,9 @@ private slots:
         QCOMPARE(program.edit("edX2")->text(), QStringLiteral("1E-04"));
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
         QVERIFY(program.dialogs->tables.empty());
-        QVERIFY(!program.window->isListModified());
+        QVERIFY(!program.window->document().isModified());
         const QJsonObject entry = QJsonDocument::fromJson(program.logLines().value(0)).object();
         QCOMPARE(entry[QStringLiteral("verification")][QStringLiteral("equal")], QJsonValue(true));
     }
@@ -639,12 +647,13 @@ private slots:
         ticker.stop();
         if (!fifo)
             QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // 2 s of waiting, served
-        const QString status = program.window->statusText(1);
+        const QString status = StatusText(*program.window, 1);
         QVERIFY2(status.startsWith(QStringLiteral("Writing is done. The write log cannot be "
                                                   "written: ")) &&
                      status.contains(reason),
                  qPrintable(status));
-        QCOMPARE(program.instrument().instrument().StoredCells(), program.window->workingList());
+        QCOMPARE(program.instrument().instrument().StoredCells(),
+                 program.window->document().cells());
         if (held >= 0)
             ::close(held);
     }
@@ -682,8 +691,8 @@ private slots:
         if (closes) {
             QVERIFY(entry[QStringLiteral("verification")].isNull());
             // The worker was joined as the window closed: nothing more can go out.
-            QVERIFY(!program.window->transfers().isRunning());
-            QVERIFY(program.window->transfers().worker().isFinished());
+            QVERIFY(!program.window->instrument().transfers().isRunning());
+            QVERIFY(program.window->instrument().transfers().worker().isFinished());
             return;
         }
         // Wait closes the window once the write has ended and its outcome is shown; Cancel
@@ -692,7 +701,7 @@ private slots:
                            WindowDialogs::TransferAnswer::Wait;
         QVERIFY(program.transferEnded());
         QTRY_COMPARE(program.window->isVisible(), !waits);
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
     }
 
     // SIGTERM (a shutdown, kill) and SIGHUP (a closed terminal) end the window as a close answered
@@ -717,9 +726,9 @@ private slots:
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
-        QVERIFY(program.window->isListModified());
+        QVERIFY(program.window->document().isModified());
         program.click("WriteBtn");
-        QVERIFY(program.window->isTransferRunning());
+        QVERIFY(program.window->instrument().isTransferRunning());
         // Both arrive before the window's loop turns: the first asks to end, the second cuts.
         for (int i = 0; i < count; ++i)
             ::raise(signal);
@@ -745,7 +754,7 @@ private slots:
         program.window->document().restore({distinctCells(2), -1, QString()});
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Reading is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Reading is not done"));
         QVERIFY(program.dialogs->tables.empty());
     }
 
@@ -757,12 +766,12 @@ private slots:
         program.click("ReadBtn");
         QCOMPARE(bar->value(), 0);
         QVERIFY(QTest::qWaitFor([&] { return bar->value() == 10; }, 5000));
-        QVERIFY(program.window->transfers().isRunning());
+        QVERIFY(program.window->instrument().transfers().isRunning());
         QVERIFY(program.progressShown());
         QVERIFY(program.transferEnded());
         QCOMPARE(bar->value(), 10); // it stays full; the tick stops with the transfer
         QVERIFY(!program.timerOn());
-        QCOMPARE(program.window->workingList(), distinctCells(5));
+        QCOMPARE(program.window->document().cells(), distinctCells(5));
     }
 
     void simulatorKeepsItsMemoryInAFile() {
@@ -770,20 +779,24 @@ private slots:
         const QString memory = folder.filePath(QStringLiteral("memory.ucd"));
         QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), memory);
         Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
-        QVERIFY(QTest::qWaitFor([&] { return program.window->transfers().device() != nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return program.window->instrument().transfers().device() != nullptr; }));
         program.click("ReadBtn");
-        QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Read user cell: 2"));
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->instrument().isTransferRunning(); },
+                                5000));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Read user cell: 2"));
         program.clickCell(2);
         program.apply({{"edCaption", QStringLiteral("written back")}});
         program.click("WriteBtn");
-        QVERIFY(QTest::qWaitFor([&] { return !program.window->isTransferRunning(); }, 5000));
-        QCOMPARE(program.window->statusText(1), QStringLiteral("Writing is done"));
-        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5), program.window->workingList());
+        QVERIFY(QTest::qWaitFor([&] { return !program.window->instrument().isTransferRunning(); },
+                                5000));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5),
+                 program.window->document().cells());
 
         // A memory file that cannot be read is reported; the instrument starts empty.
         Program broken("[Simulator]\nEnabled=1\nFile=" + folder.path().toUtf8() + "\n");
-        QVERIFY(broken.window->statusText(1).contains(folder.path()));
+        QVERIFY(StatusText(*broken.window, 1).contains(folder.path()));
     }
 
     void textsAreShownAsTheyAre() {
@@ -814,7 +827,7 @@ private slots:
         program.clickCell(1);
         program.find<QSpinBox>("edPrec")->setValue(4);
         program.apply({{"edX0", QStringLiteral("1.5")}});
-        QCOMPARE(program.window->workingList().item(0).getPrec(), 4u);
+        QCOMPARE(program.window->document().cells().item(0).getPrec(), 4u);
         QCOMPARE(program.find<QSpinBox>("edPrec")->text(), QStringLiteral("4"));
         QCOMPARE(program.text("edX0"), QStringLiteral("1.5E+00"));
         QLocale::setDefault(QLocale::c());
@@ -898,23 +911,25 @@ private slots:
         QCOMPARE(chooser->count(), 2);
         QCOMPARE(chooser->itemText(1), QStringLiteral("KESTA-9 \u00B7 00417"));
         QCOMPARE(chooser->currentIndex(), 0);
-        QCOMPARE(program.window->transfers().device()->SerialNumber(), QStringLiteral("SIM00001"));
+        QCOMPARE(program.window->instrument().transfers().device()->SerialNumber(),
+                 QStringLiteral("SIM00001"));
 
         // Chosen, it is the one Read reads.
         chooser->activated(1);
-        QCOMPARE(program.window->transfers().device()->SerialNumber(), QStringLiteral("00417"));
-        QVERIFY(program.window->statusText(0).endsWith(QStringLiteral("00417")));
+        QCOMPARE(program.window->instrument().transfers().device()->SerialNumber(),
+                 QStringLiteral("00417"));
+        QVERIFY(StatusText(*program.window, 0).endsWith(QStringLiteral("00417")));
         program.click("ReadBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(program.window->workingList().count(), 3u);
-        QCOMPARE(program.window->workingList().item(0).getMenuCap(),
+        QCOMPARE(program.window->document().cells().count(), 3u);
+        QCOMPARE(program.window->document().cells().item(0).getMenuCap(),
                  distinctCells(3, 1).item(0).getMenuCap());
 
         // Unplugged, the one in use before takes its place, and the status bar says so.
         program.simulator().Unplug(second);
-        QTRY_COMPARE(program.window->transfers().device()->SerialNumber(),
+        QTRY_COMPARE(program.window->instrument().transfers().device()->SerialNumber(),
                      QStringLiteral("SIM00001"));
-        QCOMPARE(program.window->statusText(1),
+        QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("The instrument 00417 went away; SIM00001 is used now"));
         QTRY_VERIFY(!chooser->isVisible());
         QVERIFY(program.canTransfer());

@@ -49,7 +49,7 @@ int buttonsInView(const Program &program) {
     const auto *flow = program.find<QScrollArea>("FlowPnl");
     const QRect view = flow->viewport()->rect();
     int whole = 0;
-    for (const CellButton *button : program.window->cellBarButtons()) {
+    for (const CellButton *button : program.window->cellBar().buttons()) {
         const QRect at(button->mapTo(flow->viewport(), QPoint(0, 0)), button->size());
         whole += view.contains(at) ? 1 : 0;
     }

@@ -28,10 +28,11 @@ struct Stationed : Program {
     explicit Stationed(const QByteArray &ini) : Program(ini) {}
 
     bool attached() const {
-        return QTest::qWaitFor([this] { return window->transfers().device() != nullptr; }, 2000);
+        return QTest::qWaitFor(
+            [this] { return window->instrument().transfers().device() != nullptr; }, 2000);
     }
     void trigger(const char *action) const { find<QAction>(action)->trigger(); }
-    StationDialog *station() const { return window->stationView(); }
+    StationDialog *station() const { return window->instrument().stationView(); }
     QTableWidget *rows() const { return station()->findChild<QTableWidget *>("StationTable"); }
     QString cell(int row, int column) const {
         const QTableWidgetItem *item = rows()->item(row, column);
@@ -67,7 +68,7 @@ private slots:
         Stationed program(simulated(3));
         program.click("AddBtn");
         program.click("AddBtn");
-        const Measurand_list atStart = program.window->workingList();
+        const Measurand_list atStart = program.window->document().cells();
         QVERIFY(program.attached());
 
         program.trigger("StationAct");
@@ -77,14 +78,14 @@ private slots:
         QCOMPARE(program.dialogs->questions.size(), 1);
         QVERIFY(program.dialogs->questions[0].contains(
             QStringLiteral("The list's 2 cell(s) go to each instrument attached or plugged in")));
-        QVERIFY(program.window->isStationRunning());
+        QVERIFY(program.window->instrument().isStationRunning());
         QVERIFY(!program.find("ReadBtn")->isEnabled());
         QVERIFY(!program.find("WriteBtn")->isEnabled());
         QVERIFY(!program.find<QAction>("CompareAct")->isEnabled());
 
         // An edit after Start reaches no instrument.
         program.click("AddBtn");
-        QCOMPARE(program.window->workingList().count(), 3u);
+        QCOMPARE(program.window->document().cells().count(), 3u);
 
         QTRY_COMPARE_WITH_TIMEOUT(program.stationText("StationCountLbl"),
                                   QStringLiteral("Written: 3 \u00B7 same: 3 \u00B7 failed: 0"),
@@ -110,10 +111,10 @@ private slots:
 
         // Stop ends the run; the instrument is the window's again (none is attached now).
         program.clickIn(program.station(), "StationStopBtn");
-        QVERIFY(!program.window->isStationRunning());
+        QVERIFY(!program.window->instrument().isStationRunning());
         QVERIFY(program.station()->findChild<QPushButton *>("StationStartBtn")->isEnabled());
         QVERIFY(!program.station()->findChild<QPushButton *>("StationStopBtn")->isEnabled());
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
     }
 
     // A signal during a station run ends the window as a close answered "Wait" would: the write
@@ -126,10 +127,10 @@ private slots:
         QVERIFY(program.attached());
         program.trigger("StationAct");
         program.clickIn(program.station(), "StationStartBtn");
-        QVERIFY(program.window->isStationRunning());
+        QVERIFY(program.window->instrument().isStationRunning());
         ::raise(SIGTERM);
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isVisible(); }, 10000));
-        QVERIFY(!program.window->isStationRunning());
+        QVERIFY(!program.window->instrument().isStationRunning());
         const std::vector<WriteLogEntry> entries = program.logged();
         QCOMPARE(entries.size(), size_t{1});
         QCOMPARE(entries[0].outcome, WriteOutcome::Done);
@@ -155,7 +156,7 @@ private slots:
                      QStringLiteral("SIM00001 is written already in this run: not written again. "
                                     "Write again writes it once more."));
         // Told of and passed over at once: nothing was handed to it.
-        QVERIFY(!program.window->transfers().isRunning());
+        QVERIFY(!program.window->instrument().transfers().isRunning());
         QCOMPARE(program.logged().size(), size_t{1});
         QCOMPARE(program.rows()->rowCount(), 1);
         QVERIFY(program.rows()->item(0, kSerial)->isSelected());
@@ -171,11 +172,11 @@ private slots:
         QTest::keyClick(program.station(), Qt::Key_Escape);
         QCOMPARE(program.dialogs->transferQuestions.size(), 1);
         QVERIFY(program.station()->isVisible());
-        QVERIFY(program.window->isStationRunning());
+        QVERIFY(program.window->instrument().isStationRunning());
         program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Wait;
         program.station()->close();
         QCOMPARE(program.dialogs->transferQuestions.size(), 2);
-        QVERIFY(!program.window->isStationRunning());
+        QVERIFY(!program.window->instrument().isStationRunning());
         QVERIFY(!program.station()->isVisible());
         QVERIFY(program.find("ReadBtn")->isEnabled());
     }
@@ -210,7 +211,7 @@ private slots:
     void historyShowsFiltersLoadsAndCompares() {
         Stationed program(simulated(1));
         program.click("AddBtn");
-        const Measurand_list before = program.window->workingList();
+        const Measurand_list before = program.window->document().cells();
         struct Logged {
             const char *serial;
             Measurand_list cells;
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(program.attached());
 
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->historyView();
+        HistoryDialog *history = program.window->instrument().historyView();
         QVERIFY(history->isVisible());
         auto *table = history->findChild<QTableView *>("HistoryTable");
         auto shownText = [table](int row, int column) {
@@ -268,23 +269,23 @@ private slots:
         QCOMPARE(cells->rowCount(), 2);
         QCOMPARE(cells->item(1, 1)->text(), distinctCells(2).item(1).getMenuCap());
         program.clickIn(history, "HistoryLoadBtn");
-        QCOMPARE(program.window->workingList(), distinctCells(2));
-        QVERIFY(program.window->isListModified());
-        QCOMPARE(program.window->statusText(1),
+        QCOMPARE(program.window->document().cells(), distinctCells(2));
+        QVERIFY(program.window->document().isModified());
+        QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("Loaded the cells written into 00417"));
         program.trigger("UndoAct");
-        QCOMPARE(program.window->workingList(), before);
+        QCOMPARE(program.window->document().cells(), before);
         program.trigger("RedoAct");
-        QCOMPARE(program.window->workingList(), distinctCells(2));
+        QCOMPARE(program.window->document().cells(), distinctCells(2));
 
         // Compared with the instrument, which holds what was read back as different.
         serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("SIM00001")));
         QCOMPARE(table->model()->rowCount(), 1);
         table->selectRow(0);
         program.clickIn(history, "HistoryCompareBtn");
-        QTRY_COMPARE(program.window->statusText(1),
+        QTRY_COMPARE(StatusText(*program.window, 1),
                      QStringLiteral("The instrument holds the same cells"));
-        QCOMPARE(program.window->workingList(), distinctCells(2)); // the list stays
+        QCOMPARE(program.window->document().cells(), distinctCells(2)); // the list stays
     }
 
     void historyWithoutALog_data() {
@@ -300,7 +301,7 @@ private slots:
         QFETCH(QString, message);
         Stationed program(simulated(1, settings));
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->historyView();
+        HistoryDialog *history = program.window->instrument().historyView();
         QTRY_VERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
         QCOMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 0);
         QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());

@@ -88,7 +88,7 @@ private slots:
     void messagesBeforeTheLanguageIsRead() {
         SetMessages(MessageTexts{}); // as when the program starts
         Program program;             // no settings file: reading it fails, and that is passed over
-        QCOMPARE(program.window->statusText(0), QStringLiteral("No device"));
+        QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
     }
 
     void qtTranslationsBesideTheLanguageFilesComeFirst_data() {
@@ -281,7 +281,7 @@ private slots:
             shown = program.dialogs->errors.value(0);
         } else {
             program.find<QAction>("FitAct")->trigger();
-            FitDialog *fit = program.window->fitView();
+            FitDialog *fit = program.window->views().fitView();
             QVERIFY(fit);
             const bool bad = action.endsWith(QLatin1String("bad"));
             QCOMPARE(fit->pasteText(bad ? QStringLiteral("1\t2\n1,1 x\n")
@@ -297,7 +297,7 @@ private slots:
     void stationAndHistoryInRussian() {
         Program program(kRussian, false, true);
         program.find<QAction>("StationAct")->trigger();
-        StationDialog *station = program.window->stationView();
+        StationDialog *station = program.window->instrument().stationView();
         QCOMPARE(station->windowTitle(), QStringLiteral("Режим станции"));
         auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
         QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("Итог"));
@@ -307,7 +307,7 @@ private slots:
                  QStringLiteral("Записано: 0 · совпадает: 0 · неудачно: 0"));
 
         program.find<QAction>("HistoryAct")->trigger();
-        HistoryDialog *history = program.window->historyView();
+        HistoryDialog *history = program.window->instrument().historyView();
         QCOMPARE(history->windowTitle(), QStringLiteral("История записей"));
         QCOMPARE(history->findChild<QPushButton *>(QStringLiteral("HistoryLoadBtn"))->text(),
                  QStringLiteral("&Загрузить в список"));
@@ -330,8 +330,8 @@ private slots:
         Program program(ini, true, true);
         program.find<QAction>("PlotAct")->trigger();
         program.find<QAction>("FitAct")->trigger();
-        for (QWidget *shown : {static_cast<QWidget *>(program.window->plotView()),
-                               static_cast<QWidget *>(program.window->fitView())}) {
+        for (QWidget *shown : {static_cast<QWidget *>(program.window->views().plotView()),
+                               static_cast<QWidget *>(program.window->views().fitView())}) {
             QVERIFY(shown);
             for (const char *name : {"PlotFrom", "PlotTo"}) {
                 QCOMPARE(shown->findChild<QDoubleSpinBox *>(QLatin1String(name))->suffix(), suffix);
@@ -395,7 +395,7 @@ private slots:
         });
         // The settings file passed over is told at once.
         const QString passed = program.dir.filePath(QStringLiteral("kesta9_uc.ini"));
-        QCOMPARE(program.window->statusText(1).contains(passed), fifo);
+        QCOMPARE(StatusText(*program.window, 1).contains(passed), fifo);
         program.find<QAction>("AboutAct")->trigger();
         QCOMPARE(program.dialogs->informed,
                  QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});

@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "device/sim/sim_controller.h"
 #include "sample_cells.h"
+#include "window_status.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -142,21 +143,21 @@ struct Program {
     void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
     // The simulated instrument's controller, when the settings enable the simulator.
     SimController &simulator() const {
-        return dynamic_cast<SimController &>(window->transfers().controller());
+        return dynamic_cast<SimController &>(window->instrument().transfers().controller());
     }
     void clickCell(int number) const {
-        QTest::mouseClick(window->cellBarButtons()[static_cast<size_t>(number - 1)],
+        QTest::mouseClick(window->cellBar().buttons()[static_cast<size_t>(number - 1)],
                           Qt::LeftButton);
     }
     QStringList cellCaptions() const {
         QStringList captions;
-        for (const CellButton *button : window->cellBarButtons())
+        for (const CellButton *button : window->cellBar().buttons())
             captions << button->text();
         return captions;
     }
     int downButton() const {
-        for (size_t i = 0; i < window->cellBarButtons().size(); ++i) {
-            if (window->cellBarButtons()[i]->isChecked())
+        for (size_t i = 0; i < window->cellBar().buttons().size(); ++i) {
+            if (window->cellBar().buttons()[i]->isChecked())
                 return static_cast<int>(i + 1);
         }
         return 0;

@@ -41,16 +41,16 @@ int main(int argc, char **argv) {
 
     TMainFrm window(folder.path() + u'/', std::make_unique<Agreeing>());
     window.show();
-    if (!waitFor([&] { return window.transfers().device() != nullptr; }))
+    if (!waitFor([&] { return window.instrument().transfers().device() != nullptr; }))
         return 1;
     window.openFile(QString::fromLocal8Bit(argv[3]));
-    auto &simulator = dynamic_cast<SimController &>(window.transfers().controller());
+    auto &simulator = dynamic_cast<SimController &>(window.instrument().transfers().controller());
     simulator.allDevices()[2]->settings.fault = [](int index, const QByteArray &) {
         return index == 3 ? SimReply{SimReply::StoreOther, {}, -1} : SimReply();
     };
 
-    window.showStation();
-    StationDialog *station = window.stationView();
+    window.instrument().showStation();
+    StationDialog *station = window.instrument().stationView();
     auto *start = station->findChild<QPushButton *>(QStringLiteral("StationStartBtn"));
     start->click();
     auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
@@ -66,8 +66,8 @@ int main(int argc, char **argv) {
     station->findChild<QPushButton *>(QStringLiteral("StationStopBtn"))->click();
     station->close();
 
-    window.showHistory();
-    HistoryDialog *history = window.historyView();
+    window.instrument().showHistory();
+    HistoryDialog *history = window.instrument().historyView();
     if (!waitFor([&] { return history->hasReadAll(); }))
         return 1;
     history->findChild<QTableView *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);

@@ -43,34 +43,34 @@ int main(int argc, char **argv) {
 
     TMainFrm window(folder.path() + u'/');
     window.show();
-    if (!waitFor([&] { return window.transfers().device() != nullptr; }))
+    if (!waitFor([&] { return window.instrument().transfers().device() != nullptr; }))
         return 1;
     window.ReadBtnClick();
-    if (!waitFor([&] { return !window.transfers().isRunning(); }))
+    if (!waitFor([&] { return !window.instrument().transfers().isRunning(); }))
         return 1;
     const int cell = argc > 3 ? std::atoi(argv[3]) : 1;
-    if (cell >= 1 && static_cast<size_t>(cell) <= window.workingList().count())
-        window.cellBarButtons()[static_cast<size_t>(cell - 1)]->click();
+    if (cell >= 1 && static_cast<size_t>(cell) <= window.document().cells().count())
+        window.cellBar().buttons()[static_cast<size_t>(cell - 1)]->click();
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;
     if (argc > 4) {
-        window.showPlot();
-        window.plotView()->resize(560, 340);
+        window.views().showPlot();
+        window.views().plotView()->resize(560, 340);
         QApplication::processEvents();
-        if (!window.plotView()->grab().save(QString::fromLocal8Bit(argv[4])))
+        if (!window.views().plotView()->grab().save(QString::fromLocal8Bit(argv[4])))
             return 1;
     }
     if (argc > 6) {
         QFile table(QString::fromLocal8Bit(argv[6]));
         if (!table.open(QIODevice::ReadOnly))
             return 1;
-        window.showFit();
-        if (!window.fitView()->pasteText(QString::fromUtf8(table.readAll())))
+        window.views().showFit();
+        if (!window.views().fitView()->pasteText(QString::fromUtf8(table.readAll())))
             return 1;
-        window.fitView()->setDegree(3);
+        window.views().fitView()->setDegree(3);
         QApplication::processEvents();
-        if (!window.fitView()->grab().save(QString::fromLocal8Bit(argv[5])))
+        if (!window.views().fitView()->grab().save(QString::fromLocal8Bit(argv[5])))
             return 1;
     }
     return 0;

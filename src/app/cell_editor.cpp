@@ -192,6 +192,7 @@ void CellEditor::showCell(const Measurand &cell) {
     for (QLineEdit *edit : numberEdits())
         MarkRefused(edit, QString());
     const State shown = stateOf(cell);
+    shownState = shown;
     for (size_t i = 0; i < shown.coefs.size(); ++i)
         coefEdits[i]->setText(shown.coefs[i]);
     edMenuCap->setText(shown.menuCap);
@@ -239,6 +240,10 @@ void CellEditor::enable() {
 
 bool CellEditor::isOpen() const {
     return ApplyBtn->isEnabled();
+}
+
+bool CellEditor::isPending() const {
+    return isOpen() && !(state() == shownState);
 }
 
 std::array<QLineEdit *, 7> CellEditor::numberEdits() const {

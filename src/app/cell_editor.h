@@ -54,6 +54,8 @@ public:
     void enable();
     // The controls can be used (a cell is in the editor).
     bool isOpen() const;
+    // The controls hold edits of the cell shown last that are not yet applied.
+    bool isPending() const;
     State state() const;
 
     // Apply's check: each number edit whose text is no number is marked and the first takes the
@@ -105,4 +107,5 @@ private:
     QSpinBox *edPrec = nullptr;
     QPushButton *ApplyBtn = nullptr;
     std::vector<QWidget *> controls; // those greyed while no cell is in the editor
+    State shownState;                // what showCell wrote into the controls last
 };

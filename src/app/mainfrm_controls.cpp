@@ -1,31 +1,21 @@
-// The window's controls in layouts: at the designed size each stands at a fixed place, measured
-// for the window's font, and the window grows and shrinks from there. The cell bar takes the extra
-// width (more cells in view), the editor scrolls when the window is smaller than it, and the
-// display view keeps the instrument's proportions.
+// The window's controls in layouts, and the parts wired to the window's handlers. At the
+// designed size each control stands at a fixed place, measured for the window's font, and the
+// window grows and shrinks from there. The cell bar takes the extra width (more cells in view),
+// the editor scrolls when the window is smaller than it, and the display view keeps the
+// instrument's proportions.
 
+#include "about_text.h"
 #include "control_making.h"
+#include "device/hidapi/udev_rule.h"
 #include "main.h"
-#include "model/display_view.h"
-#include "pictures.h"
-#include "text_limit.h"
+#include "status_line.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QShortcut>
-#include <QSpinBox>
-#include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,16 +57,15 @@ void TMainFrm::buildControls() {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("KESTA-9 UC"));
     setFont(windowFont());
-    buildMenuBar();
-    buildToolBar();
+    menus = new WindowMenus(this, list->history());
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
     auto *column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    buildCellBar();
-    column->addWidget(LeftPnl);
+    bar = new CellBar(client);
+    column->addWidget(bar);
 
     // The editor and the display view scroll when the window is smaller than they are, so that
     // the window fits small screens and large scale factors.
@@ -89,160 +78,89 @@ void TMainFrm::buildControls() {
     rows->setSpacing(6);
     editor = new CellEditor(EditPnl);
     rows->addWidget(editor);
-    connect(editor, &CellEditor::applyRequested, this, &TMainFrm::ApplyBtnClick);
-    connect(editor, &CellEditor::edited, this, &TMainFrm::updatePendingMark);
-    connect(editor, &CellEditor::pow3Clicked, this, &TMainFrm::Pow3BtnClick);
-    connect(editor, &CellEditor::degreeClicked, this, &TMainFrm::DegreeBtnClick);
-    connect(editor, &CellEditor::told, this,
-            [this](const QString &status) { setStatus(1, status); });
     preview = new DisplayPreview(EditPnl);
     rows->addWidget(preview);
-    connect(preview, &DisplayPreview::densityEntered, this, &TMainFrm::updatePlot);
-    connect(preview, &DisplayPreview::told, this,
-            [this](const QString &status) { setStatus(1, status); });
     rows->addStretch(1);
     // Wider than designed, the editor keeps its size at the left; the cell bar takes the width.
-    auto *editor = new QHBoxLayout(EditPnl);
-    editor->setContentsMargins(8, 8, 11, 8);
-    editor->addLayout(rows);
-    editor->addStretch(1);
+    auto *columns = new QHBoxLayout(EditPnl);
+    columns->setContentsMargins(8, 8, 11, 8);
+    columns->addLayout(rows);
+    columns->addStretch(1);
     editArea->setWidget(EditPnl);
     column->addWidget(editArea, 1);
 
-    auto *bar = make<QStatusBar>(this, "StatusBar");
-    for (int i = 0; i < 2; ++i) {
-        QLabel *panel = label(bar, "");
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusPanels[static_cast<size_t>(i)] = panel;
-    }
-    // Panel 0 (the device) is 200 wide at least, wider when its text needs it (an access problem
-    // names the rule to install); panel 1 (the last outcome) takes the rest.
-    statusPanels[0]->setMinimumWidth(200);
-    bar->addWidget(statusPanels[0]);
-    // With several instruments attached: the one in use, to choose from. It stands in the bar
-    // only then, as the bar takes the height of every widget it holds, shown or not.
-    InstrumentBox = make<QComboBox>(bar, "InstrumentBox");
-    InstrumentBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    InstrumentBox->hide();
-    connect(InstrumentBox, &QComboBox::activated, this, &TMainFrm::chooseInstrument);
-    bar->addWidget(statusPanels[1], 1);
-    // After Open: the fields the file holds otherwise than they were taken, listed on a click.
-    FieldNotesBtn = make<QToolButton>(bar, "FieldNotesBtn");
-    FieldNotesBtn->setAutoRaise(true);
-    FieldNotesBtn->hide();
-    connect(FieldNotesBtn, &QToolButton::clicked, this, &TMainFrm::showFieldNotes);
-    setStatusBar(bar);
-
+    status = new StatusLine(this);
+    setStatusBar(status);
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(100);
+
+    const WindowContext context{this,    *list,   *dialogs,
+                                *status, *editor, [this] { return mayDropEdits(); }};
+    files = new WindowFiles(context, menus->RecentMenu, appDir,
+                            [this](const QString &file) { return LoadUcdFile(file); });
+    device = new WindowInstrument(context, [this] { showList(); });
+    beside = new WindowViews(context, *preview);
+
+    // The tool bar's and the menus' commands.
+    auto on = [this](const char *key, auto handler) {
+        connect(menus->action(key), &QAction::triggered, this, handler);
+    };
+    connect(menus->OpenBtn, &QToolButton::clicked, this, &TMainFrm::OpenBtnClick);
+    connect(menus->SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
+    connect(menus->ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
+    connect(menus->WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
+    on("OpenAct", [this] { OpenBtnClick(); });
+    on("SaveAct", [this] { files->save(); });
+    on("SaveAsAct", [this] { SaveBtnClick(); });
+    on("QuitAct", [this] { close(); });
+    on("FitAct", [this] { beside->showFit(); });
+    on("ReadAct", [this] { ReadBtnClick(); });
+    on("WriteAct", [this] { WriteBtnClick(); });
+    on("CompareAct", [this] { device->compare(); });
+    on("StationAct", [this] { device->showStation(); });
+    on("HistoryAct", [this] { device->showHistory(); });
+    on("PlotAct", [this] { beside->showPlot(); });
+    on("AboutAct", [this] {
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
+    });
+    on("UsbAccessAct",
+       [this] { dialogs->information(this, QStringLiteral("KESTA-9 UC"), UsbAccessHelp(appDir)); });
+
+    // The cell bar, the editor and the preview.
+    connect(bar, &CellBar::addClicked, this, &TMainFrm::AddBtnClick);
+    connect(bar, &CellBar::deleteClicked, this, &TMainFrm::DelBtnClick);
+    connect(bar, &CellBar::cellClicked, this, &TMainFrm::CellButtonClick);
+    connect(editor, &CellEditor::applyRequested, this, &TMainFrm::ApplyBtnClick);
+    connect(editor, &CellEditor::edited, this,
+            [this] { bar->markPending(editorCell, editor->isPending(), list->cells()); });
+    connect(editor, &CellEditor::pow3Clicked, this, &TMainFrm::Pow3BtnClick);
+    connect(editor, &CellEditor::degreeClicked, this, &TMainFrm::DegreeBtnClick);
+    connect(preview, &DisplayPreview::densityEntered, beside, &WindowViews::follow);
+    auto tell = [this](const QString &text) { status->set(StatusLine::Outcome, text); };
+    connect(editor, &CellEditor::told, this, tell);
+    connect(preview, &DisplayPreview::told, this, tell);
+    connect(beside, &WindowViews::cellChanged, this, &TMainFrm::showList);
+
+    // The instrument.
+    connect(device, &WindowInstrument::instrumentArrived, this, &TMainFrm::HidControllerArrival);
+    connect(device, &WindowInstrument::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
+    connect(device, &WindowInstrument::readDone, this, &TMainFrm::UserDataReadDone);
+    connect(device, &WindowInstrument::writeDone, this, &TMainFrm::UserDataWriteDone);
+    connect(device, &WindowInstrument::transfersEnabled, menus, &WindowMenus::setTransfersEnabled);
+    connect(device, &WindowInstrument::transferBegan, this, [this] {
+        menus->showProgress(true);
+        Timer->start();
+    });
+    connect(device, &WindowInstrument::transferEnded, this, [this] {
+        Timer->stop();
+        menus->showProgress(false);
+    });
     connect(Timer, &QTimer::timeout, this, &TMainFrm::TimerTimer);
+    connect(device, &WindowInstrument::endRequested, this, &TMainFrm::endAsAsked);
+    connect(device, &WindowInstrument::closeNow, this, &TMainFrm::close);
+
     // Texts from cells, files, paths and language files are shown as they are, never as markup.
     for (QLabel *shown : findChildren<QLabel *>())
         shown->setTextFormat(Qt::PlainText);
-}
-
-void TMainFrm::buildToolBar() {
-    auto *bar = make<QToolBar>(this, "ToolBar");
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(16, 16));
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    auto button = [bar](const char *name, const QIcon &icon) {
-        auto *tool = make<QToolButton>(bar, name);
-        tool->setIcon(icon);
-        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        tool->setMinimumWidth(90);
-        bar->addWidget(tool);
-        return tool;
-    };
-    OpenBtn = button("OpenBtn", Pictures::open());
-    SaveBtn = button("SaveBtn", Pictures::save());
-    bar->widgetForAction(bar->addSeparator())->setObjectName(QStringLiteral("ToolButton3"));
-    ReadBtn = button("ReadBtn", Pictures::read());
-    WriteBtn = button("WriteBtn", Pictures::write());
-    ProgressBar = make<QProgressBar>(bar, "ProgressBar");
-    ProgressBar->setFixedSize(215, 22);
-    ProgressBar->setRange(0, 10);
-    ProgressBar->setTextVisible(false);
-    // A widget in a toolbar is shown and hidden through its action.
-    progressAction = bar->addWidget(ProgressBar);
-    progressAction->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, bar);
-
-    connect(OpenBtn, &QToolButton::clicked, this, &TMainFrm::OpenBtnClick);
-    connect(SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
-    connect(ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
-    connect(WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
-}
-
-void TMainFrm::buildCellBar() {
-    LeftPnl = make<QFrame>(this, "LeftPnl");
-    auto *row = new QHBoxLayout(LeftPnl);
-    row->setContentsMargins(8, 1, 0, 1);
-    row->setSpacing(0);
-    auto *addDelete = new QVBoxLayout;
-    addDelete->setContentsMargins(0, 5, 7, 5);
-    addDelete->setSpacing(6);
-    AddBtn = make<QToolButton>(LeftPnl, "AddBtn");
-    AddBtn->setIcon(Pictures::add());
-    DelBtn = make<QToolButton>(LeftPnl, "DelBtn");
-    DelBtn->setIcon(Pictures::remove());
-    DelBtn->setEnabled(false);
-    for (QToolButton *button : {AddBtn, DelBtn}) {
-        button->setFixedSize(32, 25);
-        addDelete->addWidget(button);
-    }
-    row->addLayout(addDelete);
-    auto *bevel = make<QFrame>(LeftPnl, "FlowBevel");
-    bevel->setFrameShape(QFrame::VLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    row->addWidget(bevel);
-
-    // The buttons stand in one row; those beyond the window's width scroll sideways. The row is
-    // as high as a button, and as high as a button and the scroll bar while that is shown.
-    FlowPnl = make<QScrollArea>(LeftPnl, "FlowPnl");
-    FlowPnl->setFrameShape(QFrame::NoFrame);
-    FlowPnl->setFocusPolicy(Qt::NoFocus);
-    FlowPnl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FlowPnl->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FlowPnl->setWidgetResizable(false);
-    flowRow = make<QWidget>(nullptr, "FlowRow");
-    auto *buttons = new QHBoxLayout(flowRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    buttons->setSizeConstraint(QLayout::SetFixedSize);
-    FlowPnl->setWidget(flowRow);
-    FlowPnl->setFixedHeight(CellButton::kSize.height());
-    QScrollBar *scroll = FlowPnl->horizontalScrollBar();
-    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
-        FlowPnl->setFixedHeight(CellButton::kSize.height() +
-                                (maximum > 0 ? scroll->sizeHint().height() : 0));
-    });
-    row->addWidget(FlowPnl, 1);
-
-    cellGroup = new QButtonGroup(this);
-    cellGroup->setExclusive(true);
-    connect(AddBtn, &QToolButton::clicked, this, &TMainFrm::AddBtnClick);
-    connect(DelBtn, &QToolButton::clicked, this, &TMainFrm::DelBtnClick);
-    // Delete in the cell bar deletes the selected cell, as the Delete button does; in an edit it
-    // stays the edit's own key.
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, LeftPnl);
-    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (DelBtn->isEnabled())
-            DelBtnClick();
-    });
-}
-
-void TMainFrm::orderTabStops() {
-    // Top to bottom as the window shows them: the toolbar, the cell bar, the editor's groups
-    // column by column, Apply, the density.
-    std::vector<QWidget *> chain{OpenBtn, SaveBtn, ReadBtn, WriteBtn, AddBtn, DelBtn};
-    chain.insert(chain.end(), cellButtons.begin(), cellButtons.end());
-    const std::vector<QWidget *> edits = editor->tabOrder();
-    chain.insert(chain.end(), edits.begin(), edits.end());
-    chain.push_back(preview->densityEdit());
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        setTabOrder(chain[i], chain[i + 1]);
 }

@@ -5,6 +5,5 @@
 
 void TMainFrm::ShowDisplayView(const Measurand &cell) {
     preview->showCell(cell);
-    updatePlot();
-    updateFitTarget();
+    beside->follow();
 }

@@ -1,32 +1,20 @@
-// Construction, start-up from the settings and language files, and shutdown.
+// Construction, start-up from the settings and language files, and closing.
 
 #include "files/program_files.h"
-#include "jobs/controller_factory.h"
-#include "jobs/write_signal_guard.h"
 #include "main.h"
-#include "model/display_view.h"
+#include "model/message_texts.h"
 #include "qt_translations.h"
-#include "station_dialog.h"
+#include "status_line.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSessionManager>
-#include <QTimer>
-#include <QToolButton>
 #include <QTranslator>
-#include <QUndoStack>
 #include <QWindow>
 
 namespace {
@@ -44,104 +32,90 @@ TMainFrm::TMainFrm(const QString &appDir, std::unique_ptr<WindowDialogs> dialogs
     // its text would no longer read as a number).
     QLocale::setDefault(QLocale::c());
     setLocale(QLocale::c());
-    setAcceptDrops(true); // a .ucd file dropped on the window is opened
     // The working list: the window shows each state undo, redo or a list taken puts in place.
     list = new ListDocument(this);
     connect(list, &ListDocument::restored, this, &TMainFrm::showList);
-    connect(list, &ListDocument::modifiedChanged, this, &TMainFrm::updateTitle);
     buildControls();
     FormCreate();
-    placeOnScreen();
-    // The desktop's logout ends the window as a signal does.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainFrm::commitData);
+    placed = files->restoreState();
+    // The desktop's logout ends the window as a signal does; the session goes on ending once the
+    // write under way has ended and is logged.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+        endAsAsked();
+        if (!isVisible())
+            return;
+        QEventLoop wait;
+        connect(this, &TMainFrm::closed, &wait, &QEventLoop::quit);
+        wait.exec();
+    });
 }
 
 TMainFrm::~TMainFrm() {
-    stopWorker();
+    device->stop();
     // The document goes with the other children after this body; what it signals then must not
     // reach a window that is no longer one (nor the density edit's focus leaving as it goes).
     list->disconnect(this);
+    list->disconnect(files);
     preview->disconnect(this);
 }
 
-void TMainFrm::closeEvent(QCloseEvent *event) {
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    // A running job is abandoned between two commands; the worker is joined before the window
-    // goes, so the process ends cleanly.
-    stopWorker();
-    rememberState();
-    QMainWindow::closeEvent(event);
-    emit closed();
+void TMainFrm::FormCreate() {
+    // The C locale, with '.' as the decimal separator, is in force since construction.
+    // Messages made from here on are English, until the language file is read.
+    SetMessages(EnglishTexts().messages);
+
+    // The settings beside the program, else the user's; relative paths in them start at their
+    // folder.
+    const ProgramFiles found = LocateProgramFiles(appDir);
+    const Settings &settings = found.settings;
+    maxCells = settings.maxCells;
+    const CodePage codePage = *CodePage::byName(settings.codePage);
+    files->configure(codePage, maxCells);
+    beside->setPlotRange(settings.plotMin, settings.plotMax);
+
+    applyLanguage(LoadLanguageTexts(IniFile::load(found.languageFile, codePage)));
+    // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
+    // as long as the window lives.
+    auto *qtTexts = new QTranslator(this);
+    if (LoadQtTranslations(*qtTexts, LanguageCode(settings.lang), FolderOf(found.languageFile)))
+        QCoreApplication::installTranslator(qtTexts);
+
+    for (uint32_t i = 0; i < maxCells; ++i)
+        CreateCellButton();
+    // The Tab key's order: top to bottom as the window shows them, the toolbar, the cell bar,
+    // the editor's groups column by column, Apply, the density.
+    std::vector<QWidget *> chain{menus->OpenBtn, menus->SaveBtn, menus->ReadBtn, menus->WriteBtn};
+    for (const auto &part : {bar->tabOrder(), editor->tabOrder()})
+        chain.insert(chain.end(), part.begin(), part.end());
+    chain.push_back(preview->densityEdit());
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    status->set(StatusLine::Device, Messages().rsNoDevice);
+    // A settings file passed over, or a write log without a folder, is told at once.
+    QStringList notices;
+    for (const PassedOverFile &passed : found.passedOver)
+        notices << Messages().rsSettingsPassedOver.arg(passed.file, passed.reason);
+    if (!found.writeLogProblem.isEmpty())
+        notices << Messages().rsLogNo + found.writeLogProblem;
+    status->set(StatusLine::Outcome, notices.join(QStringLiteral(" \u00B7 ")));
+    ClearEditor();
+
+    device->start(settings, {appDir, found.settingsDir, codePage, maxCells, settings.verify,
+                             found.writeLog, found.writeLogProblem});
+    files->showTitle();
 }
 
-bool TMainFrm::mayClose() {
-    // Asked to end by a signal or the logout: once the write under way has ended and is logged,
-    // the window closes, asking nothing.
-    if (endingAsAsked) {
-        closeWhenTransferEnds = isTransferRunning();
-        return !closeWhenTransferEnds;
-    }
-    // A running transfer is not cut off without asking: Wait closes the window once it has
-    // ended (and its outcome is told), Stop abandons it between two commands (a write is logged
-    // as interrupted), Cancel keeps the window open.
-    if (isStationRunning()) {
-        // The station ends before the window closes: once the write under way has ended (Wait)
-        // or has been cut short (Stop), with its row told and its entry in the log.
-        closeWhenTransferEnds = false;
-        AskToEndStation(this, *dialogs, *station, closeWhenTransferEnds);
-        return false;
-    }
-    if (isTransferRunning()) {
-        closeWhenTransferEnds = false;
-        switch (dialogs->askTransfer(this, Messages().rsTransferRunning, Messages().rsWait,
-                                     Messages().rsStop)) {
-        case WindowDialogs::TransferAnswer::Wait:
-            closeWhenTransferEnds = true;
-            return false;
-        case WindowDialogs::TransferAnswer::Stop:
-            break;
-        case WindowDialogs::TransferAnswer::Cancel:
-            return false;
-        }
-    }
-    // Edits not yet applied and a changed list are not dropped without asking; Cancel keeps the
-    // window open.
-    return mayDropEdits() && maySetListAside();
-}
-
-void TMainFrm::endAsAsked() {
-    endingAsAsked = true;
-    // The station writes no further instrument; the write under way ends first.
-    if (isStationRunning())
-        station->StopAfterWrite();
-    if (isTransferRunning()) {
-        closeWhenTransferEnds = true;
-        return;
-    }
-    close();
-}
-
-int TMainFrm::exitStatus() const {
-    return signalGuard ? signalGuard->exitStatus().value_or(0) : 0;
-}
-
-void TMainFrm::commitData(QSessionManager & /*manager*/) {
-    // The session goes on ending once this returns: the write under way ends and is logged first.
-    endAsAsked();
-    if (!isVisible())
-        return;
-    QEventLoop wait;
-    connect(this, &TMainFrm::closed, &wait, &QEventLoop::quit);
-    wait.exec();
-}
-
-void TMainFrm::placeOnScreen() {
-    // Where the window stood when it was last closed, when that is still on a screen; else it
-    // opens at its designed size when first shown.
-    placed = !windowState.geometry.isEmpty() && restoreGeometry(windowState.geometry);
+void TMainFrm::applyLanguage(const LanguageTexts &texts) {
+    SetMessages(texts.messages);
+    languageTexts = texts;
+    menus->applyLanguage(texts);
+    bar->applyLanguage(texts);
+    editor->applyLanguage(texts);
+    preview->applyLanguage(texts);
+    files->applyLanguage(texts);
+    device->applyLanguage(texts);
+    beside->applyLanguage(texts);
 }
 
 void TMainFrm::showEvent(QShowEvent *event) {
@@ -165,141 +139,37 @@ void TMainFrm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
 }
 
-void TMainFrm::rememberState() {
-    windowState.geometry = saveGeometry();
-    // What the window remembers is a convenience: when it cannot be kept, the work is not
-    // affected, and the next start simply begins afresh.
-    if (const Result<void> saved = SaveWindowState(statePath, windowState); !saved)
-        qWarning("The window's state cannot be kept: %s", qPrintable(saved.error()));
-}
-
-void TMainFrm::FormCreate() {
-    // The C locale, with '.' as the decimal separator, is in force since construction.
-    // Messages made from here on are English, until the language file is read.
-    SetMessages(EnglishTexts().messages);
-    statePath = WindowStatePath();
-    windowState = LoadWindowState(statePath);
-    updateRecentMenu();
-
-    // The settings beside the program, else the user's; relative paths in them start at their
-    // folder.
-    const ProgramFiles files = LocateProgramFiles(appDir);
-    settingsDir = files.settingsDir;
-    const Settings &settings = files.settings;
-    maxCells = settings.maxCells;
-    codePage = *CodePage::byName(settings.codePage);
-    plotFrom = settings.plotMin;
-    plotTo = settings.plotMax;
-    verifyWrites = settings.verify;
-    writeLogFile = files.writeLog;
-    writeLogProblem = files.writeLogProblem;
-
-    applyLanguage(LoadLanguageTexts(IniFile::load(files.languageFile, codePage)));
-    // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
-    // as long as the window lives.
-    auto *qtTexts = new QTranslator(this);
-    if (LoadQtTranslations(*qtTexts, LanguageCode(settings.lang), FolderOf(files.languageFile)))
-        QCoreApplication::installTranslator(qtTexts);
-
-    for (uint32_t i = 0; i < maxCells; ++i)
-        cellButtons.push_back(CreateCellButton());
-    orderTabStops();
-    setStatus(0, Messages().rsNoDevice);
-    // A settings file passed over, or a write log without a folder, is told at once.
-    QStringList notices;
-    for (const PassedOverFile &passed : files.passedOver)
-        notices << Messages().rsSettingsPassedOver.arg(passed.file, passed.reason);
-    if (!writeLogProblem.isEmpty())
-        notices << Messages().rsLogNo + writeLogProblem;
-    setStatus(1, notices.join(QStringLiteral(" \u00B7 ")));
-    ClearEditor();
-
-    startTransfers(settings);
-    updateTitle();
-}
-
-void TMainFrm::startTransfers(const Settings &settings) {
-    // The simulated instrument when the settings ask for it, else USB. The worker is created
-    // suspended: it runs while an instrument is checked out.
-    ControllerChoice choice = ControllerChoiceOf(settings, settingsDir);
-    Result<std::unique_ptr<HidController>> made = MakeHidController(choice, codePage);
-    if (!made) {
-        // A memory file that cannot be read is reported; the simulated instrument starts empty.
-        setStatus(1, made.error());
-        choice.memoryFile.clear();
-        made = MakeHidController(choice, codePage);
+void TMainFrm::closeEvent(QCloseEvent *event) {
+    // A running transfer or station is asked about (asked to end, the window waits for the write
+    // under way); then edits not yet applied and a changed list are not dropped without asking.
+    // Cancel keeps the window open.
+    if (!device->mayClose(endingAsAsked) ||
+        (!endingAsAsked && !(mayDropEdits() && files->maySetListAside()))) {
+        event->ignore();
+        return;
     }
-    cellTransfers = new Transfers(std::move(made).value(), settings.vendorName,
-                                  settings.productName, codePage, maxCells, this);
-    connect(cellTransfers, &Transfers::instrumentArrived, this, &TMainFrm::HidControllerArrival);
-    connect(cellTransfers, &Transfers::instrumentAttached, this,
-            &TMainFrm::updateInstrumentChooser);
-    connect(cellTransfers, &Transfers::instrumentDetached, this,
-            [this] { QTimer::singleShot(0, this, &TMainFrm::updateInstrumentChooser); });
-    connect(cellTransfers, &Transfers::choiceFellBack, this, &TMainFrm::choiceFellBack);
-    connect(cellTransfers, &Transfers::instrumentRemoved, this, &TMainFrm::HidControllerRemoval);
-    connect(cellTransfers, &Transfers::accessProblem, this, &TMainFrm::HidControllerAccessProblem);
-    connect(cellTransfers, &Transfers::accessProblemGone, this,
-            &TMainFrm::HidControllerAccessProblemGone);
-    // Reads and compares are the window's own; writes come through the window's logged write
-    // and the station's, each telling only its own.
-    connect(cellTransfers, &Transfers::finished, this, [this](const TransferResult &result) {
-        if (result.kind == TransferResult::Kind::Read)
-            UserDataReadDone(result);
-        else if (result.kind == TransferResult::Kind::Compare)
-            compareDone(result);
-    });
-    windowWrite = new LoggedWrite(*cellTransfers, this);
-    windowWrite->setLog(writeLogFile, writeLogProblem);
-    connect(windowWrite, &LoggedWrite::ended, this, &TMainFrm::UserDataWriteDone);
-    // SIGINT, SIGTERM and SIGHUP end the window as a close answered "Wait" would; a second one
-    // cuts the write under way short, logged.
-    signalGuard = new WriteSignalGuard(*cellTransfers, this);
-    connect(signalGuard, &WriteSignalGuard::endRequested, this, &TMainFrm::endAsAsked);
-    station = new Station(*cellTransfers, this);
-    connect(station, &Station::ended, this, &TMainFrm::stationEnded);
-    connect(station, &Station::rowAdded, this, &TMainFrm::refreshHistory);
-    setTransfersEnabled(false);
+    // A running job is abandoned between two commands; the worker is joined before the window
+    // goes, so the process ends cleanly.
+    device->stop();
+    files->keepState();
+    QMainWindow::closeEvent(event);
+    emit closed();
 }
 
-void TMainFrm::applyLanguage(const LanguageTexts &texts) {
-    SetMessages(texts.messages);
-    languageTexts = texts;
-    auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
-    OpenBtn->setText(text("OpenBtn"));
-    FieldNotesBtn->setText(text("FieldNotesBtn"));
-    SaveBtn->setText(text("SaveBtn"));
-    ReadBtn->setText(text("ReadBtn"));
-    WriteBtn->setText(text("WriteBtn"));
-    AddBtn->setToolTip(text("AddBtn"));
-    DelBtn->setToolTip(text("DelBtn"));
-    // Buttons with a picture only are named for assistive technology by what they do.
-    AddBtn->setAccessibleName(text("AddBtn"));
-    DelBtn->setAccessibleName(text("DelBtn"));
-    openFilter = text("OpenDlg");
-    saveFilter = text("SaveDlg");
-    editor->applyLanguage(texts);
-    preview->applyLanguage(texts);
-    for (const auto &[item, key] : menuTexts)
-        item->setText(texts.control(key));
-    plotFromText = text("PlotFrom");
-    plotToText = text("PlotTo");
-    differenceHeaders =
-        QStringList{text("DiffCell"), text("DiffField"), text("DiffList"), text("DiffInstrument")};
+void TMainFrm::endAsAsked() {
+    endingAsAsked = true;
+    if (!device->finishBeforeClosing())
+        close();
 }
 
-void TMainFrm::setStatus(int panel, const QString &text) {
-    statusPanels[static_cast<size_t>(panel)]->setText(text);
-}
-
-QString TMainFrm::statusText(int panel) const {
-    return statusPanels[static_cast<size_t>(panel)]->text();
+int TMainFrm::exitStatus() const {
+    return device->exitStatus();
 }
 
 void TMainFrm::SendCommand(const QString &line) {
-    cellTransfers->link().SendCommand(line);
+    device->link().SendCommand(line);
 }
 
 QString TMainFrm::TakeReply() {
-    return cellTransfers->link().TakeReply();
+    return device->link().TakeReply();
 }

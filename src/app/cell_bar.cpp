@@ -1,0 +1,157 @@
+#include "cell_bar.h"
+
+#include "control_making.h"
+#include "model/message_texts.h"
+#include "pictures.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CellBar::CellBar(QWidget *parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("LeftPnl"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 1, 0, 1);
+    row->setSpacing(0);
+    auto *addDelete = new QVBoxLayout;
+    addDelete->setContentsMargins(0, 5, 7, 5);
+    addDelete->setSpacing(6);
+    AddBtn = make<QToolButton>(this, "AddBtn");
+    AddBtn->setIcon(Pictures::add());
+    DelBtn = make<QToolButton>(this, "DelBtn");
+    DelBtn->setIcon(Pictures::remove());
+    DelBtn->setEnabled(false);
+    for (QToolButton *button : {AddBtn, DelBtn}) {
+        button->setFixedSize(32, 25);
+        addDelete->addWidget(button);
+    }
+    row->addLayout(addDelete);
+    auto *bevel = make<QFrame>(this, "FlowBevel");
+    bevel->setFrameShape(QFrame::VLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    row->addWidget(bevel);
+
+    // The buttons stand in one row; those beyond the window's width scroll sideways. The row is
+    // as high as a button, and as high as a button and the scroll bar while that is shown.
+    FlowPnl = make<QScrollArea>(this, "FlowPnl");
+    FlowPnl->setFrameShape(QFrame::NoFrame);
+    FlowPnl->setFocusPolicy(Qt::NoFocus);
+    FlowPnl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FlowPnl->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FlowPnl->setWidgetResizable(false);
+    flowRow = make<QWidget>(nullptr, "FlowRow");
+    auto *buttons = new QHBoxLayout(flowRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->setSizeConstraint(QLayout::SetFixedSize);
+    FlowPnl->setWidget(flowRow);
+    FlowPnl->setFixedHeight(CellButton::kSize.height());
+    QScrollBar *scroll = FlowPnl->horizontalScrollBar();
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        FlowPnl->setFixedHeight(CellButton::kSize.height() +
+                                (maximum > 0 ? scroll->sizeHint().height() : 0));
+    });
+    row->addWidget(FlowPnl, 1);
+
+    cellGroup = new QButtonGroup(this);
+    cellGroup->setExclusive(true);
+    connect(AddBtn, &QToolButton::clicked, this, &CellBar::addClicked);
+    connect(DelBtn, &QToolButton::clicked, this, &CellBar::deleteClicked);
+    // Delete in the cell bar deletes the selected cell, as the Delete button does; in an edit it
+    // stays the edit's own key.
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, this);
+    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (DelBtn->isEnabled())
+            emit deleteClicked();
+    });
+}
+
+void CellBar::applyLanguage(const LanguageTexts &texts) {
+    // Buttons with a picture only are named for assistive technology by what they do.
+    for (QToolButton *button : {AddBtn, DelBtn}) {
+        const QString text = texts.control(button->objectName());
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    }
+}
+
+CellButton *CellBar::createButton() {
+    auto *button = new CellButton(flowRow);
+    button->setObjectName(QStringLiteral("CellButton%1").arg(cellButtons.size() + 1));
+    button->setCheckable(true);
+    button->setEnabled(false);
+    button->setFixedSize(CellButton::kSize);
+    // The picture leaves room for two lines under it: the number and the menu caption.
+    button->setIconSize(QSize(40, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setText(Messages().rsEmpty);
+    flowRow->layout()->addWidget(button);
+    cellGroup->addButton(button);
+    connect(button, &CellButton::clicked, this, [this, button] { emit cellClicked(button); });
+    cellButtons.push_back(button);
+    return button;
+}
+
+void CellBar::showList(const Measurand_list &list) {
+    const size_t used = std::min(list.count(), cellButtons.size());
+    static const QIcon picture(Pictures::cellPicture());
+    // The group allows no button to be up while it is exclusive; let go of it to release all.
+    cellGroup->setExclusive(false);
+    for (size_t i = 0; i < cellButtons.size(); ++i) {
+        CellButton *button = cellButtons[i];
+        const bool stands = i < used;
+        button->setText(stands ? QString::number(i + 1) : Messages().rsEmpty);
+        if (stands) {
+            const Measurand &cell = list.item(i);
+            button->showCell(cell.getMenuCap(), cell.getCaption(), cell.getUnit());
+        } else {
+            button->showCell(QString(), QString(), QString());
+        }
+        button->setIcon(stands ? picture : QIcon());
+        button->setEnabled(stands);
+        button->setChecked(false);
+        button->tag = stands ? static_cast<int>(i) : -1;
+    }
+    cellGroup->setExclusive(true);
+}
+
+void CellBar::showSelection(int index, bool room) {
+    const bool selected = index >= 0 && static_cast<size_t>(index) < cellButtons.size();
+    if (selected) {
+        CellButton *button = cellButtons[static_cast<size_t>(index)];
+        button->setChecked(true);
+        FlowPnl->ensureWidgetVisible(button);
+    }
+    AddBtn->setEnabled(room);
+    DelBtn->setEnabled(selected);
+}
+
+void CellBar::markPending(int index, bool pending, const Measurand_list &list) {
+    for (CellButton *button : cellButtons) {
+        if (button->tag < 0 || static_cast<size_t>(button->tag) >= list.count())
+            continue;
+        const QString number = QString::number(button->tag + 1);
+        button->setText(pending && button->tag == index ? number + u'*' : number);
+        const Measurand &cell = list.item(static_cast<size_t>(button->tag));
+        button->showCell(cell.getMenuCap(), cell.getCaption(), cell.getUnit());
+    }
+}
+
+QString CellBar::addText() const {
+    return AddBtn->toolTip();
+}
+
+QString CellBar::deleteText() const {
+    return DelBtn->toolTip();
+}
+
+std::vector<QWidget *> CellBar::tabOrder() const {
+    std::vector<QWidget *> chain{AddBtn, DelBtn};
+    chain.insert(chain.end(), cellButtons.begin(), cellButtons.end());
+    return chain;
+}

@@ -857,7 +857,8 @@ private slots:
 
     void exceptionsInHandlersAreShownAndTheProgramGoesOn() {
         QStringList shown;
-        KestaApplication::errorReporter = [&](const QString &text) { shown << text; };
+        auto *application = static_cast<KestaApplication *>(QCoreApplication::instance());
+        application->setErrorReporter([&](const QString &text) { shown << text; });
         class Throwing : public QObject {
         public:
             bool event(QEvent *event) override {
@@ -868,7 +869,7 @@ private slots:
         } throwing;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&throwing, &event);
-        KestaApplication::errorReporter = nullptr;
+        application->setErrorReporter(nullptr);
         QCOMPARE(shown, QStringList{QStringLiteral("broken handler")});
     }
 

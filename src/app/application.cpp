@@ -5,8 +5,6 @@
 
 #include <exception>
 
-std::function<void(const QString &)> KestaApplication::errorReporter;
-
 KestaApplication::KestaApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("kesta9-uc"));
     setApplicationDisplayName(QStringLiteral("KESTA-9 UC"));
@@ -20,14 +18,18 @@ bool KestaApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
+        showError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowError(QString());
+        showError(QString());
     }
     return false;
 }
 
-void KestaApplication::ShowError(const QString &text) {
+void KestaApplication::setErrorReporter(std::function<void(const QString &)> reporter) {
+    errorReporter = std::move(reporter);
+}
+
+void KestaApplication::showError(const QString &text) const {
     if (errorReporter)
         errorReporter(text);
     else

@@ -12,7 +12,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Shows an error box; tests put their own reporter in its place.
-    static void ShowError(const QString &text);
-    static std::function<void(const QString &)> errorReporter;
+    // Shows an error box, or hands the text to the reporter put in its place (tests hear it so).
+    void showError(const QString &text) const;
+    void setErrorReporter(std::function<void(const QString &)> reporter);
+
+private:
+    std::function<void(const QString &)> errorReporter;
 };

@@ -69,16 +69,16 @@ int main(int argc, char *argv[]) {
         TMainFrm window;
         window.show();
         if (!notUtf8.isEmpty()) {
-            KestaApplication::ShowError(Messages().rsNameNotUtf8.arg(notUtf8));
+            app.showError(Messages().rsNameNotUtf8.arg(notUtf8));
         } else if (!options.file.isEmpty()) {
             window.openFile(options.file);
         }
         KestaApplication::exec();
         status = window.exitStatus();
     } catch (const std::exception &error) {
-        KestaApplication::ShowError(QString::fromLocal8Bit(error.what()));
+        app.showError(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        KestaApplication::ShowError(QString());
+        app.showError(QString());
     }
     return status;
 }

@@ -199,10 +199,7 @@ TEST(UdevRuleTest, MatchesWhatTheProgramTakesAndNothingElse) {
 // package installed (the rule beside its bin folder) and for a build folder, in both languages:
 // the package's texts name the two causes and their mends, a build folder's how to install a
 // rule; neither ever suggests a file of the packaged rule's name in /etc.
-class UsbAccessTextTest : public TempDirTest {
-protected:
-    void TearDown() override { SetMessages(EnglishTexts().messages); }
-};
+class UsbAccessTextTest : public TempDirTest {};
 
 TEST_F(UsbAccessTextTest, FitTheWayTheProgramWasInstalled) {
     const QString packaged = path(QStringLiteral("usr/bin/"));
@@ -221,9 +218,7 @@ TEST_F(UsbAccessTextTest, FitTheWayTheProgramWasInstalled) {
                 IniFile::load(QStringLiteral(KESTA_LANG_DIR "/") + QLatin1String(language),
                               CodePage::defaultPage()))
                 .messages;
-        SetMessages(texts);
-
-        const QString package = UsbAccessHelp(packaged);
+        const QString package = UsbAccessHelp(texts, packaged);
         for (const QString &part :
              {texts.rsUsbAccessPackage, texts.rsUsbAccessRemote, texts.rsUsbAccessStrings})
             EXPECT_TRUE(package.contains(part));
@@ -234,15 +229,15 @@ TEST_F(UsbAccessTextTest, FitTheWayTheProgramWasInstalled) {
         EXPECT_TRUE(package.contains(QStringLiteral(
             "\nkesta9-uc-cli udev-rule | sudo tee /etc/udev/rules.d/61-kesta9-uc-local.rules")));
         EXPECT_TRUE(package.contains(QStringLiteral("sudo udevadm control --reload")));
-        EXPECT_EQ(UsbAccessHint(packaged), texts.rsAccessHintPackage);
+        EXPECT_EQ(UsbAccessHint(texts, packaged), texts.rsAccessHintPackage);
 
-        const QString portable = UsbAccessHelp(build);
+        const QString portable = UsbAccessHelp(texts, build);
         EXPECT_TRUE(portable.startsWith(texts.rsUsbAccess));
         EXPECT_FALSE(portable.contains(texts.rsUsbAccessPackage));
         EXPECT_TRUE(
             portable.contains(build + QStringLiteral("kesta9-uc-cli udev-rule | sudo tee")));
         EXPECT_TRUE(portable.contains(build + QStringLiteral("kesta9-uc-cli udev-rule --group")));
-        EXPECT_EQ(UsbAccessHint(build), texts.rsAccessHint);
+        EXPECT_EQ(UsbAccessHint(texts, build), texts.rsAccessHint);
 
         for (const QString &text :
              {package, portable, texts.rsAccessHint, texts.rsAccessHintPackage}) {

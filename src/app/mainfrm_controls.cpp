@@ -124,8 +124,10 @@ void TMainFrm::buildControls() {
     on("AboutAct", [this] {
         dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });
-    on("UsbAccessAct",
-       [this] { dialogs->information(this, QStringLiteral("KESTA-9 UC"), UsbAccessHelp(appDir)); });
+    on("UsbAccessAct", [this] {
+        dialogs->information(this, QStringLiteral("KESTA-9 UC"),
+                             UsbAccessHelp(languageTexts.messages, appDir));
+    });
 
     // The cell bar, the editor and the preview.
     connect(bar, &CellBar::addClicked, this, &TMainFrm::AddBtnClick);

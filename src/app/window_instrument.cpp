@@ -47,6 +47,7 @@ void WindowInstrument::applyLanguage(const LanguageTexts &language) {
 void WindowInstrument::start(const Settings &settings, const Setup &given) {
     setup = given;
     ControllerChoice choice = ControllerChoiceOf(settings, setup.settingsDir);
+    choice.accessHint = UsbAccessHint(texts.messages, setup.appDir);
     Result<std::unique_ptr<HidController>> made = MakeHidController(choice, setup.codePage);
     if (!made) {
         // A memory file that cannot be read is reported; the simulated instrument starts empty.

@@ -5,6 +5,7 @@
 #include "device/hidapi/hidapi_controller.h"
 #include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
+#include "files/language_texts.h"
 #include "jobs/controller_factory.h"
 #include "jobs/logged_write.h"
 #include "jobs/transfers.h"
@@ -224,6 +225,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
 QString ListDevices(const Settings &settings, bool simulated) {
     ControllerChoice choice;
     choice.simulated = simulated;
+    choice.accessHint = UsbAccessHint(EnglishTexts().messages);
     const Result<std::unique_ptr<HidController>> made =
         MakeHidController(choice, CodePage::defaultPage());
     HidController &controller = **made; // nothing to load: it cannot fail
@@ -250,7 +252,7 @@ QString ListDevices(const Settings &settings, bool simulated) {
     if (devices.isEmpty())
         text += QStringLiteral("no HID devices attached\n");
     if (cannotOpen)
-        problems << UsbAccessHint();
+        problems << UsbAccessHint(EnglishTexts().messages);
     for (const QString &problem : problems)
         text += QStringLiteral("note: ") + problem + u'\n';
     return text;

@@ -1,6 +1,8 @@
 #include "cli_transfer_options.h"
 
 #include "base/number_text.h"
+#include "device/hidapi/udev_rule.h"
+#include "files/language_texts.h"
 
 #include <map>
 
@@ -23,6 +25,8 @@ ControllerChoice controllerChoice(const CliContext &context) {
     const CliArgs &args = context.args;
     // --sim, or the settings' simulator (its file relative to the settings' folder).
     ControllerChoice choice = ControllerChoiceOf(context.settings, context.settingsDir);
+    // The CLI speaks English: scripts read it.
+    choice.accessHint = UsbAccessHint(EnglishTexts().messages);
     if (args.has(kSim)) {
         choice.simulated = true;
         choice.memoryFile = args.value(kSim).value_or(QString());

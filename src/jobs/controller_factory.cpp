@@ -19,7 +19,9 @@ Result<std::unique_ptr<HidController>> MakeHidController(const ControllerChoice 
                                                          const CodePage &page) {
     std::unique_ptr<HidController> controller;
     if (!choice.simulated) {
-        controller = std::make_unique<HidapiController>();
+        auto usb = std::make_unique<HidapiController>();
+        usb->setAccessHint(choice.accessHint);
+        controller = std::move(usb);
     } else {
         auto simulator = std::make_unique<SimController>(choice.simulator, page, nullptr,
                                                          choice.instruments, choice.inTurn);

@@ -26,6 +26,9 @@ struct ControllerChoice {
     // memory file's cells; the file is only read. Otherwise the one simulated instrument keeps
     // its memory in the file, saved after each store.
     bool inTurn = false;
+    // USB: what a device that cannot be opened is told with (UsbAccessHint in the program's
+    // language).
+    QString accessHint;
 };
 
 // The choice the settings make: the simulated instruments of `[Simulator]` (their memory file

@@ -17,6 +17,11 @@
 #include <unistd.h>
 
 namespace {
+// An access problem with the hint of how access is mended, when there is one.
+QString withHint(const QString &problem, const QString &hint) {
+    return hint.isEmpty() ? problem : problem + QStringLiteral("; ") + hint;
+}
+
 // The report descriptor of a hidraw node; empty when it cannot be read.
 QByteArray reportDescriptor(const QByteArray &path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -165,12 +170,12 @@ void HidapiController::apply(const HidDeviceInfos &present) {
         // A device whose names cannot be read for want of access rights could be the
         // instrument; one that tells no names but can be opened is not.
         if (info.vendor.isEmpty() && info.product.isEmpty() && accessDenied(info.path)) {
-            reportAccessProblem(device,
-                                QStringLiteral("HID device %1 (%2:%3) does not tell its name; %4")
-                                    .arg(device->Path())
-                                    .arg(info.vendorId, 4, 16, QLatin1Char('0'))
-                                    .arg(info.productId, 4, 16, QLatin1Char('0'))
-                                    .arg(UsbAccessHint()));
+            reportAccessProblem(
+                device, withHint(QStringLiteral("HID device %1 (%2:%3) does not tell its name")
+                                     .arg(device->Path())
+                                     .arg(info.vendorId, 4, 16, QLatin1Char('0'))
+                                     .arg(info.productId, 4, 16, QLatin1Char('0')),
+                                 accessHint));
         }
         emit DeviceArrival(device);
     }
@@ -197,7 +202,7 @@ bool HidapiController::CheckOut(HidDevice *device) {
     if (!own || !attached.contains(own) || own->isOpen())
         return false;
     if (const Result<void> opened = own->open(); !opened) {
-        reportAccessProblem(own, opened.error() + QStringLiteral("; ") + UsbAccessHint());
+        reportAccessProblem(own, withHint(opened.error(), accessHint));
         return false;
     }
     if (own->OutputReportByteLength() < kMinOutputReportLength) {

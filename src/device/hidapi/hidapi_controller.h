@@ -72,6 +72,9 @@ public:
     explicit HidapiController(QObject *parent = nullptr,
                               std::chrono::milliseconds interval = std::chrono::milliseconds(500));
     ~HidapiController() override;
+    // What a device that cannot be opened is told with: how access is mended, in the program's
+    // language.
+    void setAccessHint(const QString &hint) { accessHint = hint; }
 
     bool CheckOut(HidDevice *device) override;
     void CheckIn(HidDevice *device) override;
@@ -91,4 +94,5 @@ private:
     OwnerCalls ownerCalls; // the watcher's surveys, handed to the owner's thread
     std::unique_ptr<HidWatcher> watcher;
     QList<HidapiDevice *> attached; // in the order they were found
+    QString accessHint;
 };

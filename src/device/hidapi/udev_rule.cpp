@@ -77,13 +77,13 @@ bool PackagedRuleInstalled(const QString &exeDir) {
         .isFile();
 }
 
-QString UsbAccessHint(const QString &exeDir) {
+QString UsbAccessHint(const MessageTexts &texts, const QString &exeDir) {
     const QString folder =
         exeDir.isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : exeDir;
-    return PackagedRuleInstalled(folder) ? Messages().rsAccessHintPackage : Messages().rsAccessHint;
+    return PackagedRuleInstalled(folder) ? texts.rsAccessHintPackage : texts.rsAccessHint;
 }
 
-QString UsbAccessHelp(const QString &exeDir) {
+QString UsbAccessHelp(const MessageTexts &texts, const QString &exeDir) {
     const bool package = PackagedRuleInstalled(exeDir);
     // Installed, the CLI is on the PATH; elsewhere it lies beside the window.
     const QString cli =
@@ -96,7 +96,6 @@ QString UsbAccessHelp(const QString &exeDir) {
     const QString group = QStringLiteral("\n\n") + cli +
                           QStringLiteral(" udev-rule --group plugdev") + install +
                           QStringLiteral("sudo usermod -aG plugdev \"$USER\"\n") + reload;
-    const MessageTexts &texts = Messages();
     if (package) {
         return texts.rsUsbAccessPackage + QStringLiteral("\n\n1. ") + texts.rsUsbAccessRemote +
                group + QStringLiteral("\n\n2. ") + texts.rsUsbAccessStrings + seat;

@@ -4,6 +4,7 @@
 // shown where a device is seen but cannot be opened.
 
 #include "base/result.h"
+#include "model/message_texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,14 +37,14 @@ bool IsGroupName(const QString &name);
 // copied folder has none.
 bool PackagedRuleInstalled(const QString &exeDir);
 
-// The hint shown where a device is seen but cannot be opened, in the messages' language: for
+// The hint shown where a device is seen but cannot be opened, in the language of `texts`: for
 // the package, why its rule may not apply (not at the local seat; other USB strings) and what
 // to do; for a build or a copied folder, how to install a rule. Without `exeDir`, the running
 // program's folder.
-QString UsbAccessHint(const QString &exeDir = QString());
+QString UsbAccessHint(const MessageTexts &texts, const QString &exeDir = QString());
 
-// The Help text on USB access for the program at `exeDir`, in the messages' language: for the
+// The Help text on USB access for the program at `exeDir`, in the language of `texts`: for the
 // package, its rule and the two causes that leave it without effect, each with the commands
 // that mend it; for a build or a copied folder, the commands that install a rule, for the seat
 // and for a group. The commands run this program's kesta9-uc-cli and write kLocalRuleFile.
-QString UsbAccessHelp(const QString &exeDir);
+QString UsbAccessHelp(const MessageTexts &texts, const QString &exeDir);

@@ -414,9 +414,12 @@ private slots:
         QTest::addColumn<QString>("status"); // the status bar after Apply
         const QString refused = QStringLiteral("Not a number, nothing applied: ");
         const QString limited = QStringLiteral("Applied within the limits: ");
+        // Applied as typed, the cell's own outcome replaces whatever the bar said before.
         auto row = [](const char *name, const char *control, const QString &typed,
                       const QString &shown, const QString &status = QString()) {
-            QTest::addRow("%s", name) << QString::fromLatin1(control) << typed << shown << status;
+            QTest::addRow("%s", name)
+                << QString::fromLatin1(control) << typed << shown
+                << (status.isEmpty() ? QStringLiteral("Cell 1 applied") : status);
         };
         // Number texts, in a coefficient and in a temperature: a decimal comma reads as the point;
         // anything else that is no number is refused, naming the field.
@@ -475,6 +478,33 @@ private slots:
             QStringLiteral("a b"));
     }
 
+    void refusedMarkReadsInADarkPaletteAndKeepsTheFont() {
+        // White text on near-black, as a dark desktop theme gives.
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(dark);
+        {
+            Program program;
+            program.click("AddBtn");
+            QLineEdit *edit = program.edit("edX0");
+            const QFont font = edit->font();
+            QVERIFY(font.bold());
+            program.apply({{"edX0", QStringLiteral("abc")}});
+            // Marked: dark text on a light background, whatever the theme.
+            QVERIFY(edit->palette().color(QPalette::Base).lightness() > 200);
+            QVERIFY(edit->palette().color(QPalette::Text).lightness() < 60);
+            // Mended: the theme's colours and the window's font again.
+            edit->setText(QStringLiteral("1"));
+            QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::white));
+            QCOMPARE(edit->font(), font);
+        }
+        QApplication::setPalette(before);
+    }
+
     void applyNormalises() {
         QFETCH(QString, control);
         QFETCH(QString, typed);
@@ -494,9 +524,12 @@ private slots:
             QCOMPARE(edit->text(), typed);
             QCOMPARE(edit->accessibleDescription(), status);
             QVERIFY(edit->hasFocus() || !program.window->isActiveWindow());
-            // Mended, it applies and is no longer marked.
-            program.apply({{name.constData(), QStringLiteral("20")}});
+            // Mended, the mark and what was said of it go at once; then it applies.
+            edit->setText(QStringLiteral("20"));
             QVERIFY(edit->accessibleDescription().isEmpty());
+            QCOMPARE(StatusText(*program.window, 1), QString());
+            program.apply({{name.constData(), QStringLiteral("20")}});
+            QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Cell 1 applied"));
         } else {
             QCOMPARE(edit->text(), shown);
             QVERIFY(edit->accessibleDescription().isEmpty());
@@ -777,14 +810,14 @@ private slots:
         QCOMPARE(readFile(file), QByteArray("old contents\r\n"));
         QCOMPARE(program.dialogs->errors.size(), 1);
         QVERIFY(program.dialogs->errors[0].contains(file));
-        QCOMPARE(StatusText(*program.window, 1), QString());
+        QCOMPARE(StatusText(*program.window, 1), program.dialogs->errors[0]);
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files),
                  (QStringList{QStringLiteral("old.ucd")}));
 
         program.dialogs->saveAnswer = program.dir.filePath(QStringLiteral("no/folder/x.ucd"));
         program.click("SaveBtn");
         QCOMPARE(program.dialogs->errors.size(), 2);
-        QCOMPARE(StatusText(*program.window, 1), QString());
+        QCOMPARE(StatusText(*program.window, 1), program.dialogs->errors[1]);
     }
 
     // A .ucd field that is no number keeps its old reading rule (the field's default), but is
@@ -833,7 +866,7 @@ private slots:
         QCOMPARE(program.window->document().cells().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
-        QCOMPARE(StatusText(*program.window, 1), QString());
+        QCOMPARE(StatusText(*program.window, 1), program.dialogs->errors.last());
         // A file that holds bytes but no cell block is no cell file: an error box, nothing changes.
         const QString noCells = program.dir.filePath(QStringLiteral("random.ucd"));
         writeFile(noCells, QByteArray("\x8f\x01 not a cell file \xfe"));
@@ -844,7 +877,7 @@ private slots:
         QCOMPARE(program.window->document().cells().count(), 2u);
         QCOMPARE(program.downButton(), 2);
         QVERIFY(editorEnabled(program, true));
-        QCOMPARE(StatusText(*program.window, 1), QString());
+        QCOMPARE(StatusText(*program.window, 1), program.dialogs->errors.last());
         // A name that does not exist: nothing happens, no message.
         program.dialogs->openAnswer = program.dir.filePath(QStringLiteral("missing.ucd"));
         program.click("OpenBtn");

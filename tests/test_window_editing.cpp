@@ -209,11 +209,11 @@ private slots:
             QCOMPARE(window.document().cells().count(), 2u);
             QCOMPARE(stored, QStringLiteral("cell 3"));
         } else if (action == QLatin1String("Read")) {
-            QCOMPARE(StatusText(window, 1), QStringLiteral("Read user cell: 2"));
+            QCOMPARE(StatusText(window, 1), QStringLiteral("Read user cell: 2 (SIM00001)"));
         } else if (action == QLatin1String("Open")) {
             QCOMPARE(stored, QStringLiteral("cell 2")); // the file's
         } else if (action == QLatin1String("Write")) {
-            QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done"));
+            QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done (SIM00001)"));
             QCOMPARE(program.simulator().instrument().StoredCells().item(1).getCaption(), kept);
         } else if (action == QLatin1String("Fit's Use")) {
             QCOMPARE(window.document().cells().item(1).getCoef(1), 2.0f);
@@ -311,16 +311,27 @@ private slots:
     void undoAndRedo_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("modifiedAfter");
-        QTest::addRow("Apply") << "Apply" << true;
-        QTest::addRow("Add") << "Add" << true;
-        QTest::addRow("Delete") << "Delete" << true;
-        QTest::addRow("Open") << "Open" << false;
-        QTest::addRow("Read") << "Read" << false;
+        // What the status bar says after the command, and after its undo and redo (the step's
+        // name): each replaces what was said before.
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("step");
+        QTest::addRow("Apply") << "Apply" << true << "Cell 2 applied"
+                               << "Apply";
+        QTest::addRow("Add") << "Add" << true << "Cell 4 added"
+                             << "Add";
+        QTest::addRow("Delete") << "Delete" << true << "Cell 2 deleted"
+                                << "Delete";
+        QTest::addRow("Open") << "Open" << false << "File: "
+                              << "Open";
+        QTest::addRow("Read") << "Read" << false << "Read user cell: 2 (SIM00001)"
+                              << "Read";
     }
 
     void undoAndRedo() {
         QFETCH(QString, command);
         QFETCH(bool, modifiedAfter);
+        QFETCH(QString, told);
+        QFETCH(QString, step);
         Editing program;
         QVERIFY(!program.window->document().isModified());
         const Editing::Seen before = program.seen();
@@ -343,13 +354,17 @@ private slots:
         QVERIFY(!(after == before));
         QCOMPARE(program.window->document().isModified(), modifiedAfter);
         QCOMPARE(program.window->isWindowModified(), modifiedAfter);
+        QVERIFY2(StatusText(*program.window, 1).startsWith(told),
+                 qPrintable(StatusText(*program.window, 1)));
 
         program.trigger("UndoAct");
         QCOMPARE(program.seen(), before);
         QVERIFY(program.window->document().isModified() != modifiedAfter);
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Undone: ") + step);
         program.trigger("RedoAct");
         QCOMPARE(program.seen(), after);
         QCOMPARE(program.window->document().isModified(), modifiedAfter);
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Redone: ") + step);
     }
 
     void modifiedMarkFollowsSaveOpenReadAndWrite() {
@@ -376,7 +391,7 @@ private slots:
         QVERIFY(window.isWindowModified());
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done (SIM00001)"));
         QVERIFY(!window.isWindowModified());
         QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
 
@@ -536,6 +551,8 @@ private slots:
         QCOMPARE(program.window->document().cells().item(1), expected);
         QCOMPARE(program.edit("edX1")->text(), QStringLiteral("2E+00"));
         QVERIFY(program.window->document().isModified());
+        QCOMPARE(StatusText(*program.window, 1),
+                 QStringLiteral("Cell 2 \u2190 fit, degree %1").arg(fit->degree()));
         program.trigger("UndoAct");
         QCOMPARE(program.window->document().cells(), opened);
         QVERIFY(!program.window->document().isModified());

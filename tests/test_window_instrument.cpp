@@ -232,7 +232,8 @@ private slots:
         QVERIFY(!program.find("DelBtn")->isEnabled());
         QVERIFY(editorEnabled(program, false));
         QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Read user cell: %1").arg(held));
+        QCOMPARE(StatusText(*program.window, 1),
+                 QStringLiteral("Read user cell: %1 (SIM00001)").arg(held));
         QCOMPARE(program.instrument().received.size(), 6 * held + (held < 5 ? 1 : 0));
     }
 
@@ -240,10 +241,10 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("status");
-        QTest::addRow("Cancel") << false << 0 << QString();
+        QTest::addRow("Cancel") << false << 0 << QStringLiteral("Cell 1 applied");
         // Two cells written, the store, then read back (two cells and the empty third).
         QTest::addRow("OK") << true << 7 * 2 + 3 + 1 + 6 * 2 + 1
-                            << QStringLiteral("Writing is done");
+                            << QStringLiteral("Writing is done (SIM00001)");
     }
 
     void writeIsConfirmedFirst() {
@@ -289,7 +290,7 @@ private slots:
         program.click("AddBtn");
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done (SIM00001)"));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
     }
 
@@ -304,7 +305,7 @@ private slots:
         program.apply({{"edCaption", QStringLiteral("changed")}});
         QVERIFY(program.window->instrument().transfers().isRunning());
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
         QCOMPARE(program.instrument().instrument().StoredCells(), atOk);
         QCOMPARE(program.window->document().cells().item(0).getCaption(),
                  QStringLiteral("changed"));
@@ -317,13 +318,14 @@ private slots:
         QTest::addColumn<QString>("status1");
         const QString none = QStringLiteral("No device");
         QTest::addRow("read, instrument removed")
-            << false << true << none << QStringLiteral("Reading is not done");
+            << false << true << none << QStringLiteral("Reading is not done (SIM00001)");
         QTest::addRow("write, instrument removed")
-            << true << true << none << QStringLiteral("Writing is not done");
+            << true << true << none << QStringLiteral("Writing is not done (SIM00001)");
         QTest::addRow("read, reply lost inside cell 2")
-            << false << false << kInstrumentStatus << QStringLiteral("Reading is not done");
-        QTest::addRow("write, reply lost")
-            << true << false << kInstrumentStatus << QStringLiteral("Writing is not done");
+            << false << false << kInstrumentStatus
+            << QStringLiteral("Reading is not done (SIM00001)");
+        QTest::addRow("write, reply lost") << true << false << kInstrumentStatus
+                                           << QStringLiteral("Writing is not done (SIM00001)");
     }
 
     void transferCutShort() {
@@ -368,26 +370,27 @@ private slots:
         const int write = 7 * 2 + 3 + 1;
         const int readBack = 6 * 2 + 1;
         const QString done = QStringLiteral("done");
-        QTest::addRow("matching") << QByteArray() << 0 << QStringLiteral("Writing is done")
+        QTest::addRow("matching") << QByteArray() << 0
+                                  << QStringLiteral("Writing is done (SIM00001)")
                                   << write + readBack << QJsonValue(true) << done;
         QTest::addRow("read-back unanswered")
             << QByteArray() << 2
-            << QStringLiteral("Writing is done, but reading the cells back is not done")
+            << QStringLiteral("Writing is done, but reading the cells back is not done (SIM00001)")
             << write + 2 << QJsonValue(QJsonValue::Null) << done;
         QTest::addRow("read-back ended in silence at cell 3")
             << QByteArray() << 4
-            << QStringLiteral("Writing is done, but reading the cells back is not done")
+            << QStringLiteral("Writing is done, but reading the cells back is not done (SIM00001)")
             << write + readBack << QJsonValue(QJsonValue::Null) << done;
         QTest::addRow("stored otherwise")
             << QByteArray() << 1
-            << QStringLiteral("Writing is done, but the instrument holds other cells")
+            << QStringLiteral("Writing is done, but the instrument holds other cells (SIM00001)")
             << write + readBack << QJsonValue(false) << done;
         QTest::addRow("noise in reply to the store")
-            << QByteArray() << 3 << QStringLiteral("Writing is not done") << write
+            << QByteArray() << 3 << QStringLiteral("Writing is not done (SIM00001)") << write
             << QJsonValue(QJsonValue::Null) << QStringLiteral("not done");
         QTest::addRow("verify off")
-            << QByteArray("Verify=0\n") << 1 << QStringLiteral("Writing is done") << write
-            << QJsonValue(QJsonValue::Null) << done;
+            << QByteArray("Verify=0\n") << 1 << QStringLiteral("Writing is done (SIM00001)")
+            << write << QJsonValue(QJsonValue::Null) << done;
     }
 
     void verifiedWrite() {
@@ -452,7 +455,7 @@ private slots:
         compare->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(*program.window, 1),
-                 QStringLiteral("The instrument holds the same cells"));
+                 QStringLiteral("The instrument holds the same cells (SIM00001)"));
         QVERIFY(program.dialogs->tables.empty());
 
         program.clickCell(2);
@@ -463,7 +466,7 @@ private slots:
         compare->trigger();
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(*program.window, 1),
-                 QStringLiteral("The instrument holds other cells"));
+                 QStringLiteral("The instrument holds other cells (SIM00001)"));
         QCOMPARE(program.dialogs->tables.size(), 1u);
         QCOMPARE(program.dialogs->tables.front().second.rows,
                  QList<QStringList>({{"2", "Dimension (ex., kg/m^3)", "g/l", "%"},
@@ -542,10 +545,10 @@ private slots:
         program.click("AddBtn");
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QVERIFY2(
-            StatusText(*program.window, 1)
-                .startsWith(QStringLiteral("Writing is done. The write log cannot be written: ")),
-            qPrintable(StatusText(*program.window, 1)));
+        QVERIFY2(StatusText(*program.window, 1)
+                     .startsWith(QStringLiteral(
+                         "Writing is done (SIM00001). The write log cannot be written: ")),
+                 qPrintable(StatusText(*program.window, 1)));
         QVERIFY(!program.window->document().isModified());
         QCOMPARE(program.instrument().instrument().StoredCells(),
                  program.window->document().cells());
@@ -557,7 +560,7 @@ private slots:
         program.click("AddBtn");
         program.dialogs->whileAsking = [&] { program.simulator().Unplug(); };
         program.click("WriteBtn");
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done (SIM00001)"));
         QVERIFY(!program.progressShown());
         QVERIFY(!program.window->instrument().transfers().isRunning());
         QVERIFY(program.instrument().received.isEmpty());
@@ -590,8 +593,9 @@ private slots:
         QCOMPARE(program.instrument().received.size(),
                  firstWrites ? 7 * 2 + 3 + 1 + 6 * 2 + 1 : 6 * 3 + 1);
         QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
-        QCOMPARE(StatusText(*program.window, 1), firstWrites ? QStringLiteral("Writing is done")
-                                                             : QStringLiteral("Read user cell: 3"));
+        QCOMPARE(StatusText(*program.window, 1),
+                 firstWrites ? QStringLiteral("Writing is done (SIM00001)")
+                             : QStringLiteral("Read user cell: 3 (SIM00001)"));
     }
 
     void writtenAsTheInstrumentHoldsItIsTheSame() {
@@ -607,7 +611,7 @@ private slots:
         QCOMPARE(program.edit("edX2")->text(), QStringLiteral("1E-04"));
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
         QVERIFY(program.dialogs->tables.empty());
         QVERIFY(!program.window->document().isModified());
         const QJsonObject entry = QJsonDocument::fromJson(program.logLines().value(0)).object();
@@ -648,10 +652,11 @@ private slots:
         if (!fifo)
             QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // 2 s of waiting, served
         const QString status = StatusText(*program.window, 1);
-        QVERIFY2(status.startsWith(QStringLiteral("Writing is done. The write log cannot be "
-                                                  "written: ")) &&
-                     status.contains(reason),
-                 qPrintable(status));
+        QVERIFY2(
+            status.startsWith(QStringLiteral("Writing is done (SIM00001). The write log cannot be "
+                                             "written: ")) &&
+                status.contains(reason),
+            qPrintable(status));
         QCOMPARE(program.instrument().instrument().StoredCells(),
                  program.window->document().cells());
         if (held >= 0)
@@ -701,7 +706,7 @@ private slots:
                            WindowDialogs::TransferAnswer::Wait;
         QVERIFY(program.transferEnded());
         QTRY_COMPARE(program.window->isVisible(), !waits);
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
     }
 
     // SIGTERM (a shutdown, kill) and SIGHUP (a closed terminal) end the window as a close answered
@@ -754,7 +759,7 @@ private slots:
         program.window->document().restore({distinctCells(2), -1, QString()});
         program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Reading is not done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Reading is not done (SIM00001)"));
         QVERIFY(program.dialogs->tables.empty());
     }
 
@@ -784,13 +789,13 @@ private slots:
         program.click("ReadBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->instrument().isTransferRunning(); },
                                 5000));
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Read user cell: 2"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Read user cell: 2 (SIM00001)"));
         program.clickCell(2);
         program.apply({{"edCaption", QStringLiteral("written back")}});
         program.click("WriteBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->instrument().isTransferRunning(); },
                                 5000));
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done"));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
         QCOMPARE(*LoadUcdFile(memory, CodePage::defaultPage(), 5),
                  program.window->document().cells());
 

@@ -275,8 +275,23 @@ private slots:
                  QStringLiteral("Loaded the cells written into 00417"));
         program.trigger("UndoAct");
         QCOMPARE(program.window->document().cells(), before);
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Undone: Load into the list"));
         program.trigger("RedoAct");
         QCOMPARE(program.window->document().cells(), distinctCells(2));
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Redone: Load into the list"));
+
+        // An entry of another instrument is compared with the attached one only when the
+        // operator says so.
+        program.dialogs->confirmAnswer = false;
+        const qsizetype asked = program.dialogs->questions.size();
+        program.clickIn(history, "HistoryCompareBtn");
+        QCOMPARE(program.dialogs->questions.size(), asked + 1);
+        QCOMPARE(program.dialogs->questions.last(),
+                 QStringLiteral("This entry was written into 00417, but the instrument attached "
+                                "is SIM00001. Compare all the same?"));
+        QVERIFY(!program.window->instrument().isTransferRunning());
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Redone: Load into the list"));
+        program.dialogs->confirmAnswer = true;
 
         // Compared with the instrument, which holds what was read back as different.
         serialBox->setCurrentIndex(serialBox->findText(QStringLiteral("SIM00001")));
@@ -284,7 +299,7 @@ private slots:
         table->selectRow(0);
         program.clickIn(history, "HistoryCompareBtn");
         QTRY_COMPARE(StatusText(*program.window, 1),
-                     QStringLiteral("The instrument holds the same cells"));
+                     QStringLiteral("The instrument holds the same cells (SIM00001)"));
         QCOMPARE(program.window->document().cells(), distinctCells(2)); // the list stays
     }
 

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // A labelled edit's label is greyed together with its edit.
 void setEnabledWithLabel(QWidget *control, bool enabled) {
@@ -131,6 +133,18 @@ void CellEditor::build() {
         connect(edit, &QLineEdit::textChanged, this, &CellEditor::edited);
     }
     connect(ApplyBtn, &QPushButton::clicked, this, &CellEditor::applyRequested);
+    // A refused number edit loses its mark once it holds a number; when none is marked any more,
+    // what was said of them may go.
+    for (QLineEdit *edit : numberEdits()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
+            if (!IsMarkedRefused(edit) || !ParseTypedSingle(text))
+                return;
+            MarkRefused(edit, QString());
+            const std::array<QLineEdit *, 7> all = numberEdits();
+            if (std::none_of(all.begin(), all.end(), IsMarkedRefused))
+                emit mended();
+        });
+    }
     connect(cbLarge, &QCheckBox::toggled, this, &CellEditor::edited);
     connect(edPrec, &QSpinBox::valueChanged, this, &CellEditor::edited);
     connect(Pow3Btn, &QToolButton::clicked, this, &CellEditor::pow3Clicked);

@@ -82,6 +82,8 @@ signals:
     void degreeClicked();
     // A text that its field would not keep whole was refused: what the status bar says.
     void told(const QString &status);
+    // The number edits refused last hold numbers now: what was said of them may go.
+    void mended();
 
 private:
     void build();

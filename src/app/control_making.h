@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -47,11 +48,23 @@ inline QLineEdit *labelledEdit(QWidget *parent, QGridLayout *grid, const char *n
 }
 
 // Marks an edit whose text is refused (no number), by colour and to assistive technology;
-// `why` empty unmarks it.
+// `why` empty unmarks it. The mark sets the text's colour with the background's, so that it reads
+// in a dark palette too, and it leaves the edit's font as it was.
 inline void MarkRefused(QLineEdit *edit, const QString &why) {
-    edit->setStyleSheet(why.isEmpty() ? QString()
-                                      : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+    if (why.isEmpty()) {
+        edit->setPalette(QPalette()); // the parent's palette again
+    } else {
+        QPalette marked = edit->palette();
+        marked.setColor(QPalette::Base, QColor(0xff, 0xd6, 0xd6));
+        marked.setColor(QPalette::Text, QColor(0x20, 0x00, 0x00));
+        edit->setPalette(marked);
+    }
     edit->setAccessibleDescription(why);
+}
+
+// Whether an edit carries the mark of a refused text.
+inline bool IsMarkedRefused(const QLineEdit *edit) {
+    return !edit->accessibleDescription().isEmpty();
 }
 
 // The grid of a group box, with the spacing the editor's groups share.

@@ -143,7 +143,10 @@ void DisplayPreview::takeDensity() {
 
 void DisplayPreview::refuseDensity(bool refused) {
     const QString name = findChild<QLabel *>(QStringLiteral("edDensityLabel"))->text();
+    const bool wasRefused = IsMarkedRefused(edDensity);
     MarkRefused(edDensity, refused ? Messages().rsNotANumber + name : QString());
     if (refused)
         emit told(Messages().rsNotANumber + name);
+    else if (wasRefused)
+        emit mended();
 }

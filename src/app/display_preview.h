@@ -36,6 +36,8 @@ signals:
     void densityEntered();
     // What the status bar says of a density that is no number.
     void told(const QString &status);
+    // The density refused last reads as a number now: what was said of it may go.
+    void mended();
 
 private:
     void build();

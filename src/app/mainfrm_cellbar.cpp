@@ -2,6 +2,7 @@
 // about edits not yet applied), Add and Delete as steps of the list's history.
 
 #include "main.h"
+#include "status_line.h"
 
 CellButton *TMainFrm::CreateCellButton() {
     return bar->createButton();
@@ -48,6 +49,8 @@ void TMainFrm::AddBtnClick() {
     UpdateCellBar(cells);
     // The pending edits were asked about above: the click selects the new cell at once.
     CellButtonClick(bar->buttons()[cells.count() - 1]);
+    status->set(StatusLine::Outcome,
+                languageTexts.control(QStringLiteral("AddDone")).arg(cells.count()));
 }
 
 void TMainFrm::DelBtnClick() {
@@ -63,4 +66,6 @@ void TMainFrm::DelBtnClick() {
     UpdateCellBar(list->cells());
     bar->showSelection(-1, true);
     ClearEditor();
+    status->set(StatusLine::Outcome,
+                languageTexts.control(QStringLiteral("DelDone")).arg(selected + 1));
 }

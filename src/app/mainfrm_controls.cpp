@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,6 +111,17 @@ void TMainFrm::buildControls() {
     connect(menus->SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
     connect(menus->ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
     connect(menus->WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
+    // Undo and Redo say what they undid or redid.
+    on("UndoAct", [this] {
+        status->set(
+            StatusLine::Outcome,
+            languageTexts.control(QStringLiteral("UndoDone")).arg(list->history().redoText()));
+    });
+    on("RedoAct", [this] {
+        status->set(
+            StatusLine::Outcome,
+            languageTexts.control(QStringLiteral("RedoDone")).arg(list->history().undoText()));
+    });
     on("OpenAct", [this] { OpenBtnClick(); });
     on("SaveAct", [this] { files->save(); });
     on("SaveAsAct", [this] { SaveBtnClick(); });
@@ -139,9 +151,11 @@ void TMainFrm::buildControls() {
     connect(editor, &CellEditor::pow3Clicked, this, &TMainFrm::Pow3BtnClick);
     connect(editor, &CellEditor::degreeClicked, this, &TMainFrm::DegreeBtnClick);
     connect(preview, &DisplayPreview::densityEntered, beside, &WindowViews::follow);
-    auto tell = [this](const QString &text) { status->set(StatusLine::Outcome, text); };
-    connect(editor, &CellEditor::told, this, tell);
-    connect(preview, &DisplayPreview::told, this, tell);
+    connect(editor, &CellEditor::told, this,
+            [this](const QString &text) { status->set(StatusLine::Outcome, text); });
+    connect(preview, &DisplayPreview::told, status, &StatusLine::tellAboutFields);
+    connect(editor, &CellEditor::mended, status, &StatusLine::fieldsMended);
+    connect(preview, &DisplayPreview::mended, status, &StatusLine::fieldsMended);
     connect(beside, &WindowViews::cellChanged, this, &TMainFrm::showList);
 
     // The instrument.

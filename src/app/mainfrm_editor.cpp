@@ -32,8 +32,7 @@ bool TMainFrm::ApplyBtnClick() {
     // A number edit whose text is no number stops Apply: nothing of the cell changes, the edit
     // is marked and the status bar names it.
     if (const QStringList refused = editor->refuseNonNumbers(); !refused.isEmpty()) {
-        status->set(StatusLine::Outcome,
-                    Messages().rsNotANumber + refused.join(QStringLiteral(", ")));
+        status->tellAboutFields(Messages().rsNotANumber + refused.join(QStringLiteral(", ")));
         return false;
     }
     const CellEditor::State typed = editor->state();
@@ -44,9 +43,10 @@ bool TMainFrm::ApplyBtnClick() {
     // What the limits changed is told: a caption cut, a temperature raised, an empty text
     // replaced by its default.
     const QStringList limited = editor->limitedFields(typed, cell);
-    if (!limited.isEmpty())
-        status->set(StatusLine::Outcome,
-                    Messages().rsApplyLimited + limited.join(QStringLiteral(", ")));
+    status->set(StatusLine::Outcome,
+                limited.isEmpty()
+                    ? languageTexts.control(QStringLiteral("ApplyDone")).arg(editorCell + 1)
+                    : Messages().rsApplyLimited + limited.join(QStringLiteral(", ")));
     ShowDisplayView(cell);
     files->showTitle();
     bar->markPending(editorCell, editor->isPending(), list->cells());

@@ -4,6 +4,7 @@
 #include "main.h"
 #include "model/message_texts.h"
 #include "status_line.h"
+#include "write_words.h"
 
 #include <QProgressBar>
 
@@ -39,13 +40,15 @@ void TMainFrm::TimerTimer() {
 void TMainFrm::UserDataReadDone(const TransferResult &result) {
     if (!result.done) {
         // Cut short: the working list, the bar and the editor stay as they were.
-        status->set(StatusLine::Outcome, Messages().rsUserDataReadNo);
+        status->set(StatusLine::Outcome,
+                    AboutInstrument(Messages().rsUserDataReadNo, result.serial));
         return;
     }
     // The list is the instrument's now, no file's.
     files->takeList(result.cells, QString(), menus->ReadBtn->text());
     status->set(StatusLine::Outcome,
-                Messages().rsUserDataRead + QString::number(list->cells().count()));
+                AboutInstrument(Messages().rsUserDataRead + QString::number(list->cells().count()),
+                                result.serial));
 }
 
 void TMainFrm::UserDataWriteDone(const LoggedWriteEnd &end) {

@@ -21,6 +21,17 @@ void StatusLine::set(Panel panel, const QString &text) {
     panels[panel]->setText(text);
 }
 
+void StatusLine::tellAboutFields(const QString &text) {
+    aboutFields = text;
+    set(Outcome, text);
+}
+
+void StatusLine::fieldsMended() {
+    if (!aboutFields.isEmpty() && text(Outcome) == aboutFields)
+        set(Outcome, QString());
+    aboutFields.clear();
+}
+
 QString StatusLine::text(Panel panel) const {
     return panels[panel]->text();
 }

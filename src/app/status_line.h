@@ -19,6 +19,10 @@ public:
 
     explicit StatusLine(QWidget *parent);
     void set(Panel panel, const QString &text);
+    // An outcome about fields (a text refused as no number): it goes once they are mended,
+    // unless another outcome has taken its place.
+    void tellAboutFields(const QString &text);
+    void fieldsMended();
     QString text(Panel panel) const;
     // The device panel's tip: what is wrong in full when the panel only names it.
     void setDeviceTip(const QString &tip);
@@ -28,4 +32,5 @@ public:
 
 private:
     std::array<QLabel *, 2> panels{};
+    QString aboutFields;
 };

@@ -86,7 +86,9 @@ bool WindowFiles::load(const QString &file) {
     FieldNotes notes;
     Result<Measurand_list> loaded = LoadUcdFile(file, codePage, maxCells, &notes);
     if (!loaded) {
-        // Nothing changes: the working list, the bar and the editor stay as they were.
+        // Nothing changes: the working list, the bar and the editor stay as they were. The error
+        // is the outcome of Open.
+        window.status.set(StatusLine::Outcome, loaded.error());
         window.dialogs.error(window.widget, loaded.error());
         return false;
     }
@@ -146,6 +148,7 @@ void WindowFiles::save() {
 bool WindowFiles::saveTo(const QString &name) {
     if (const Result<void> saved = SaveUcdFile(name, window.list.cells(), codePage); !saved) {
         // The file is written whole or not at all; an existing one stays as it was.
+        window.status.set(StatusLine::Outcome, saved.error());
         window.dialogs.error(window.widget, saved.error());
         return false;
     }

@@ -9,6 +9,7 @@
 #include "model/message_texts.h"
 #include "station_dialog.h"
 #include "status_line.h"
+#include "write_words.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -200,7 +201,9 @@ void WindowInstrument::write() {
     // instrument may have gone while the question was open: then nothing is written.
     const auto [source, name] = logSourceOf(list.file());
     if (!windowWrite->Start(list.cells(), setup.verifyWrites, source, name)) {
-        window.status.set(StatusLine::Outcome, Messages().rsUserDataWriteNo);
+        window.status.set(StatusLine::Outcome,
+                          AboutInstrument(Messages().rsUserDataWriteNo,
+                                          device ? device->SerialNumber() : QString()));
         return;
     }
     writeStartedAt = list.revision();
@@ -245,6 +248,7 @@ void WindowInstrument::showWriteOutcome(const LoggedWriteEnd &end) {
         status = Messages().rsWriteDiffers;
     else if (result.verification == TransferResult::Verification::NotRead)
         status = Messages().rsReadBackNo;
+    status = AboutInstrument(status, result.serial);
     if (!end.logError.isEmpty())
         status += QStringLiteral(". ") + Messages().rsLogNo + end.logError;
     window.status.set(StatusLine::Outcome, status);
@@ -256,25 +260,30 @@ void WindowInstrument::showWriteOutcome(const LoggedWriteEnd &end) {
         window.list.markUnmodified();
     refreshHistory();
     if (result.verification == TransferResult::Verification::Different)
-        showDifferences(Messages().rsWriteDiffers, result.differences);
+        showDifferences(AboutInstrument(Messages().rsWriteDiffers, result.serial),
+                        result.differences);
 }
 
 void WindowInstrument::compareDone(const TransferResult &result) {
     transferEnds();
     // A list that ended in silence may go on in the instrument: it is never said to be the same.
+    auto tell = [&](const QString &words) {
+        window.status.set(StatusLine::Outcome, AboutInstrument(words, result.serial));
+    };
     switch (result.verification) {
     case TransferResult::Verification::Same:
-        window.status.set(StatusLine::Outcome, Messages().rsCompareSame);
+        tell(Messages().rsCompareSame);
         return;
     case TransferResult::Verification::Different:
-        window.status.set(StatusLine::Outcome, Messages().rsCompareDiffers);
-        showDifferences(Messages().rsCompareDiffers, result.differences);
+        tell(Messages().rsCompareDiffers);
+        showDifferences(AboutInstrument(Messages().rsCompareDiffers, result.serial),
+                        result.differences);
         return;
     case TransferResult::Verification::NotRead:
     case TransferResult::Verification::NotAsked:
         break;
     }
-    window.status.set(StatusLine::Outcome, Messages().rsUserDataReadNo);
+    tell(Messages().rsUserDataReadNo);
 }
 
 void WindowInstrument::showDifferences(const QString &text,
@@ -382,7 +391,16 @@ void WindowInstrument::loadFromHistory(const WriteLogEntry &entry) {
 }
 
 void WindowInstrument::compareWithHistory(const WriteLogEntry &entry) {
-    if (!isTransferRunning() && cellTransfers->StartCompare(entry.cells))
+    if (isTransferRunning())
+        return;
+    // An entry of another instrument is compared only when the operator says so: its cells are
+    // not what the attached one was given.
+    const HidDevice *attached = cellTransfers->device();
+    if (attached && attached->SerialNumber() != entry.serial &&
+        !window.dialogs.confirm(historyDialog, texts.control(QStringLiteral("HistoryOtherSerial"))
+                                                   .arg(entry.serial, attached->SerialNumber())))
+        return;
+    if (cellTransfers->StartCompare(entry.cells))
         transferBegins();
 }
 

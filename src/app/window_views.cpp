@@ -4,6 +4,7 @@
 #include "fit_dialog.h"
 #include "model/message_texts.h"
 #include "plot_view.h"
+#include "status_line.h"
 #include "window_placement.h"
 
 #include <QScreen>
@@ -68,4 +69,7 @@ void WindowViews::useFit(const Measurand::Coefficients &coefficients) {
             state.cells.item(static_cast<size_t>(state.selected)).setCoefs(coefficients);
         });
     emit cellChanged();
+    window.status.set(StatusLine::Outcome, texts.control(QStringLiteral("FitUsed"))
+                                               .arg(window.list.selected() + 1)
+                                               .arg(fit->degree()));
 }

@@ -43,3 +43,7 @@ QColor VerdictColour(StationVerdict verdict) {
     }
     return QColor(0xf6, 0xb8, 0xb8);
 }
+
+QString AboutInstrument(const QString &words, const QString &serial) {
+    return serial.isEmpty() ? words : words + QStringLiteral(" (") + serial + u')';
+}

@@ -299,6 +299,34 @@ private slots:
             program.dialogs->informed.last().contains(QStringLiteral("udevadm control --reload")));
     }
 
+    void undoKeysInAFieldReachTheListWhenTheFieldHasNothingToUndo() {
+        Editing program;
+        program.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+        const Editing::Seen before = program.seen();
+        QLineEdit *caption = program.edit("edCaption");
+        caption->setFocus();
+        caption->selectAll();
+        QTest::keyClicks(caption, QStringLiteral("typed"));
+        QTest::keyClick(caption, Qt::Key_Return); // applies: the field is rewritten from the cell
+        const Editing::Seen applied = program.seen();
+        QVERIFY(!(applied == before));
+        QVERIFY(caption->hasFocus());
+        // The field has nothing of its own to take back: the keys undo and redo the list.
+        QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(program.seen(), before);
+        QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(program.seen(), applied);
+        QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(caption, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(program.seen(), applied);
+        // Typed into again, the first Ctrl+Z is the field's own; the list stays.
+        QTest::keyClicks(caption, QStringLiteral("x"));
+        QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(caption->text(), QStringLiteral("typed"));
+        QCOMPARE(program.seen(), applied);
+    }
+
     void menuTextsComeFromTheLanguageFile() {
         Program program("[UC]\nLang=ru\n", false, true);
         QCOMPARE(program.find<QAction>("SaveAsAct")->text(),

@@ -7,12 +7,14 @@
 #include "about_text.h"
 #include "control_making.h"
 #include "device/hidapi/udev_rule.h"
+#include "field_undo.h"
 #include "main.h"
 #include "status_line.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
@@ -176,6 +178,9 @@ void TMainFrm::buildControls() {
     connect(device, &WindowInstrument::endRequested, this, &TMainFrm::endAsAsked);
     connect(device, &WindowInstrument::closeNow, this, &TMainFrm::close);
 
+    // In a field with nothing of its own to take back, Undo and Redo are the list's.
+    for (QLineEdit *field : EditPnl->findChildren<QLineEdit *>())
+        FieldUndo::passOn(field);
     // Texts from cells, files, paths and language files are shown as they are, never as markup.
     for (QLabel *shown : findChildren<QLabel *>())
         shown->setTextFormat(Qt::PlainText);

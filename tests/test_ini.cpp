@@ -477,7 +477,7 @@ TEST(LanguageTextsTest, MissingKeysTakeTheEnglishDefaults) {
               QStringLiteral("Thermostat: 20.00  \u00B0\u0421"));
     EXPECT_EQ(english.messages.rsSerialNum, QStringLiteral(". Serial num: "));
     EXPECT_EQ(english.messages.rsWriteConfirm,
-              QStringLiteral("User cells in the device will be rewriten.\rProceed?"));
+              QStringLiteral("User cells in the device will be rewritten.\rProceed?"));
 
     const LanguageTexts partial = LoadLanguageTexts(
         ini("[lang]\nopenbtn=\u041E\u0442\u043A\u0440\u044B\u0442\u044C\nrsFile=File:  \n"
@@ -677,3 +677,34 @@ TEST_F(OutsideFilesTest, TheWindowsStateFileIsReplacedNeverKeptGrowing) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 } // namespace
+
+// A count's word takes the form its language gives it: English one/other, Russian one/few/many
+// (21 is "one", 12 to 14 are "many").
+TEST(LanguageTextsTest, CountsTakeTheirLanguagesPluralForms) {
+    const LanguageTexts english = LoadLanguageTexts(
+        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_en.lng"), CodePage::defaultPage()));
+    const LanguageTexts russian = LoadLanguageTexts(
+        IniFile::load(QStringLiteral(KESTA_LANG_DIR "/kesta9_ru.lng"), CodePage::defaultPage()));
+    const struct {
+        qint64 number;
+        const char *english;
+        const char16_t *russian;
+    } cases[] = {
+        {0, "0 cells", u"0 ячеек"},       {1, "1 cell", u"1 ячейка"},
+        {2, "2 cells", u"2 ячейки"},      {4, "4 cells", u"4 ячейки"},
+        {5, "5 cells", u"5 ячеек"},       {11, "11 cells", u"11 ячеек"},
+        {12, "12 cells", u"12 ячеек"},    {14, "14 cells", u"14 ячеек"},
+        {21, "21 cells", u"21 ячейка"},   {22, "22 cells", u"22 ячейки"},
+        {111, "111 cells", u"111 ячеек"}, {255, "255 cells", u"255 ячеек"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.number);
+        EXPECT_EQ(english.count(QStringLiteral("Cells"), test.number),
+                  QString::fromLatin1(test.english));
+        EXPECT_EQ(russian.count(QStringLiteral("Cells"), test.number),
+                  QString::fromUtf16(test.russian));
+    }
+    // Without a language file, the built-in English texts count as English does.
+    EXPECT_EQ(LoadLanguageTexts(IniFile()).count(QStringLiteral("Cells"), 1),
+              QStringLiteral("1 cell"));
+}

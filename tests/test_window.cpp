@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(window.document().cells().item(3).getCaption(), QStringLiteral("stored"));
         QCOMPARE(window.document().cells().item(0).getCaption(), QStringLiteral("cell 1"));
         // Undo takes the Apply back, then the Add with its selection.
-        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
-        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
+        Choose(window.findChild<QAction *>(QStringLiteral("UndoAct")));
+        Choose(window.findChild<QAction *>(QStringLiteral("UndoAct")));
         QCOMPARE(window.document().cells().count(), 3u);
         QCOMPARE(program.downButton(), 1);
         QCOMPARE(program.text("edCaption"), QStringLiteral("cell 1"));
@@ -296,7 +296,7 @@ private slots:
         QTest::keyClick(second, Qt::Key_Delete);
         QCOMPARE(window.document().cells().count(), 1u);
         QCOMPARE(program.downButton(), 0);
-        window.findChild<QAction *>(QStringLiteral("UndoAct"))->trigger();
+        Choose(window.findChild<QAction *>(QStringLiteral("UndoAct")));
         QCOMPARE(window.document().cells().count(), 2u);
     }
 

@@ -92,7 +92,7 @@ struct Editing : Program {
 
     QString file() const { return dir.filePath(QStringLiteral("three.ucd")); }
     QAction *action(const char *name) const { return find<QAction>(name); }
-    void trigger(const char *name) const { action(name)->trigger(); }
+    void trigger(const char *name) const { Choose(action(name)); }
     bool transferEnded() const {
         return QTest::qWaitFor([this] { return !window->instrument().isTransferRunning(); }, 5000);
     }
@@ -291,6 +291,7 @@ private slots:
 
         // F5 reads the instrument.
         QTest::keyClick(program.window.get(), Qt::Key_F5);
+        QCoreApplication::sendPostedEvents(); // the command runs once the key has been handled
         QVERIFY(program.transferEnded());
         QCOMPARE(program.window->document().cells(), distinctCells(2));
         // Help tells how to install the udev rule.
@@ -623,7 +624,7 @@ private slots:
                        {"edX1", QStringLiteral("1000")},
                        {"edX4", QStringLiteral("1.5e-3")},
                        {"edUnit", QStringLiteral("kg/m^3")}});
-        program.find<QAction>("PlotAct")->trigger();
+        Choose(program.find<QAction>("PlotAct"));
         PlotView *plot = program.window->views().plotView();
         QVERIFY(plot && plot->isVisible());
         QCOMPARE(plot->from(), 0.5); // the range of the settings
@@ -660,7 +661,7 @@ private slots:
         program.apply({{"edX0", QStringLiteral("87.5")},
                        {"edX1", QStringLiteral("55.7")},
                        {"edUnit", QStringLiteral("kg/m^3")}});
-        program.find<QAction>("PlotAct")->trigger();
+        Choose(program.find<QAction>("PlotAct"));
         PlotView *plot = program.window->views().plotView();
         QVERIFY(plot && plot->isVisible());
         QVERIFY2(plotFaults(plot).isEmpty(), qPrintable(plotFaults(plot).join(u'\n')));

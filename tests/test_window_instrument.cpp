@@ -262,9 +262,9 @@ private slots:
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,
                  QStringList{QStringLiteral(
-                     "User cells in the device will be rewriten.\rProceed?\r\rThe list's 2 "
-                     "cell(s) go to the instrument with serial SIM00001. Its further cells, 3 to "
-                     "5, are cleared.")});
+                     "User cells in the device will be rewritten.\rProceed?\r\rThe instrument "
+                     "with serial SIM00001 gets the list's 2 cells. Its further cells, 3 to 5, "
+                     "are cleared.")});
         QCOMPARE(program.progressShown(), answer);
         QVERIFY(program.transferEnded());
         QVERIFY(!program.window->instrument()
@@ -452,7 +452,7 @@ private slots:
         QAction *compare = program.window->findChild<QAction *>(QStringLiteral("CompareAct"));
         QCOMPARE(compare->text(), QStringLiteral("&Compare with the instrument"));
 
-        compare->trigger();
+        Choose(compare);
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("The instrument holds the same cells (SIM00001)"));
@@ -463,7 +463,7 @@ private slots:
         program.click("AddBtn");
         const Measurand_list edited = program.window->document().cells();
         const int selected = program.downButton();
-        compare->trigger();
+        Choose(compare);
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("The instrument holds other cells (SIM00001)"));
@@ -518,7 +518,7 @@ private slots:
         program.click("DelBtn");
         QCOMPARE(program.window->document().cells().count(), 2u);
 
-        program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
+        Choose(program.window->findChild<QAction *>(QStringLiteral("CompareAct")));
         QVERIFY(program.transferEnded());
         QCOMPARE(program.dialogs->tables.size(), 1u);
         const WindowDialogs::Table &table = program.dialogs->tables.front().second;
@@ -757,7 +757,7 @@ private slots:
         program.click("AddBtn");
         program.click("AddBtn");
         program.window->document().restore({distinctCells(2), -1, QString()});
-        program.window->findChild<QAction *>(QStringLiteral("CompareAct"))->trigger();
+        Choose(program.window->findChild<QAction *>(QStringLiteral("CompareAct")));
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Reading is not done (SIM00001)"));
         QVERIFY(program.dialogs->tables.empty());
@@ -852,17 +852,22 @@ private slots:
     void writeQuestionTellsWhatTheWriteDoes_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("what");
-        QTest::addRow("all cleared") << 0
-                                     << "The list's 0 cell(s) go to the instrument with serial "
-                                        "SIM00001. Its further cells, 1 to 5, are cleared.";
+        QTest::addRow("all cleared")
+            << 0
+            << "The instrument with serial SIM00001 gets the list's 0 cells. Its further cells, 1 "
+               "to 5, are cleared.";
+        QTest::addRow("one written")
+            << 1
+            << "The instrument with serial SIM00001 gets the list's 1 cell. Its further cells, 2 "
+               "to 5, are cleared.";
         QTest::addRow("one cleared") << 4
-                                     << "The list's 4 cell(s) go to the instrument with serial "
-                                        "SIM00001. Its further cells, 5 to 5, are cleared.";
+                                     << "The instrument with serial SIM00001 gets the list's 4 "
+                                        "cells. Its cell 5 is cleared.";
         QTest::addRow("none cleared")
-            << 5 << "The list's 5 cell(s) go to the instrument with serial SIM00001.";
+            << 5 << "The instrument with serial SIM00001 gets the list's 5 cells.";
         QTest::addRow("too many") << 7
-                                  << "The list's 7 cell(s) go to the instrument with serial "
-                                     "SIM00001. It holds at most 5 cells: the write cannot "
+                                  << "The instrument with serial SIM00001 gets the list's 7 "
+                                     "cells. It holds at most 5 cells: the write cannot "
                                      "succeed.";
     }
 
@@ -877,9 +882,11 @@ private slots:
         program.dialogs->confirmAnswer = false;
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,
-                 QStringList{QStringLiteral("User cells in the device will be rewriten.\rProceed?"
+                 QStringList{QStringLiteral("User cells in the device will be rewritten.\rProceed?"
                                             "\r\r") +
                              what});
+        // Its button says what it does.
+        QCOMPARE(program.dialogs->confirmButtons, QStringList{QStringLiteral("Write")});
     }
 
     void confirmationBoxAsksOnTwoLines() {

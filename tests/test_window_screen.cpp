@@ -164,11 +164,11 @@ private slots:
 
         // A recent file opens from the menu and comes first; one that is gone is told and
         // leaves the menu.
-        recentItems(again)[2]->trigger();
+        Choose(recentItems(again)[2]);
         QCOMPARE(again.windowTitle(), QStringLiteral("list8.ucd[*]"));
         QCOMPARE(recentItems(again).first()->toolTip(), files[2]);
         QFile::remove(files[1]);
-        recentItems(again)[2]->trigger(); // list9 now stands third
+        Choose(recentItems(again)[2]); // list9 now stands third
         QCOMPARE(asked->errors.size(), 1);
         QCOMPARE(recentItems(again).size(), WindowState::kRecentFiles - 1);
         // The dialogs start in the folder used last.

@@ -31,7 +31,7 @@ struct Stationed : Program {
         return QTest::qWaitFor(
             [this] { return window->instrument().transfers().device() != nullptr; }, 2000);
     }
-    void trigger(const char *action) const { find<QAction>(action)->trigger(); }
+    void trigger(const char *action) const { Choose(find<QAction>(action)); }
     StationDialog *station() const { return window->instrument().stationView(); }
     QTableWidget *rows() const { return station()->findChild<QTableWidget *>("StationTable"); }
     QString cell(int row, int column) const {
@@ -77,7 +77,7 @@ private slots:
         program.clickIn(program.station(), "StationStartBtn");
         QCOMPARE(program.dialogs->questions.size(), 1);
         QVERIFY(program.dialogs->questions[0].contains(
-            QStringLiteral("The list's 2 cell(s) go to each instrument attached or plugged in")));
+            QStringLiteral("Each instrument attached or plugged in gets the list's 2 cells")));
         QVERIFY(program.window->instrument().isStationRunning());
         QVERIFY(!program.find("ReadBtn")->isEnabled());
         QVERIFY(!program.find("WriteBtn")->isEnabled());

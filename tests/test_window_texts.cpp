@@ -280,7 +280,7 @@ private slots:
             message = message.arg(QDir::toNativeSeparators(folder));
             shown = program.dialogs->errors.value(0);
         } else {
-            program.find<QAction>("FitAct")->trigger();
+            Choose(program.find<QAction>("FitAct"));
             FitDialog *fit = program.window->views().fitView();
             QVERIFY(fit);
             const bool bad = action.endsWith(QLatin1String("bad"));
@@ -296,7 +296,7 @@ private slots:
     // from the language file.
     void stationAndHistoryInRussian() {
         Program program(kRussian, false, true);
-        program.find<QAction>("StationAct")->trigger();
+        Choose(program.find<QAction>("StationAct"));
         StationDialog *station = program.window->instrument().stationView();
         QCOMPARE(station->windowTitle(), QStringLiteral("Режим станции"));
         auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(station->findChild<QLabel *>(QStringLiteral("StationCountLbl"))->text(),
                  QStringLiteral("Записано: 0 · совпадает: 0 · неудачно: 0"));
 
-        program.find<QAction>("HistoryAct")->trigger();
+        Choose(program.find<QAction>("HistoryAct"));
         HistoryDialog *history = program.window->instrument().historyView();
         QCOMPARE(history->windowTitle(), QStringLiteral("История записей"));
         QCOMPARE(history->findChild<QPushButton *>(QStringLiteral("HistoryLoadBtn"))->text(),
@@ -328,8 +328,8 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QString, suffix);
         Program program(ini, true, true);
-        program.find<QAction>("PlotAct")->trigger();
-        program.find<QAction>("FitAct")->trigger();
+        Choose(program.find<QAction>("PlotAct"));
+        Choose(program.find<QAction>("FitAct"));
         for (QWidget *shown : {static_cast<QWidget *>(program.window->views().plotView()),
                                static_cast<QWidget *>(program.window->views().fitView())}) {
             QVERIFY(shown);
@@ -396,7 +396,7 @@ private slots:
         // The settings file passed over is told at once.
         const QString passed = program.dir.filePath(QStringLiteral("kesta9_uc.ini"));
         QCOMPARE(StatusText(*program.window, 1).contains(passed), fifo);
-        program.find<QAction>("AboutAct")->trigger();
+        Choose(program.find<QAction>("AboutAct"));
         QCOMPARE(program.dialogs->informed,
                  QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});
     }

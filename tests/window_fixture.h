@@ -10,6 +10,7 @@
 #include "window_status.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -34,8 +35,9 @@ public:
         return saveAnswer;
     }
     void error(QWidget *, const QString &text) override { errors << text; }
-    bool confirm(QWidget *, const QString &text) override {
+    bool confirm(QWidget *, const QString &text, const QString &accept) override {
         questions << text;
+        confirmButtons << accept;
         if (whileAsking)
             whileAsking();
         return confirmAnswer;
@@ -68,6 +70,7 @@ public:
     QStringList errors;
     bool confirmAnswer = true;
     QStringList questions;
+    QStringList confirmButtons; // what each question's button that goes on says (empty: OK)
     // Whether to save a changed list, and the questions asked.
     Answer saveChangesAnswer = Answer::Discard;
     QStringList saveQuestions;
@@ -85,6 +88,13 @@ public:
     // Happens while the question is open (the box runs the event loop meanwhile).
     std::function<void()> whileAsking;
 };
+
+// Chooses a menu command as a click on it does. The window runs a command once its trigger has
+// returned; here it has run when this returns.
+inline void Choose(QAction *action) {
+    action->trigger();
+    QCoreApplication::sendPostedEvents();
+}
 
 inline QByteArray readFile(const QString &path) {
     QFile file(path);

@@ -22,7 +22,7 @@ namespace {
 // The operator agrees to the station's question, and hears nothing.
 class Agreeing : public WindowDialogs {
 public:
-    bool confirm(QWidget *, const QString &) override { return true; }
+    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
     void sound(StationVerdict) override {}
 };
 

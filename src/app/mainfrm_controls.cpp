@@ -10,6 +10,7 @@
 #include "field_undo.h"
 #include "main.h"
 #include "status_line.h"
+#include "tool_button_accessible.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -60,6 +61,7 @@ void TMainFrm::buildControls() {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("KESTA-9 UC"));
     setFont(windowFont());
+    InstallToolButtonAccessible();
     menus = new WindowMenus(this, list->history());
 
     auto *client = new QWidget(this);
@@ -106,20 +108,22 @@ void TMainFrm::buildControls() {
     beside = new WindowViews(context, *preview);
 
     // The tool bar's and the menus' commands.
+    // A command runs once the trigger has returned, so that a question it asks does not hold up
+    // a screen reader's call that chose the item.
     auto on = [this](const char *key, auto handler) {
-        connect(menus->action(key), &QAction::triggered, this, handler);
+        connect(menus->action(key), &QAction::triggered, this, handler, Qt::QueuedConnection);
     };
     connect(menus->OpenBtn, &QToolButton::clicked, this, &TMainFrm::OpenBtnClick);
     connect(menus->SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
     connect(menus->ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
     connect(menus->WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
-    // Undo and Redo say what they undid or redid.
-    on("UndoAct", [this] {
+    // Undo and Redo (which ask nothing) say what they undid or redid.
+    connect(menus->action("UndoAct"), &QAction::triggered, this, [this] {
         status->set(
             StatusLine::Outcome,
             languageTexts.control(QStringLiteral("UndoDone")).arg(list->history().redoText()));
     });
-    on("RedoAct", [this] {
+    connect(menus->action("RedoAct"), &QAction::triggered, this, [this] {
         status->set(
             StatusLine::Outcome,
             languageTexts.control(QStringLiteral("RedoDone")).arg(list->history().undoText()));

@@ -61,13 +61,16 @@ void WindowDialogs::error(QWidget *parent, const QString &text) {
     box.exec();
 }
 
-bool WindowDialogs::confirm(QWidget *parent, const QString &text) {
+bool WindowDialogs::confirm(QWidget *parent, const QString &text, const QString &accept) {
     QString shown = text;
     shown.replace(u'\r', u'\n');
     QMessageBox box(QMessageBox::Question, Messages().rsConfirm, shown,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
+    // A question before the instrument is overwritten names what its button does.
+    if (!accept.isEmpty())
+        box.button(QMessageBox::Ok)->setText(accept);
     addMnemonics(box);
     return box.exec() == QMessageBox::Ok;
 }

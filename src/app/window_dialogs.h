@@ -26,7 +26,8 @@ public:
     // An error box captioned "KESTA-9 UC".
     virtual void error(QWidget *parent, const QString &text);
     // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.
-    virtual bool confirm(QWidget *parent, const QString &text);
+    // `accept` names the button that goes on (empty: OK).
+    virtual bool confirm(QWidget *parent, const QString &text, const QString &accept = QString());
     // Whether to save a changed list before it is set aside.
     enum class Answer { Save, Discard, Cancel };
     virtual Answer askSave(QWidget *parent, const QString &text);

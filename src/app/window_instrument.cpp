@@ -191,11 +191,13 @@ void WindowInstrument::write() {
         return;
     const ListDocument &list = window.list;
     const HidDevice *device = cellTransfers->device();
-    if (!window.dialogs.confirm(
-            window.widget,
-            writeQuestion(Messages()
-                              .rsWriteCells.arg(list.cells().count())
-                              .arg(device ? device->SerialNumber() : QStringLiteral("?")))))
+    const QString where =
+        Messages()
+            .rsWriteCells
+            .arg(texts.count(QStringLiteral("Cells"), static_cast<qint64>(list.cells().count())))
+            .arg(device ? device->SerialNumber() : QStringLiteral("?"));
+    if (!window.dialogs.confirm(window.widget, writeQuestion(where),
+                                texts.control(QStringLiteral("WriteBtn"))))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open: then nothing is written.
@@ -217,6 +219,8 @@ QString WindowInstrument::writeQuestion(const QString &where) const {
     QString what = where;
     if (count > setup.maxCells)
         what += u' ' + Messages().rsWriteTooMany.arg(setup.maxCells);
+    else if (count + 1 == setup.maxCells)
+        what += u' ' + Messages().rsWriteClearsOne.arg(setup.maxCells);
     else if (count < setup.maxCells)
         what += u' ' + Messages().rsWriteClears.arg(count + 1).arg(setup.maxCells);
     return Messages().rsWriteConfirm + QStringLiteral("\r\r") + what;
@@ -329,8 +333,10 @@ QString WindowInstrument::startStation() {
         return QString();
     auto text = [this](const char *key) { return texts.control(QString::fromLatin1(key)); };
     const Measurand_list &cells = window.list.cells();
-    if (!window.dialogs.confirm(stationDialog,
-                                writeQuestion(text("StationConfirm").arg(cells.count()))))
+    const QString where =
+        text("StationConfirm")
+            .arg(texts.count(QStringLiteral("Cells"), static_cast<qint64>(cells.count())));
+    if (!window.dialogs.confirm(stationDialog, writeQuestion(where), text("WriteBtn")))
         return QString();
     const QString &file = window.list.file();
     const auto [source, name] = logSourceOf(file);

@@ -96,8 +96,8 @@ constexpr Default kMenuDefaults[] = {
                      u"one after another, each read back and logged; each serial once."},
     {"StationWrites",
      u"Writing %1, %2 cell(s), as it stood at Start. Plug in the next instrument."},
-    {"StationConfirm", u"The list's %1 cell(s) go to each instrument attached or plugged in, one "
-                       u"after another; each is read back and logged."},
+    {"StationConfirm", u"Each instrument attached or plugged in gets the list's %1, one after "
+                       u"another; each is read back and logged."},
     {"StationEnded", u"The station has stopped."},
     {"StationTime", u"Time"},
     {"StationSerial", u"Serial"},
@@ -141,6 +141,10 @@ constexpr Default kMenuDefaults[] = {
     {"AboutLanguage", u"language"},
     {"AboutWriteLog", u"write log"},
     {"FieldNotesBtn", u"Fields read otherwise..."},
+    {"PluralRule", u"one-other"},
+    {"CellsOne", u"%1 cell"},
+    {"CellsFew", u"%1 cells"},
+    {"CellsMany", u"%1 cells"},
     {"ApplyDone", u"Cell %1 applied"},
     {"AddDone", u"Cell %1 added"},
     {"DelDone", u"Cell %1 deleted"},
@@ -175,7 +179,7 @@ const MessageDefault kMessageDefaults[] = {
     {"rsUserDataWriteYes", u"Writing is done", &MessageTexts::rsUserDataWriteYes},
     {"rsUserDataWriteNo", u"Writing is not done", &MessageTexts::rsUserDataWriteNo},
     {"rsFile", u"File: ", &MessageTexts::rsFile},
-    {"rsWriteConfirm", u"User cells in the device will be rewriten.\rProceed?",
+    {"rsWriteConfirm", u"User cells in the device will be rewritten.\rProceed?",
      &MessageTexts::rsWriteConfirm},
     {"rsUserMenuCap", u"user", &MessageTexts::rsUserMenuCap},
     {"rsUserCap", u"user data", &MessageTexts::rsUserCap},
@@ -233,9 +237,10 @@ const MessageDefault kMessageDefaults[] = {
     {"rsFitNoCell", u"Select the cell that takes the coefficients.", &MessageTexts::rsFitNoCell},
     {"rsNotANumber", u"Not a number, nothing applied: ", &MessageTexts::rsNotANumber},
     {"rsApplyLimited", u"Applied within the limits: ", &MessageTexts::rsApplyLimited},
-    {"rsWriteCells", u"The list's %1 cell(s) go to the instrument with serial %2.",
+    {"rsWriteCells", u"The instrument with serial %2 gets the list's %1.",
      &MessageTexts::rsWriteCells},
     {"rsWriteClears", u"Its further cells, %1 to %2, are cleared.", &MessageTexts::rsWriteClears},
+    {"rsWriteClearsOne", u"Its cell %1 is cleared.", &MessageTexts::rsWriteClearsOne},
     {"rsWriteTooMany", u"It holds at most %1 cells: the write cannot succeed.",
      &MessageTexts::rsWriteTooMany},
     {"rsApplyEdits", u"The cell's edits are not applied yet. Apply them?",
@@ -297,6 +302,21 @@ QString LanguageTexts::control(const QString &key) const {
         }
     }
     return QString();
+}
+
+QString LanguageTexts::count(const QString &key, qint64 number) const {
+    const char *form = "Many";
+    if (control(QStringLiteral("PluralRule")) == QLatin1String("one-few-many")) {
+        const qint64 ones = number % 10;
+        const qint64 tens = number % 100;
+        if (ones == 1 && tens != 11)
+            form = "One";
+        else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+            form = "Few";
+    } else if (number == 1) {
+        form = "One";
+    }
+    return control(key + QLatin1String(form)).arg(number);
 }
 
 QString LanguageCode(const QString &langSetting) {

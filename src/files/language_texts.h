@@ -22,6 +22,10 @@ struct LanguageTexts {
 
     // The text of a control or menu key; the empty text for an unknown key.
     QString control(const QString &key) const;
+    // A count with its word as the language says it ("1 cell", "5 cells"; "2 ячейки", "5 ячеек"):
+    // the text of `key` + "One", "Few" or "Many" with the count for %1, chosen by the file's
+    // PluralRule: "one-other" (English: One for 1, Many otherwise) or "one-few-many" (Russian).
+    QString count(const QString &key, qint64 number) const;
 };
 
 // The language chosen by the Lang setting: "ru" when it reads RU (ASCII letter case ignored), "en"

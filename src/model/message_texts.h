@@ -63,6 +63,8 @@ struct MessageTexts {
     // its cells %1 to %2 cleared; or more cells than the %1 it holds.
     QString rsWriteCells;
     QString rsWriteClears;
+    // Its one further cell, %1, is cleared.
+    QString rsWriteClearsOne;
     QString rsWriteTooMany;
     // The question before edits not yet applied would be dropped.
     QString rsApplyEdits;

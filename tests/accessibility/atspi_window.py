@@ -141,13 +141,14 @@ class Window:
             Atspi.generate_keyboard_event(CONTROL_MASK, None, unlock)
 
     def question(self):
-        """The message box the window asks with, once it is open."""
+        """The message box the window asks with, once it is open: above a dialog of the window
+        (the station's), the box that is not that dialog."""
         def probe():
-            for role in ("alert", "dialog"):
-                for each in self.all(role):
-                    if each.getState().contains(pyatspi.STATE_SHOWING):
-                        return each
-            return None
+            showing = [each for role in ("alert", "dialog") for each in self.all(role)
+                       if each.getState().contains(pyatspi.STATE_SHOWING)]
+            boxes = [each for each in showing if each.getRoleName() == "alert"
+                     or not self.first("table", node=each)]
+            return boxes[-1] if boxes else None
         return wait_for("a question", probe)
 
     def status_texts(self):

@@ -29,8 +29,9 @@ class StationThroughTheBus(unittest.TestCase):
         window.act(window.control("menu item", "Station mode..."), "Press")
         station = window.control("dialog", "Station mode")
         window.act(window.control("push button", "Start", station), "Press")
-        # The question as Write asks it, in a box of its own above the station's dialog.
-        window.act(window.control("push button", "OK"), "Press")
+        # The question as Write asks it, in a box of its own above the station's dialog; its
+        # button says what it does.
+        window.act(window.control("push button", "Write", window.question()), "Press")
         window.control("label", "Written: 2 \u00b7 same: 2 \u00b7 failed: 0", station)
         cells = [cell.name for cell in window.all("table cell", node=station)]
         for shown in ("SIM00001", "SIM00002", "done", "same"):

@@ -167,17 +167,15 @@ private slots:
                      QStringLiteral("Written: 2 \u00B7 same: 2 \u00B7 failed: 0"));
         QCOMPARE(program.rows()->rowCount(), 1);
 
-        // Escape asks; Cancel goes on, Wait ends the run (no write is under way) and hides it.
-        program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Cancel;
+        // Only waiting for the next instrument, the run leaves nothing half written: Escape ends
+        // it without a question, hides the dialog, and the heading sums the run up in one line.
         QTest::keyClick(program.station(), Qt::Key_Escape);
-        QCOMPARE(program.dialogs->transferQuestions.size(), 1);
-        QVERIFY(program.station()->isVisible());
-        QVERIFY(program.window->instrument().isStationRunning());
-        program.dialogs->transferAnswer = WindowDialogs::TransferAnswer::Wait;
-        program.station()->close();
-        QCOMPARE(program.dialogs->transferQuestions.size(), 2);
+        QCOMPARE(program.dialogs->transferQuestions.size(), 0);
         QVERIFY(!program.window->instrument().isStationRunning());
         QVERIFY(!program.station()->isVisible());
+        QCOMPARE(program.stationText("StationListLbl"),
+                 QStringLiteral("The station has stopped. Written: 2 \u00B7 same: 2 \u00B7 "
+                                "failed: 0"));
         QVERIFY(program.find("ReadBtn")->isEnabled());
     }
 

@@ -143,7 +143,10 @@ void StationDialog::alreadyWritten(const QString &serial) {
 
 void StationDialog::ended() {
     updateButtons();
-    listLabel->setText(listLabel->text() + u' ' + text("StationEnded"));
+    // What the run did, in one line, in place of what it was doing.
+    const StationCounts &counts = station.counts();
+    listLabel->setText(
+        text("StationEnded").arg(counts.written).arg(counts.same).arg(counts.failed));
     if (std::exchange(closeWhenEnded, false))
         hide();
 }
@@ -218,6 +221,12 @@ bool StationDialog::mayClose() {
 
 void AskToEndStation(QWidget *parent, WindowDialogs &dialogs, Station &station,
                      bool &closeWhenEnded) {
+    // Waiting for an instrument, the run leaves nothing half written: it ends without a word.
+    if (!station.isBusy()) {
+        closeWhenEnded = true;
+        station.Stop();
+        return;
+    }
     switch (dialogs.askTransfer(parent, Messages().rsTransferRunning, Messages().rsWait,
                                 Messages().rsStop)) {
     case WindowDialogs::TransferAnswer::Wait:

@@ -18,8 +18,9 @@ class QPushButton;
 class QTableWidget;
 class WindowDialogs;
 
-// Asks, when something is closed while the station runs, whether to wait for the write under way
-// or stop it, as for a running write. Wait ends the run once that write has ended, Stop cuts it
+// Asks, when something is closed while the station writes an instrument, whether to wait for the
+// write under way or stop it, as for a running write; a run that only waits for an instrument
+// ends without a question. Wait ends the run once that write has ended, Stop cuts it
 // short; for either, `closeWhenEnded` is set first, so that the run's end (which Stop may bring at
 // once) finds it. Cancel leaves the run and the flag as they are.
 void AskToEndStation(QWidget *parent, WindowDialogs &dialogs, Station &station,

@@ -98,7 +98,7 @@ constexpr Default kMenuDefaults[] = {
      u"Writing %1, %2 cell(s), as it stood at Start. Plug in the next instrument."},
     {"StationConfirm", u"Each instrument attached or plugged in gets the list's %1, one after "
                        u"another; each is read back and logged."},
-    {"StationEnded", u"The station has stopped."},
+    {"StationEnded", u"The station has stopped. Written: %1 \u00B7 same: %2 \u00B7 failed: %3"},
     {"StationTime", u"Time"},
     {"StationSerial", u"Serial"},
     {"StationOutcome", u"Outcome"},

@@ -24,11 +24,11 @@ TEST(ListDocumentTest, OpenChangeUndoRedo) {
     ListDocument &document = watched.document;
     EXPECT_FALSE(document.isModified());
 
-    // Open: the file's cells, nothing selected, not modified, shown as a whole.
+    // Open: the file's cells, the first selected, not modified, shown as a whole.
     document.take(distinctCells(2), QStringLiteral("/lab/a.ucd"), QStringLiteral("Open"));
     EXPECT_EQ(document.cells(), distinctCells(2));
     EXPECT_EQ(document.file(), QStringLiteral("/lab/a.ucd"));
-    EXPECT_EQ(document.selected(), -1);
+    EXPECT_EQ(document.selected(), 0);
     EXPECT_FALSE(document.isModified());
     EXPECT_EQ(watched.restored, 1);
 
@@ -87,9 +87,11 @@ TEST(ListDocumentTest, LoadFromHistoryAndRead) {
     document.take(distinctCells(2), QString(), QStringLiteral("Read"));
     EXPECT_TRUE(document.file().isEmpty());
     EXPECT_FALSE(document.isModified());
-    EXPECT_EQ(document.selectedCell(), nullptr);
-    document.select(0);
     ASSERT_NE(document.selectedCell(), nullptr);
     EXPECT_EQ(*document.selectedCell(), distinctCells(2).item(0));
+    // An empty list read: nothing to select.
+    document.take(Measurand_list(), QString(), QStringLiteral("Read"));
+    EXPECT_EQ(document.selectedCell(), nullptr);
+    document.take(distinctCells(2), QString(), QStringLiteral("Read"));
 }
 } // namespace

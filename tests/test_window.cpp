@@ -766,8 +766,10 @@ private slots:
         QCOMPARE(window.document().cells().count(), 7u);
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
-        QVERIFY(!program.find("DelBtn")->isEnabled());
-        QVERIFY(editorEnabled(program, false));
+        // The first cell is selected, in the editor.
+        QCOMPARE(program.downButton(), 1);
+        QVERIFY(program.find("DelBtn")->isEnabled());
+        QVERIFY(editorEnabled(program, true));
         QCOMPARE(StatusText(window, 1), QStringLiteral("File: ") + QDir::toNativeSeparators(seven));
 
         // Saving writes all seven; opening the first file gives its two cells back.

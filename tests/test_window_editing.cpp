@@ -288,6 +288,8 @@ private slots:
         QVERIFY(program.action("RedoAct")->shortcuts().contains(
             QKeySequence(QStringLiteral("Ctrl+Y"))));
         QCOMPARE(program.action("UsbAccessAct")->text(), QStringLiteral("Linux &USB access"));
+        // The tool bar's Save asks for the file, and says so.
+        QCOMPARE(program.find("SaveBtn")->toolTip(), QStringLiteral("Save As..."));
 
         // F5 reads the instrument.
         QTest::keyClick(program.window.get(), Qt::Key_F5);

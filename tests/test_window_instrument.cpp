@@ -227,11 +227,13 @@ private slots:
         QVERIFY(!program.timerOn());
         QCOMPARE(program.window->document().cells(), distinctCells(held));
         QCOMPARE(program.cellCaptions(), captions);
-        QCOMPARE(program.downButton(), 0);
+        // The first cell read is selected, in the editor; none when the instrument holds none.
+        const bool any = held > 0;
+        QCOMPARE(program.downButton(), any ? 1 : 0);
         QCOMPARE(program.find("AddBtn")->isEnabled(), addEnabled);
-        QVERIFY(!program.find("DelBtn")->isEnabled());
-        QVERIFY(editorEnabled(program, false));
-        QCOMPARE(program.text("ValueLbl"), QString(10, u'-'));
+        QCOMPARE(program.find("DelBtn")->isEnabled(), any);
+        QVERIFY(editorEnabled(program, any));
+        QCOMPARE(program.text("ValueLbl") == QString(10, u'-'), !any);
         QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("Read user cell: %1 (SIM00001)").arg(held));
         QCOMPARE(program.instrument().received.size(), 6 * held + (held < 5 ? 1 : 0));

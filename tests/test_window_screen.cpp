@@ -107,6 +107,13 @@ private slots:
         window.resize(std::max(screen.width(), designed.width() + 200), designed.height());
         QTRY_VERIFY(buttonsInView(program) > designedButtons);
         QCOMPARE(program.find("DisplayPnl")->size(), display.size());
+        // The editor stands in the middle of the room it is given, not at its left edge.
+        const QWidget *panel = program.find("EditPnl");
+        const QWidget *editor = panel->findChild<CellEditor *>();
+        const int left = editor->x();
+        const int right = panel->width() - editor->x() - editor->width();
+        QVERIFY2(left > 50 && std::abs(left - right) <= 12,
+                 qPrintable(QStringLiteral("%1 left, %2 right").arg(left).arg(right)));
 
         // Smaller than designed: the editor scrolls, and nothing overlaps the bars.
         window.resize(designed.width() * 2 / 3, designed.height() * 2 / 3);

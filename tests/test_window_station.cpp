@@ -145,10 +145,14 @@ private slots:
         Stationed program(simulated(1));
         program.click("AddBtn");
         QVERIFY(program.attached());
+        QVERIFY(program.window->document().isModified());
         program.trigger("StationAct");
         program.clickIn(program.station(), "StationStartBtn");
         QTRY_COMPARE(program.logged().size(), size_t{1});
         QTRY_COMPARE(program.cell(0, kVerification), QStringLiteral("same"));
+        // The instrument holds the list as it stands: no longer modified, as after Write.
+        QVERIFY(!program.window->document().isModified());
+        QVERIFY(!program.window->isWindowModified());
 
         program.simulator().Unplug();
         program.simulator().PlugIn();
@@ -299,6 +303,14 @@ private slots:
         QTRY_COMPARE(StatusText(*program.window, 1),
                      QStringLiteral("The instrument holds the same cells (SIM00001)"));
         QCOMPARE(program.window->document().cells(), distinctCells(2)); // the list stays
+
+        // Enter changes nothing: it closes the history, never loads an entry.
+        serialBox->setCurrentIndex(0);
+        table->selectRow(0);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(program.window->document().cells(), distinctCells(2));
+        QVERIFY(!history->isVisible());
     }
 
     void historyWithoutALog_data() {

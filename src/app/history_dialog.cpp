@@ -91,6 +91,10 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     auto *close = new QPushButton(text("StationClose"), this);
     close->setObjectName(QStringLiteral("HistoryCloseBtn"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Enter changes nothing: it closes the history, never loads or compares an entry.
+    for (QPushButton *button : {loadButton, compareButton, refresh})
+        button->setAutoDefault(false);
+    close->setDefault(true);
 
     auto *filter = new QHBoxLayout;
     filter->addWidget(serialLabel);

@@ -49,7 +49,9 @@ void ListDocument::change(const QString &what, const std::function<void(State &)
 
 void ListDocument::take(Measurand_list cells, const QString &file, const QString &what) {
     State before = current;
-    current = {std::move(cells), -1, file};
+    // The first cell is selected, so that the editor shows what was read.
+    const int first = cells.count() > 0 ? 0 : -1;
+    current = {std::move(cells), first, file};
     emit restored();
     if (!(current.cells == before.cells && current.file == before.file))
         undo->push(new ListChange(this, std::move(before), current, what));

@@ -38,8 +38,9 @@ public:
     // state (the cells, the selection). Nothing is recorded when the cells and the file stay as
     // they were. The one who changes it shows the change; `restored` is not emitted.
     void change(const QString &what, const std::function<void(State &)> &edit);
-    // A list a file or the instrument holds becomes the document, nothing selected, as a step
-    // named `what`; it is not modified afterwards. `restored` tells the window to show it.
+    // A list a file or the instrument holds becomes the document, its first cell selected (none
+    // when it is empty), as a step named `what`; it is not modified afterwards. `restored` tells
+    // the window to show it.
     void take(Measurand_list cells, const QString &file, const QString &what);
     // The cell selected (-1: none): no step of the history.
     void select(int index);

@@ -86,9 +86,11 @@ void TMainFrm::buildControls() {
     preview = new DisplayPreview(EditPnl);
     rows->addWidget(preview);
     rows->addStretch(1);
-    // Wider than designed, the editor keeps its size at the left; the cell bar takes the width.
+    rows->insertStretch(0, 1);
+    // Larger than designed, the editor keeps its size in the middle; the cell bar takes the width.
     auto *columns = new QHBoxLayout(EditPnl);
     columns->setContentsMargins(8, 8, 11, 8);
+    columns->addStretch(1);
     columns->addLayout(rows);
     columns->addStretch(1);
     editArea->setWidget(EditPnl);

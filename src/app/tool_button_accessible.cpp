@@ -56,7 +56,10 @@ private:
 };
 
 QAccessibleInterface *toolButtonAccessible(const QString &className, QObject *object) {
-    if (className == QLatin1String("QToolButton") && object && object->isWidgetType())
+    // The window's own tool buttons; those Qt makes for its bars (the tool bar's extension)
+    // keep Qt's interface.
+    if (className == QLatin1String("QToolButton") && object && object->isWidgetType() &&
+        qstrcmp(object->metaObject()->className(), "QToolButton") == 0)
         return new ToolButtonAccessible(static_cast<QToolButton *>(object));
     return nullptr;
 }

@@ -46,8 +46,8 @@ public:
     // Asks before a changed list is set aside: true when the caller may go on (nothing to ask,
     // Discard, or Save and the save succeeded).
     bool maySetListAside();
-    // A list a file or the instrument holds becomes the working list, nothing selected, as a step
-    // of the history named `what`; it is not modified.
+    // A list a file or the instrument holds becomes the working list, its first cell selected, as
+    // a step of the history named `what`; it is not modified.
     void takeList(Measurand_list cells, const QString &file, const QString &what);
     // The title: the list's file, "*" while it is modified.
     void showTitle();

@@ -93,7 +93,10 @@ void WindowInstrument::start(const Settings &settings, const Setup &given) {
     connect(signalGuard, &WriteSignalGuard::endRequested, this, &WindowInstrument::endRequested);
     station = new Station(*cellTransfers, this);
     connect(station, &Station::ended, this, &WindowInstrument::stationEnded);
-    connect(station, &Station::rowAdded, this, &WindowInstrument::refreshHistory);
+    connect(station, &Station::rowAdded, this, [this](const StationRow &row) {
+        listWritten(row.result, stationStartedAt);
+        refreshHistory();
+    });
     setTransfersEnabled(false);
 }
 
@@ -256,16 +259,20 @@ void WindowInstrument::showWriteOutcome(const LoggedWriteEnd &end) {
     if (!end.logError.isEmpty())
         status += QStringLiteral(". ") + Messages().rsLogNo + end.logError;
     window.status.set(StatusLine::Outcome, status);
-    // The instrument holds the list as it stood when the write was handed over; unless it was
-    // changed since, or the instrument was seen to hold other cells, that is the list as it
-    // stands.
-    if (result.done && window.list.revision() == writeStartedAt &&
-        result.verification != TransferResult::Verification::Different)
-        window.list.markUnmodified();
+    listWritten(result, writeStartedAt);
     refreshHistory();
     if (result.verification == TransferResult::Verification::Different)
         showDifferences(AboutInstrument(Messages().rsWriteDiffers, result.serial),
                         result.differences);
+}
+
+void WindowInstrument::listWritten(const TransferResult &result, int startedAt) {
+    // The instrument holds the list as it stood when the write was handed over; unless it was
+    // changed since, or the instrument was seen to hold other cells, that is the list as it
+    // stands. The same for Write and for each of the station's writes.
+    if (result.done && window.list.revision() == startedAt &&
+        result.verification != TransferResult::Verification::Different)
+        window.list.markUnmodified();
 }
 
 void WindowInstrument::compareDone(const TransferResult &result) {
@@ -343,6 +350,7 @@ QString WindowInstrument::startStation() {
     station->setLogProblem(setup.writeLogProblem);
     if (!station->Start(cells, setup.writeLog, source, name))
         return QString();
+    stationStartedAt = window.list.revision();
     setTransfersEnabled(false);
     const QString shown = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
     return text("StationWrites").arg(shown).arg(cells.count());

@@ -108,6 +108,9 @@ private:
     void transferBegins();
     void transferEnds();
     void compareDone(const TransferResult &result);
+    // A write of the list handed over at history index `startedAt` has ended: the list is no
+    // longer modified when the instrument now holds it as it stands.
+    void listWritten(const TransferResult &result, int startedAt);
     // The Write question with what the write will do below it; `where` names the instruments the
     // cells go to.
     QString writeQuestion(const QString &where) const;
@@ -137,6 +140,7 @@ private:
     bool transfersUsable = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
+    int stationStartedAt = -1;
     // Closing was asked to wait for the running job.
     bool closeWhenTransferEnds = false;
 };

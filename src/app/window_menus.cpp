@@ -110,6 +110,8 @@ void WindowMenus::applyLanguage(const LanguageTexts &language) {
     auto text = [&](const char *key) { return language.control(QString::fromLatin1(key)); };
     OpenBtn->setText(text("OpenBtn"));
     SaveBtn->setText(text("SaveBtn"));
+    // The tool bar's Save always asks for the file, as Save As does, and says so.
+    SaveBtn->setToolTip(QString(text("SaveAsAct")).remove(u'&'));
     ReadBtn->setText(text("ReadBtn"));
     WriteBtn->setText(text("WriteBtn"));
     for (const auto &[item, key] : texts)

@@ -48,6 +48,12 @@ class EditorThroughTheBus(unittest.TestCase):
                  lambda: button.getState().contains(pyatspi.STATE_CHECKED))
 
     def select(self, window, number):
+        """Selects the cell; one selected already (the first, after the file opened) is left as
+        it is, as its press would come a moment later, in the middle of what follows."""
+        button = wait_for(f"the button of cell {number}", lambda: next(
+            (b for b in window.all("check box") if cell_mark(b) == str(number)), None))
+        if button.getState().contains(pyatspi.STATE_CHECKED):
+            return
         self.wait_selected(self.press_cell(window, number))
 
     @staticmethod

@@ -2,19 +2,27 @@
 // what it remembers between runs. The screen comes from the environment (the offscreen platform's
 // configuration file and QT_SCALE_FACTOR), so the same checks run on each screen.
 
+#include "app/about_text.h"
+#include "app/fit_dialog.h"
+#include "app/history_dialog.h"
 #include "app/main.h"
 #include "app/plot_view.h"
+#include "app/station_dialog.h"
 #include "app/window_placement.h"
+#include "device/hidapi/udev_rule.h"
+#include "files/language_texts.h"
 #include "files/window_state.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -43,6 +51,27 @@ QStringList outside(const QWidget &window, const QRect &area) {
             names << widget->objectName();
     }
     return names;
+}
+
+// A window whose frame lies inside `area` with every button it shows whole inside it too.
+bool fitsIn(const QWidget &window, const QRect &area) {
+    const QRect frame = window.frameGeometry();
+    if (!area.contains(frame)) {
+        qWarning("%s: %d,%d %dx%d outside %dx%d", qPrintable(window.objectName()), frame.x(),
+                 frame.y(), frame.width(), frame.height(), area.width(), area.height());
+        return false;
+    }
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!area.contains(at) || button->visibleRegion().isEmpty()) {
+            qWarning("%s: button %s out of reach", qPrintable(window.objectName()),
+                     qPrintable(button->text()));
+            return false;
+        }
+    }
+    return true;
 }
 
 int buttonsInView(const Program &program) {
@@ -92,6 +121,57 @@ private slots:
             editArea->ensureWidgetVisible(control);
             const QRect shown(control->mapTo(editArea->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(editArea->viewport()->rect().contains(shown), name);
+        }
+    }
+
+    // Every window beside the main one opens inside the screen's available area, with each of its
+    // buttons in reach.
+    void everyDialogFitsTheScreen() {
+        Program program("[UC]\nmax=10\n");
+        TMainFrm &window = *program.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        program.click("AddBtn");
+        Choose(program.find<QAction>("FitAct"));
+        Choose(program.find<QAction>("PlotAct"));
+        Choose(program.find<QAction>("StationAct"));
+        Choose(program.find<QAction>("HistoryAct"));
+        const QList<QWidget *> shown{window.views().fitView(), window.views().plotView(),
+                                     window.instrument().stationView(),
+                                     window.instrument().historyView()};
+        for (QWidget *dialog : shown) {
+            QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+            QVERIFY2(fitsIn(*dialog, screen), qPrintable(dialog->objectName()));
+        }
+        // The boxes that ask and tell, as the desktop shows them.
+        WindowDialogs real;
+        for (const auto &[name, open] : std::vector<std::pair<QString, std::function<void()>>>{
+                 {QStringLiteral("About"),
+                  [&] {
+                      real.information(&window, QStringLiteral("KESTA-9 UC"),
+                                       AboutText(LoadLanguageTexts(IniFile()), QString()));
+                  }},
+                 {QStringLiteral("USB help"),
+                  [&] {
+                      real.information(&window, QStringLiteral("KESTA-9 UC"),
+                                       UsbAccessHelp(EnglishTexts().messages, QString()));
+                  }},
+                 {QStringLiteral("Write question"),
+                  [&] {
+                      real.confirm(&window, QString(Messages().rsWriteConfirm).repeated(3),
+                                   QStringLiteral("Write"));
+                  }},
+             }) {
+            bool checked = false;
+            QTimer::singleShot(200, &window, [&, name = name] {
+                QWidget *box = QApplication::activeModalWidget();
+                QVERIFY2(box, qPrintable(name));
+                QVERIFY2(fitsIn(*box, screen), qPrintable(name));
+                checked = true;
+                box->close();
+            });
+            open();
+            QVERIFY2(checked, qPrintable(name));
         }
     }
 
@@ -181,6 +261,26 @@ private slots:
         // The dialogs start in the folder used last.
         again.OpenBtnClick();
         QCOMPARE(asked->lastFolder, program.dir.path());
+    }
+
+    void restoredPlaceOffTheScreenComesBackOnIt() {
+        Program program;
+        TMainFrm &window = *program.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        // Where a screen stood that is gone now.
+        window.move(screen.right() + 500, screen.bottom() + 300);
+        window.close();
+
+        TMainFrm again(program.dir.path() + u'/', std::make_unique<FakeDialogs>());
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        const QRect frame = again.frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
     }
 
     void plotStandsBesideTheWindow_data() {

@@ -6,6 +6,7 @@
 #include "files/measurement_table.h"
 #include "model/display_view.h"
 #include "plot_view.h"
+#include "screen_fit.h"
 #include "window_dialogs.h"
 
 #include <QApplication>
@@ -143,10 +144,14 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    auto *layout = new QVBoxLayout(this);
+    // The table and the plot scroll where the screen is smaller than they need; Use and Close
+    // stay in reach below them.
+    auto *layout = new QVBoxLayout(ScrollingContent(this));
     layout->addLayout(columns, 1);
-    layout->addLayout(buttons);
-    resize(980, 520);
+    buttons->setContentsMargins(11, 0, 11, 11);
+    static_cast<QVBoxLayout *>(this->layout())->addLayout(buttons);
+    // Room for all of it where the screen allows (KeepOnScreen bounds it when shown).
+    resize(sizeHint().expandedTo(QSize(980, 520)));
     refit();
 }
 

@@ -4,6 +4,7 @@
 #include "files/write_log_reader.h"
 #include "history_rows.h"
 #include "model/display_view.h"
+#include "screen_fit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -122,6 +123,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     layout->addWidget(messageLabel);
     layout->addLayout(buttons);
     resize(760, 520);
+    KeepOnScreen(this);
 
     serialBox->addItem(text("HistoryAll"), QString());
     connect(reader, &WriteHistoryReader::older, this,

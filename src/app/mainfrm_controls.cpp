@@ -9,6 +9,7 @@
 #include "device/hidapi/udev_rule.h"
 #include "field_undo.h"
 #include "main.h"
+#include "screen_fit.h"
 #include "status_line.h"
 #include "tool_button_accessible.h"
 
@@ -62,6 +63,8 @@ void TMainFrm::buildControls() {
     setWindowTitle(QStringLiteral("KESTA-9 UC"));
     setFont(windowFont());
     InstallToolButtonAccessible();
+    // A place remembered from another screen, or a larger one, is brought back onto this one.
+    KeepOnScreen(this);
     menus = new WindowMenus(this, list->history());
 
     auto *client = new QWidget(this);

@@ -1,6 +1,7 @@
 #include "station_dialog.h"
 
 #include "model/message_texts.h"
+#include "screen_fit.h"
 #include "window_dialogs.h"
 #include "write_words.h"
 
@@ -78,6 +79,7 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     layout->addWidget(noticeLabel);
     layout->addLayout(buttons);
     resize(560, 400);
+    KeepOnScreen(this);
     updateCount();
     updateButtons();
 }

@@ -4,6 +4,7 @@
 #include "fit_dialog.h"
 #include "model/message_texts.h"
 #include "plot_view.h"
+#include "screen_fit.h"
 #include "status_line.h"
 #include "window_placement.h"
 
@@ -29,6 +30,7 @@ void WindowViews::showPlot() {
                        texts.control(QStringLiteral("DensityUnit")));
         // The first time beside the window, so that the curve and the editor are both in view.
         plot->adjustSize();
+        KeepOnScreen(plot);
         if (const QScreen *screen = window.widget->screen())
             plot->move(PlaceBeside(window.widget->frameGeometry(), plot->frameGeometry().size(),
                                    screen->availableGeometry()));
@@ -42,6 +44,10 @@ void WindowViews::showFit() {
     if (!fit) {
         fit = new FitDialog(window.widget, texts, window.dialogs,
                             [this](const Measurand::Coefficients &c) { useFit(c); });
+        // The first time beside the window, so that the cell it fills stays in view.
+        if (const QScreen *screen = window.widget->screen())
+            fit->move(PlaceBeside(window.widget->frameGeometry(), fit->frameGeometry().size(),
+                                  screen->availableGeometry()));
     }
     follow();
     fit->show();

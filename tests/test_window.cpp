@@ -52,7 +52,13 @@ private slots:
         QCOMPARE(program.text("Pow3Btn"), QStringLiteral("\u00B3"));
         QCOMPARE(program.text("DegreeBtn"), QStringLiteral("\u00B0"));
         QCOMPARE(StatusText(window, 0), QStringLiteral("No device"));
-        QCOMPARE(StatusText(window, 1), QString());
+        // A newcomer without an instrument is told how to try the simulated one; USB is no
+        // simulation, and nothing marks it as one.
+        QVERIFY2(StatusText(window, 1).startsWith(QStringLiteral(
+                     "No instrument? To try the program without one, set [Simulator] Enabled=1 "
+                     "in ")),
+                 qPrintable(StatusText(window, 1)));
+        QVERIFY(!window.windowTitle().contains(QStringLiteral("Simulated")));
         QCOMPARE(window.instrument().transfers().link().wantedVendor(), QStringLiteral("KALDOR"));
         QCOMPARE(window.instrument().transfers().link().wantedProduct(), QStringLiteral("KESTA-9"));
         QCOMPARE(program.cellCaptions(), QStringList(5, QStringLiteral("Empty")));
@@ -733,6 +739,30 @@ private slots:
         program.find<QSpinBox>("edPrec")->setValue(1);
         program.apply({{"edX0", QStringLiteral("2")}});
         QVERIFY(value->alignment() & Qt::AlignRight);
+    }
+
+    // Each cell button draws its own cell's curve: a rising one and a falling one differ, and
+    // each is its cell's own, not one picture for all.
+    void cellButtonsDrawTheirCellsCurves() {
+        Program program;
+        Measurand_list cells;
+        for (const float slope : {1.0f, -1.0f, 1.0f}) {
+            Measurand cell;
+            cell.setCoef(1, slope);
+            cells.append(cell);
+        }
+        const QString file = program.dir.filePath(QStringLiteral("slopes.ucd"));
+        QVERIFY(SaveUcdFile(file, cells, CodePage::defaultPage()).ok());
+        program.window->openFile(file);
+        auto image = [&](int number) {
+            return program.window->cellBar()
+                .buttons()[static_cast<size_t>(number - 1)]
+                ->icon()
+                .pixmap(QSize(48, 32))
+                .toImage();
+        };
+        QVERIFY(image(1) != image(2));
+        QCOMPARE(image(1), image(3));
     }
 
     void saveAndOpen() {

@@ -401,7 +401,7 @@ private slots:
     void modifiedMarkFollowsSaveOpenReadAndWrite() {
         Editing program;
         TMainFrm &window = *program.window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*] \u2014 Simulated instrument"));
         QVERIFY(!window.isWindowModified());
         program.click("AddBtn");
         QVERIFY(window.isWindowModified());
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(program.transferEnded());
         QCOMPARE(StatusText(window, 1), QStringLiteral("Writing is done (SIM00001)"));
         QVERIFY(!window.isWindowModified());
-        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*]"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("three.ucd[*] \u2014 Simulated instrument"));
 
         // Read: the list is the instrument's, no file's.
         program.click("AddBtn");
@@ -432,7 +432,7 @@ private slots:
         program.click("ReadBtn");
         QVERIFY(program.transferEnded());
         QVERIFY(!window.isWindowModified());
-        QCOMPARE(window.windowTitle(), QStringLiteral("untitled[*]"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("untitled[*] \u2014 Simulated instrument"));
 
         // Save As names the file; Save then uses it.
         const QString named = program.dir.filePath(QStringLiteral("named.ucd"));
@@ -440,7 +440,7 @@ private slots:
         program.click("AddBtn");
         program.trigger("SaveAsAct");
         QVERIFY(!window.isWindowModified());
-        QCOMPARE(window.windowTitle(), QStringLiteral("named.ucd[*]"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("named.ucd[*] \u2014 Simulated instrument"));
     }
 
     void questionBeforeAChangedListIsSetAside_data() {

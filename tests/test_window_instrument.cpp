@@ -788,6 +788,10 @@ private slots:
         Program program("[Simulator]\nEnabled=1\nFile=" + memory.toUtf8() + "\n");
         QVERIFY(QTest::qWaitFor(
             [&] { return program.window->instrument().transfers().device() != nullptr; }));
+        // Marked as simulated where the operator looks; no hint to try the simulator.
+        QCOMPARE(program.window->windowTitle(),
+                 QStringLiteral("untitled[*] \u2014 Simulated instrument"));
+        QVERIFY(!StatusText(*program.window, 1).contains(QStringLiteral("[Simulator]")));
         program.click("ReadBtn");
         QVERIFY(QTest::qWaitFor([&] { return !program.window->instrument().isTransferRunning(); },
                                 5000));

@@ -395,7 +395,8 @@ private slots:
         });
         // The settings file passed over is told at once.
         const QString passed = program.dir.filePath(QStringLiteral("kesta9_uc.ini"));
-        QCOMPARE(StatusText(*program.window, 1).contains(passed), fifo);
+        const QString told = StatusText(*program.window, 1);
+        QCOMPARE(told.contains(passed) && !told.contains(QStringLiteral("[Simulator]")), fifo);
         Choose(program.find<QAction>("AboutAct"));
         QCOMPARE(program.dialogs->informed,
                  QStringList{QStringLiteral("KESTA-9 UC\n") + about.arg(program.dir.path())});

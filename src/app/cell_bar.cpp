@@ -1,6 +1,7 @@
 #include "cell_bar.h"
 
 #include "control_making.h"
+#include "model/curve.h"
 #include "model/message_texts.h"
 #include "pictures.h"
 
@@ -99,7 +100,7 @@ CellButton *CellBar::createButton() {
 
 void CellBar::showList(const Measurand_list &list) {
     const size_t used = std::min(list.count(), cellButtons.size());
-    static const QIcon picture(Pictures::cellPicture());
+
     // The group allows no button to be up while it is exclusive; let go of it to release all.
     cellGroup->setExclusive(false);
     for (size_t i = 0; i < cellButtons.size(); ++i) {
@@ -112,7 +113,7 @@ void CellBar::showList(const Measurand_list &list) {
         } else {
             button->showCell(QString(), QString(), QString());
         }
-        button->setIcon(stands ? picture : QIcon());
+        button->setIcon(stands ? QIcon(picture(list.item(i))) : QIcon());
         button->setEnabled(stands);
         button->setChecked(false);
         button->tag = stands ? static_cast<int>(i) : -1;
@@ -148,6 +149,19 @@ QString CellBar::addText() const {
 
 QString CellBar::deleteText() const {
     return DelBtn->toolTip();
+}
+
+void CellBar::setCurveRange(double from, double to) {
+    curveFrom = from;
+    curveTo = to;
+}
+
+QPixmap CellBar::picture(const Measurand &cell) const {
+    // The cell's own curve, over the plot's range of densities.
+    std::vector<std::optional<double>> values;
+    for (const CurvePoint &point : SampleCurve(cell, curveFrom, curveTo, 24))
+        values.push_back(point.value);
+    return Pictures::cellPicture(values);
 }
 
 std::vector<QWidget *> CellBar::tabOrder() const {

@@ -39,6 +39,8 @@ public:
     // The step names of the list's history: Add's and Delete's texts.
     QString addText() const;
     QString deleteText() const;
+    // The densities a button's picture draws its cell's curve over: the plot's range.
+    void setCurveRange(double from, double to);
     // Add, Delete and the cell buttons, in the order the Tab key goes through them.
     std::vector<QWidget *> tabOrder() const;
 
@@ -48,7 +50,11 @@ signals:
     void cellClicked(CellButton *button);
 
 private:
+    QPixmap picture(const Measurand &cell) const;
+
     std::vector<CellButton *> cellButtons;
+    double curveFrom = 0.6;
+    double curveTo = 2.0;
     QToolButton *AddBtn = nullptr;
     QToolButton *DelBtn = nullptr;
     QScrollArea *FlowPnl = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ void TMainFrm::FormCreate() {
     const CodePage codePage = *CodePage::byName(settings.codePage);
     files->configure(codePage, maxCells);
     beside->setPlotRange(settings.plotMin, settings.plotMax);
+    bar->setCurveRange(settings.plotMin, settings.plotMax);
 
     applyLanguage(LoadLanguageTexts(IniFile::load(found.languageFile, codePage)));
     // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
@@ -103,7 +105,19 @@ void TMainFrm::FormCreate() {
 
     device->start(settings, {appDir, found.settingsDir, codePage, maxCells, settings.verify,
                              found.writeLog, found.writeLogProblem});
-    files->showTitle();
+    // The simulated instrument is marked where the operator looks; a newcomer without an
+    // instrument is told how to try the program with it.
+    if (device->isSimulated())
+        files->setTitleNote(languageTexts.control(QStringLiteral("SimulatedMark")));
+    if (notices.isEmpty() && !device->isSimulated() &&
+        status->text(StatusLine::Outcome).isEmpty()) {
+        const QStringList candidates = SettingsCandidates(appDir);
+        const QString file = !found.settingsFile.isEmpty() ? found.settingsFile
+                             : candidates.isEmpty()        ? QStringLiteral("kesta9_uc.ini")
+                                                           : candidates.first();
+        status->set(StatusLine::Outcome, languageTexts.control(QStringLiteral("SimulatorHint"))
+                                             .arg(QDir::toNativeSeparators(file)));
+    }
 }
 
 void TMainFrm::applyLanguage(const LanguageTexts &texts) {

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int kIcon = 16;
 
@@ -131,9 +134,9 @@ QIcon apply() {
     return icon;
 }
 
-QPixmap cellPicture() {
+QPixmap cellPicture(const std::vector<std::optional<double>> &values) {
     return drawn(
-        [](QPainter &p) {
+        [&values](QPainter &p) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0xfd, 0xfd, 0xf6));
             p.drawRect(QRectF(0.5, 0.5, 47, 31));
@@ -145,9 +148,34 @@ QPixmap cellPicture() {
             p.setPen(QPen(QColor(0x70, 0x78, 0x84), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(0.5, 0.5, 47, 31));
+            double low = 0;
+            double high = 0;
+            bool any = false;
+            for (const std::optional<double> &value : values) {
+                if (!value)
+                    continue;
+                low = any ? std::min(low, *value) : *value;
+                high = any ? std::max(high, *value) : *value;
+                any = true;
+            }
+            // Left to right over the range, high values at the top; broken where not finite.
+            const double span = high - low;
+            const bool level = !(span > 1e-9 * std::max(1.0, std::abs(high)));
             QPainterPath curve;
-            curve.moveTo(3, 5);
-            curve.cubicTo(16, 7, 22, 24, 45, 27);
+            bool drawing = false;
+            for (size_t i = 0; i < values.size() && values.size() > 1; ++i) {
+                if (!values[i]) {
+                    drawing = false;
+                    continue;
+                }
+                const double x = 3 + 42.0 * static_cast<double>(i) / (values.size() - 1);
+                const double y = level ? 16 : 27 - 22 * (*values[i] - low) / span;
+                if (drawing)
+                    curve.lineTo(x, y);
+                else
+                    curve.moveTo(x, y);
+                drawing = true;
+            }
             p.setPen(pen(QColor(0xc6, 0x28, 0x28), 2));
             p.drawPath(curve);
         },

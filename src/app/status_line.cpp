@@ -13,12 +13,17 @@ StatusLine::StatusLine(QWidget *parent) : QStatusBar(parent) {
     // Panel 0 (the device) is 200 wide at least, wider when its text needs it (an access problem
     // names the rule to install); panel 1 (the last outcome) takes the rest.
     panels[Device]->setMinimumWidth(200);
+    // However long an outcome (a path, a reason), it never widens the window: what the panel
+    // cannot show stands in its tooltip.
+    panels[Outcome]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(panels[Device]);
     addWidget(panels[Outcome], 1);
 }
 
 void StatusLine::set(Panel panel, const QString &text) {
     panels[panel]->setText(text);
+    if (panel == Outcome)
+        panels[panel]->setToolTip(text);
 }
 
 void StatusLine::tellAboutFields(const QString &text) {

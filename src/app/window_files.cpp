@@ -179,8 +179,15 @@ void WindowFiles::showTitle() {
     // The platform adds the application's name; "[*]" becomes "*" while the list is modified.
     const QString &file = window.list.file();
     const QString name = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
-    window.widget->setWindowTitle(name + QStringLiteral("[*]"));
+    window.widget->setWindowTitle(
+        name + QStringLiteral("[*]") +
+        (titleNote.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + titleNote));
     window.widget->setWindowModified(window.list.isModified());
+}
+
+void WindowFiles::setTitleNote(const QString &note) {
+    titleNote = note;
+    showTitle();
 }
 
 QString WindowFiles::dialogFolder() const {

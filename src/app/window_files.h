@@ -49,8 +49,10 @@ public:
     // A list a file or the instrument holds becomes the working list, its first cell selected, as
     // a step of the history named `what`; it is not modified.
     void takeList(Measurand_list cells, const QString &file, const QString &what);
-    // The title: the list's file, "*" while it is modified.
+    // The title: the list's file, "*" while it is modified, and `note` after them (the simulated
+    // instrument's mark).
     void showTitle();
+    void setTitleNote(const QString &note);
 
 protected:
     // A .ucd file dropped on the window is opened.
@@ -77,6 +79,7 @@ private:
     QString openFilter;
     QString saveFilter;
     QString openStep; // the name of Open's step in the list's history
+    QString titleNote;
     QString statePath;
     WindowState state;
     // The fields of the file opened last that were taken otherwise than it writes them.

@@ -56,6 +56,7 @@ void WindowInstrument::start(const Settings &settings, const Setup &given) {
         choice.memoryFile.clear();
         made = MakeHidController(choice, setup.codePage);
     }
+    simulated = choice.simulated;
     cellTransfers = new Transfers(std::move(made).value(), settings.vendorName,
                                   settings.productName, setup.codePage, setup.maxCells, this);
     connect(cellTransfers, &Transfers::instrumentArrived, this,

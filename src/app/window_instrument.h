@@ -56,6 +56,8 @@ public:
     // while the station runs.
     bool isTransferRunning() const;
     bool isStationRunning() const;
+    // The settings chose the simulated instrument.
+    bool isSimulated() const { return simulated; }
 
     // Read, Write and Compare of the working list; nothing starts while a job runs. Write asks
     // first, with what the write will do.
@@ -138,6 +140,7 @@ private:
     HistoryDialog *historyDialog = nullptr;
     QComboBox *InstrumentBox = nullptr;
     bool transfersUsable = false;
+    bool simulated = false;
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
     int stationStartedAt = -1;

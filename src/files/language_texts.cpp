@@ -142,6 +142,9 @@ constexpr Default kMenuDefaults[] = {
     {"AboutWriteLog", u"write log"},
     {"FieldNotesBtn", u"Fields read otherwise..."},
     {"PluralRule", u"one-other"},
+    {"SimulatorHint", u"No instrument? To try the program without one, set [Simulator] "
+                      u"Enabled=1 in %1."},
+    {"SimulatedMark", u"Simulated instrument"},
     {"CellsOne", u"%1 cell"},
     {"CellsFew", u"%1 cells"},
     {"CellsMany", u"%1 cells"},

@@ -6,6 +6,7 @@
 #include "app/plot_view.h"
 #include "base/number_column.h"
 #include "files/ucd_file.h"
+#include "model/display_view.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -584,6 +585,9 @@ private slots:
         QVERIFY(program.window->document().isModified());
         QCOMPARE(StatusText(*program.window, 1),
                  QStringLiteral("Cell 2 \u2190 fit, degree %1").arg(fit->degree()));
+        // Said in the dialog too, where the operator looks.
+        QCOMPARE(fit->findChild<QLabel *>(QStringLiteral("FitMessage"))->text(),
+                 StatusText(*program.window, 1));
         program.trigger("UndoAct");
         QCOMPARE(program.window->document().cells(), opened);
         QVERIFY(!program.window->document().isModified());
@@ -688,10 +692,9 @@ private slots:
         auto *fitPlot = fit->findChild<PlotView *>();
         QVERIFY(fitPlot->layout());
         QVERIFY2(plotFaults(fitPlot).isEmpty(), qPrintable(plotFaults(fitPlot).join(u'\n')));
+        // The value axis carries the unit of the cell Use goes to.
         QCOMPARE(fitPlot->layout()->valueAxis.text,
-                 settings.isEmpty() ? QStringLiteral("Value")
-                                    : QStringLiteral("\u0417\u043D\u0430\u0447\u0435\u043D"
-                                                     "\u0438\u0435"));
+                 DisplayUnit(program.window->document().selectedCell()->getUnit()));
     }
 
     void fitTableShowsEachColumnInOneNotation() {

@@ -341,6 +341,20 @@ private slots:
 
     // Help > About: the version, what the program is for, the files it uses as --paths tells
     // them (%1 the program's folder) and the licence.
+    // Fit's Use is not the editor's Apply, in Russian too: two words for two commands.
+    void useAndApplyAreDistinctWords() {
+        for (const QByteArray &ini : {QByteArray(), QByteArray("[UC]\nLang=RU\n")}) {
+            Program program(ini, true, true);
+            Choose(program.find<QAction>("FitAct"));
+            auto *use = program.window->views().fitView()->findChild<QAbstractButton *>(
+                QStringLiteral("FitUseBtn"));
+            const QString apply = program.text("ApplyBtn");
+            QVERIFY(!apply.isEmpty());
+            QVERIFY2(QString(use->text()).remove(u'&') != QString(apply).remove(u'&'),
+                     qPrintable(apply));
+        }
+    }
+
     void aboutBox_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("fifo"); // a FIFO in place of the settings beside the program

@@ -268,12 +268,20 @@ void FitDialog::refit() {
     showFit();
 }
 
-void FitDialog::setTarget(int cellNumber, const QString &caption) {
+void FitDialog::setTarget(int cellNumber, const QString &caption, const QString &unit) {
     targetCell = cellNumber;
+    if (unit != targetUnit) {
+        targetUnit = unit;
+        showFit();
+    }
     targetLabel->setText(
         cellNumber > 0 ? texts.control(QStringLiteral("FitTarget")).arg(cellNumber).arg(caption)
                        : Messages().rsFitNoCell);
     useButton->setEnabled(chosen.has_value() && targetCell > 0);
+}
+
+void FitDialog::showUsed(const QString &text) {
+    message->setText(text);
 }
 
 void FitDialog::showFit() {
@@ -333,7 +341,7 @@ void FitDialog::showFit() {
     if (chosen) {
         Measurand cell;
         cell.setCoefs(chosen->coefficients);
-        cell.setUnit(texts.control(QStringLiteral("FitValue")));
+        cell.setUnit(targetUnit.isEmpty() ? texts.control(QStringLiteral("FitValue")) : targetUnit);
         cell.setPrec(2);
         curve = cell;
     }

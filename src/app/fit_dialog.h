@@ -40,7 +40,10 @@ public:
     const std::optional<PolynomialFit> &currentFit() const;
     // The cell Use puts the coefficients into, as the window's selection gives it: its number
     // (0: none selected, and Use waits for one) and its caption. Shown above the coefficients.
-    void setTarget(int cellNumber, const QString &caption);
+    // The value axis of the plot carries the cell's unit.
+    void setTarget(int cellNumber, const QString &caption, const QString &unit = QString());
+    // Use has put the coefficients into the cell: said in the dialog, where the operator looks.
+    void showUsed(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,6 +64,7 @@ private:
     QLabel *targetLabel;
     QLabel *coefficientsLabel;
     int targetCell = 0;
+    QString targetUnit;
     QPushButton *useButton;
     PlotView *plot;
     std::vector<FitPoint> points;

@@ -354,7 +354,9 @@ QString WindowInstrument::startStation() {
     stationStartedAt = window.list.revision();
     setTransfersEnabled(false);
     const QString shown = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
-    return text("StationWrites").arg(shown).arg(cells.count());
+    return text("StationWrites")
+        .arg(shown)
+        .arg(texts.count(QStringLiteral("Cells"), static_cast<qint64>(cells.count())));
 }
 
 void WindowInstrument::stationEnded() {

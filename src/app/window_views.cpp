@@ -60,7 +60,8 @@ void WindowViews::follow() {
         plot->showCell(cell ? std::optional<Measurand>(*cell) : std::nullopt, preview.density());
     // The dialog follows the selection, and says so: Use goes to the cell it names.
     if (fit)
-        fit->setTarget(window.list.selected() + 1, cell ? cell->getCaption() : QString());
+        fit->setTarget(window.list.selected() + 1, cell ? cell->getCaption() : QString(),
+                       cell ? cell->getUnit() : QString());
 }
 
 void WindowViews::useFit(const Measurand::Coefficients &coefficients) {
@@ -75,7 +76,8 @@ void WindowViews::useFit(const Measurand::Coefficients &coefficients) {
             state.cells.item(static_cast<size_t>(state.selected)).setCoefs(coefficients);
         });
     emit cellChanged();
-    window.status.set(StatusLine::Outcome, texts.control(QStringLiteral("FitUsed"))
-                                               .arg(window.list.selected() + 1)
-                                               .arg(fit->degree()));
+    const QString used =
+        texts.control(QStringLiteral("FitUsed")).arg(window.list.selected() + 1).arg(fit->degree());
+    window.status.set(StatusLine::Outcome, used);
+    fit->showUsed(used);
 }

@@ -95,7 +95,7 @@ constexpr Default kMenuDefaults[] = {
     {"StationReady", u"Start writes the working list into each instrument attached or plugged in, "
                      u"one after another, each read back and logged; each serial once."},
     {"StationWrites",
-     u"Writing %1, %2 cell(s), as it stood at Start. Plug in the next instrument."},
+     u"Writing the list %1 (%2) as it stood at Start. Plug in the next instrument."},
     {"StationConfirm", u"Each instrument attached or plugged in gets the list's %1, one after "
                        u"another; each is read back and logged."},
     {"StationEnded", u"The station has stopped. Written: %1 \u00B7 same: %2 \u00B7 failed: %3"},

@@ -484,6 +484,31 @@ private slots:
             QStringLiteral("a b"));
     }
 
+    // The plot's curve stands out from its background in a dark theme as in a light one; a
+    // highlight that does is kept as the theme gives it.
+    void plotCurveStandsOutInAnyTheme() {
+        const struct {
+            QColor base;
+            QColor highlight;
+            bool kept;
+        } themes[] = {
+            {Qt::white, QColor(0x30, 0x8c, 0xc6), true},
+            {QColor(0x1e, 0x1e, 0x1e), QColor(0x2a, 0x4f, 0x8a), false},
+            {QColor(0x20, 0x20, 0x20), QColor(0x20, 0x20, 0x20), false},
+            {Qt::white, QColor(0xf0, 0xf0, 0xff), false},
+            {Qt::black, Qt::black, false},
+        };
+        for (const auto &theme : themes) {
+            QPalette palette;
+            palette.setColor(QPalette::Base, theme.base);
+            palette.setColor(QPalette::Highlight, theme.highlight);
+            const QColor curve = CurveColour(palette);
+            QVERIFY2(std::abs(curve.lightness() - theme.base.lightness()) >= 110,
+                     qPrintable(curve.name() + u' ' + theme.base.name()));
+            QCOMPARE(curve == theme.highlight, theme.kept);
+        }
+    }
+
     void refusedMarkReadsInADarkPaletteAndKeepsTheFont() {
         // White text on near-black, as a dark desktop theme gives.
         QPalette dark;

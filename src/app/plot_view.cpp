@@ -133,7 +133,7 @@ protected:
             drawing = true;
         }
         painter.setClipRect(area);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setPen(QPen(CurveColour(palette()), 2));
         painter.drawPath(path);
 
         // The measured points, as rings over the curve.
@@ -159,6 +159,24 @@ protected:
 private:
     PlotView *view;
 };
+
+QColor CurveColour(const QPalette &palette) {
+    // The theme's highlight, made lighter on a dark background or darker on a light one where
+    // it would stand too close to the background to be seen.
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    constexpr int kContrast = 110;
+    if (std::abs(highlight.lightness() - base.lightness()) >= kContrast)
+        return highlight;
+    QColor curve = highlight;
+    const bool dark = base.lightness() < 128;
+    for (int step = 0; step < 8 && std::abs(curve.lightness() - base.lightness()) < kContrast;
+         ++step)
+        curve = dark ? curve.lighter(130) : curve.darker(130);
+    if (std::abs(curve.lightness() - base.lightness()) < kContrast)
+        curve = dark ? QColor(0x8c, 0xc8, 0xff) : QColor(0x1f, 0x5f, 0xa8);
+    return curve;
+}
 
 std::optional<double> PlotView::markedValue() const {
     if (!cell || marked < from() || marked > to())

@@ -8,6 +8,7 @@
 #include "model/curve.h"
 #include "model/polynomial_fit.h"
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,12 @@
 #include <vector>
 
 class QDoubleSpinBox;
+class QPalette;
+
+// The curve's colour in `palette`: its highlight, or a lighter or darker one that stands out from
+// the background in a dark theme as in a light one.
+QColor CurveColour(const QPalette &palette);
+
 class QLabel;
 
 class PlotView : public QWidget {

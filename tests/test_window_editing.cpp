@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -560,9 +561,18 @@ private slots:
         };
         QCOMPARE(label("FitTargetLbl"),
                  QStringLiteral("Use puts these coefficients into cell 2 (cell 2):"));
-        QCOMPARE(label("FitCoefficientsLbl"),
-                 QStringLiteral("\u03C1\u2070 5E-01   \u03C1\u00B9 2E+00   \u03C1\u00B2 -1E+00   "
-                                "\u03C1\u00B3 0E+00   \u03C1\u2074 0E+00"));
+        // A row per power, each text whole on its line.
+        const QStringList coefficients{"5E-01", "2E+00", "-1E+00", "0E+00", "0E+00"};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(label(QStringLiteral("FitCoef%1").arg(k).toLatin1().constData()),
+                     coefficients[k]);
+        }
+        auto *grid = qobject_cast<QGridLayout *>(
+            fit->findChild<QWidget *>(QStringLiteral("FitCoefficients"))->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 5);
+        QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(3, 0)->widget())->text(),
+                 QStringLiteral("\u03C1\u00B3"));
         program.clickCell(1);
         QCOMPARE(label("FitTargetLbl"),
                  QStringLiteral("Use puts these coefficients into cell 1 (cell 1):"));

@@ -44,7 +44,7 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
                      std::function<void(const Measurand::Coefficients &)> use)
     : QDialog(parent), texts(texts), dialogs(dialogs), use(std::move(use)),
       table(new QTableWidget(1, 4, this)), message(new QLabel(this)), targetLabel(new QLabel(this)),
-      coefficientsLabel(new QLabel(this)),
+      coefficientsGrid(new QWidget(this)),
       useButton(new QPushButton(texts.control(QStringLiteral("FitUse")), this)),
       plot(new PlotView(this, 0.6, 2.0)) {
     auto text = [&](const char *key) { return texts.control(QString::fromLatin1(key)); };
@@ -106,10 +106,24 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     targetLabel->setObjectName(QStringLiteral("FitTargetLbl"));
     targetLabel->setTextFormat(Qt::PlainText);
     targetLabel->setWordWrap(true);
-    coefficientsLabel->setObjectName(QStringLiteral("FitCoefficientsLbl"));
-    coefficientsLabel->setTextFormat(Qt::PlainText);
-    coefficientsLabel->setWordWrap(true);
-    coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The coefficients as a grid, a row per power: each text on one line beside its power.
+    coefficientsGrid->setObjectName(QStringLiteral("FitCoefficients"));
+    auto *grid = new QGridLayout(coefficientsGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    for (int k = 0; k < Measurand::kCoefCount; ++k) {
+        auto *power = new QLabel(RhoPower(k), coefficientsGrid);
+        auto *value = new QLabel(coefficientsGrid);
+        value->setObjectName(QStringLiteral("FitCoef%1").arg(k));
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setAccessibleName(RhoPower(k));
+        coefficientTexts[static_cast<size_t>(k)] = value;
+        grid->addWidget(power, k, 0);
+        grid->addWidget(value, k, 1);
+    }
+    grid->setColumnStretch(1, 1);
     plot->setWindowFlags(Qt::Widget);
     plot->setTexts(text("PlotFrom"), text("PlotTo"), QString(), text("DensityUnit"));
 
@@ -135,7 +149,7 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     right->addWidget(degreeBox);
     right->addWidget(message);
     right->addWidget(targetLabel);
-    right->addWidget(coefficientsLabel);
+    right->addWidget(coefficientsGrid);
     right->addWidget(plot, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -291,11 +305,10 @@ void FitDialog::showFit() {
         chosen = fits->fits[static_cast<size_t>(shown)];
     useButton->setEnabled(chosen.has_value() && targetCell > 0);
     // The coefficient texts a write will send, from ρ⁰ up.
-    QStringList terms;
-    for (int k = 0; chosen && k < Measurand::kCoefCount; ++k) {
-        terms << RhoPower(k) + u' ' + FormatCoef(chosen->coefficients[static_cast<size_t>(k)]);
+    for (int k = 0; k < Measurand::kCoefCount; ++k) {
+        const auto at = static_cast<size_t>(k);
+        coefficientTexts[at]->setText(chosen ? FormatCoef(chosen->coefficients[at]) : QString());
     }
-    coefficientsLabel->setText(terms.join(QStringLiteral("   ")));
 
     // The fitted value and residual beside each point, each column in one notation; nothing
     // beside the other rows.

@@ -62,7 +62,8 @@ private:
     std::array<QLabel *, 4> degreeResiduals{};
     QLabel *message;
     QLabel *targetLabel;
-    QLabel *coefficientsLabel;
+    QWidget *coefficientsGrid;
+    std::array<QLabel *, Measurand::kCoefCount> coefficientTexts{};
     int targetCell = 0;
     QString targetUnit;
     QPushButton *useButton;

@@ -133,7 +133,8 @@ private:
     QString appDir;
     uint32_t maxCells = 0;
     std::unique_ptr<WindowDialogs> dialogs;
-    LanguageTexts languageTexts; // the names of the steps of the list's history
+    // The language's texts: the names of the list's steps, the status words, the About box.
+    LanguageTexts languageTexts;
     // The index of the cell the editor shows (-1: none).
     int editorCell = -1;
     bool placed = false; // the window has its size and position

@@ -1,6 +1,7 @@
 #include "cell_button.h"
 
-#include <QAccessibleWidget>
+#include "tool_button_accessible.h"
+
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -9,46 +10,17 @@ namespace {
 // click it. Qt's own interface for checkable buttons toggles the check state without a click, so
 // a screen reader's "toggle" would check a button without selecting its cell. The click comes a
 // moment later, as Qt's buttons do it, so that a question it opens does not hold up the call.
-class CellButtonAccessible : public QAccessibleWidget {
+class CellButtonAccessible : public ToolButtonAccessible {
 public:
-    explicit CellButtonAccessible(CellButton *button)
-        : QAccessibleWidget(button, QAccessible::CheckBox) {}
+    explicit CellButtonAccessible(CellButton *button) : ToolButtonAccessible(button) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && button()->accessibleName().isEmpty()) {
-            const QString menu = button()->menuCaption();
+            const QString menu = static_cast<CellButton *>(button())->menuCaption();
             return menu.isEmpty() ? button()->text() : button()->text() + u' ' + menu;
         }
-        if (kind == QAccessible::Description && button()->accessibleDescription().isEmpty())
-            return button()->toolTip();
-        return QAccessibleWidget::text(kind);
+        return ToolButtonAccessible::text(kind);
     }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = button()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override {
-        QStringList names;
-        if (button()->isEnabled())
-            names << pressAction() << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &action) override {
-        if (action == pressAction() || action == toggleAction()) {
-            if (button()->isEnabled())
-                button()->animateClick();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-private:
-    CellButton *button() const { return static_cast<CellButton *>(widget()); }
 };
 
 QAccessibleInterface *cellButtonAccessible(const QString &className, QObject *object) {

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -87,7 +88,9 @@ private slots:
         const auto *editArea = program.find<QScrollArea>("EditArea");
         QTRY_VERIFY(!editArea->horizontalScrollBar()->isVisible());
         QVERIFY(!editArea->verticalScrollBar()->isVisible());
-        QVERIFY(window.width() <= 640);
+        // An 800-pixel-wide screen has room for it, the longest texts' room included.
+        QCOMPARE(window.screen()->availableGeometry().width(), 800);
+        QVERIFY(window.frameGeometry().width() <= 800);
     }
 
     void languageSelection_data() {
@@ -146,7 +149,7 @@ private slots:
         QTest::addColumn<QByteArray>("max");
         QTest::addColumn<int>("buttons");
         QTest::addRow("0") << QByteArray("0") << 0;
-        QTest::addRow("0x0A") << QByteArray("0x0A") << 10;
+        QTest::addRow("0x10") << QByteArray("0x10") << 16;
         QTest::addRow("8") << QByteArray("8") << 8;
         QTest::addRow("abc") << QByteArray("abc") << 5;
         QTest::addRow("1.5") << QByteArray("1.5") << 5;
@@ -163,7 +166,8 @@ private slots:
         QCOMPARE(static_cast<int>(program.window->cellBar().buttons().size()), buttons);
         QCOMPARE(program.window->instrument().transfers().worker().getMaxCells(),
                  uint32_t(buttons));
-        // More than eight buttons scroll so that every one can be reached.
+        // Buttons beyond those the window has room for (more than eight) scroll, so that every
+        // one can be reached.
         auto *flow = program.find<QScrollArea>("FlowPnl");
         QCOMPARE(flow->horizontalScrollBar()->maximum() > 0, buttons > 8);
         if (buttons > 8) {

@@ -118,7 +118,10 @@ private slots:
         program.click("AddBtn");
         for (const char *name : {"edX4", "edMaxT", "edPrec", "ApplyBtn", "edDensity"}) {
             QWidget *control = program.find(name);
-            editArea->ensureWidgetVisible(control);
+            // The whole control, not only an edit's cursor, as ensureWidgetVisible would.
+            const QPoint centre = control->mapTo(editArea->widget(), control->rect().center());
+            editArea->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
+                                    control->height() / 2 + 1);
             const QRect shown(control->mapTo(editArea->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(editArea->viewport()->rect().contains(shown), name);
         }
@@ -184,7 +187,7 @@ private slots:
         const QRect screen = window.screen()->availableGeometry();
 
         // Wider: the cell bar shows more cells; the display view keeps its proportions.
-        window.resize(std::max(screen.width(), designed.width() + 200), designed.height());
+        window.resize(std::max(screen.width(), window.sizeHint().width() + 200), designed.height());
         QTRY_VERIFY(buttonsInView(program) > designedButtons);
         QCOMPARE(program.find("DisplayPnl")->size(), display.size());
         // The editor stands in the middle of the room it is given, not at its left edge.

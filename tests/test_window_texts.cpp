@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -339,8 +341,71 @@ private slots:
         }
     }
 
-    // Help > About: the version, what the program is for, the files it uses as --paths tells
-    // them (%1 the program's folder) and the licence.
+    // The caption, the menu caption and the unit as long as their fields hold them, in wide
+    // capitals: the edits show them whole and the display view shows them whole at their places,
+    // measured with the font in use; the display's fixed texts stand within their screens in
+    // either language.
+    void longestTextsFitTheirPlaces_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("menuCap");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Latin") << QByteArray() << QString(20, u'W') << QString(13, u'M')
+                               << QStringLiteral("G/100ML SOLN.");
+        QTest::newRow("Cyrillic") << kRussian << QString(20, u'Щ') << QString(13, u'Ж')
+                                  << QString(13, u'Ш');
+        QTest::newRow("digits") << QByteArray() << QString(20, u'8') << QString(13, u'0')
+                                << QStringLiteral("%%%%%%%%%%%%%");
+    }
+
+    void longestTextsFitTheirPlaces() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, caption);
+        QFETCH(QString, menuCap);
+        QFETCH(QString, unit);
+        Program program(ini, true, true);
+        program.click("AddBtn");
+        program.clickCell(1);
+        const std::pair<const char *, QString> fields[] = {
+            {"edCaption", caption}, {"edMenuCap", menuCap}, {"edUnit", unit}};
+        for (const auto &[name, text] : fields) {
+            QLineEdit *edit = program.edit(name);
+            edit->selectAll();
+            edit->insert(text); // as typed: through the field's length check
+            QCOMPARE(edit->text(), text);
+            // With the cursor behind the last character, the edit has not scrolled its start out
+            // of view, and the cursor is inside the edit.
+            edit->setCursorPosition(int(text.size()));
+            edit->grab();
+            const int cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            QVERIFY2(cursor >= edit->fontMetrics().horizontalAdvance(text), name);
+            QVERIFY2(cursor < edit->width(), name);
+        }
+        program.click("ApplyBtn");
+
+        const QWidget *display = program.find("DisplayPnl");
+        const QRect reading = program.find("Bevel1")->geometry();
+        const QRect menu = program.find("Bevel2")->geometry();
+        QVERIFY(QRect(QPoint(), display->size()).contains(reading.united(menu)));
+        QVERIFY(!reading.intersects(menu));
+        auto fits = [&](const char *name, const QRect &screen) {
+            const auto *shown = program.find<QLabel>(name);
+            const int needed = shown->fontMetrics().horizontalAdvance(shown->text());
+            return needed <= shown->width() && screen.contains(shown->geometry());
+        };
+        QCOMPARE(program.text("CaptionLbl"), caption);
+        QCOMPARE(program.text("MenuLbl"), menuCap);
+        QCOMPARE(program.text("UnitLbl"), unit);
+        for (const char *name : {"CaptionLbl", "UnitLbl", "Label9", "Label10"})
+            QVERIFY2(fits(name, reading), name);
+        for (const char *name : {"MenuLbl", "Label2", "Label5", "Label1", "Label3", "Label4"})
+            QVERIFY2(fits(name, menu), name);
+        const auto at = [&](const char *name) { return program.find(name)->geometry(); };
+        QVERIFY(!at("ValueLbl").intersects(at("UnitLbl")));
+        QVERIFY(!at("Label5").intersects(at("MenuLbl")));
+        QVERIFY(!at("Label9").intersects(at("Label10")));
+    }
+
     // Fit's Use is not the editor's Apply, in Russian too: two words for two commands.
     void useAndApplyAreDistinctWords() {
         for (const QByteArray &ini : {QByteArray(), QByteArray("[UC]\nLang=RU\n")}) {
@@ -355,6 +420,8 @@ private slots:
         }
     }
 
+    // Help > About: the version, what the program is for, the files it uses as --paths tells
+    // them (%1 the program's folder) and the licence.
     void aboutBox_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("fifo"); // a FIFO in place of the settings beside the program

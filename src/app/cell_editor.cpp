@@ -7,8 +7,10 @@
 #include "model/message_texts.h"
 #include "pictures.h"
 #include "text_limit.h"
+#include "text_room.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -64,7 +66,6 @@ void CellEditor::build() {
     auto *middle = new QVBoxLayout;
     middle->setSpacing(6);
     GroupBox4 = make<QGroupBox>(this, "GroupBox4");
-    GroupBox4->setMinimumWidth(195);
     QGridLayout *captions = gridOf(GroupBox4);
     edMenuCap = labelledEdit(GroupBox4, captions, "edMenuCap", 0, 0, 115);
     edCaption = labelledEdit(GroupBox4, captions, "edCaption", 2, 0, 169);
@@ -80,20 +81,22 @@ void CellEditor::build() {
     auto *right = new QVBoxLayout;
     right->setSpacing(11);
     GroupBox2 = make<QGroupBox>(this, "GroupBox2");
-    GroupBox2->setMinimumWidth(209);
     QGridLayout *value = gridOf(GroupBox2);
     cbLarge = make<QCheckBox>(GroupBox2, "cbLarge");
     value->addWidget(cbLarge, 0, 0, 1, 3);
     value->setRowMinimumHeight(1, 8);
-    edUnit = labelledEdit(GroupBox2, value, "edUnit", 2, 0, 115, 3);
+    // The unit's symbol buttons stand above the unit's right end, beside its label: the unit
+    // takes the group's width.
+    edUnit = labelledEdit(GroupBox2, value, "edUnit", 2, 0, 115, 1, 3);
     Pow3Btn = make<QToolButton>(GroupBox2, "Pow3Btn");
     Pow3Btn->setText(superscript3);
     DegreeBtn = make<QToolButton>(GroupBox2, "DegreeBtn");
     DegreeBtn->setText(QStringLiteral("\u00B0"));
     for (QToolButton *symbol : {Pow3Btn, DegreeBtn})
         symbol->setFixedSize(28, 24);
-    value->addWidget(Pow3Btn, 3, 1);
-    value->addWidget(DegreeBtn, 3, 2);
+    value->addWidget(Pow3Btn, 2, 1, Qt::AlignBottom);
+    value->addWidget(DegreeBtn, 2, 2, Qt::AlignBottom);
+    value->setColumnStretch(0, 1);
     value->setRowMinimumHeight(4, 8);
     PrecLbl = label(GroupBox2, "PrecLbl");
     value->addWidget(PrecLbl, 5, 0, 1, 3);
@@ -149,10 +152,23 @@ void CellEditor::build() {
     connect(edPrec, &QSpinBox::valueChanged, this, &CellEditor::edited);
     connect(Pow3Btn, &QToolButton::clicked, this, &CellEditor::pow3Clicked);
     connect(DegreeBtn, &QToolButton::clicked, this, &CellEditor::degreeClicked);
+    sizeTextEdits();
 
     controls = {coefEdits[0], coefEdits[1], coefEdits[2], coefEdits[3], coefEdits[4], edMenuCap,
                 edCaption,    edMinT,       edMaxT,       cbLarge,      edUnit,       Pow3Btn,
                 DegreeBtn,    edPrec,       ApplyBtn,     FtLbl,        PrecLbl};
+}
+
+void CellEditor::sizeTextEdits() {
+    SizeEditFor(edMenuCap, Measurand::kMenuCapLimit);
+    SizeEditFor(edCaption, Measurand::kCaptionLimit);
+    SizeEditFor(edUnit, Measurand::kUnitLimit);
+}
+
+void CellEditor::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        sizeTextEdits();
+    QWidget::changeEvent(event);
 }
 
 void CellEditor::applyLanguage(const LanguageTexts &texts) {

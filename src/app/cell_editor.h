@@ -85,8 +85,13 @@ signals:
     // The number edits refused last hold numbers now: what was said of them may go.
     void mended();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
+    // The text edits take room for the longest text their field holds, in the font in use.
+    void sizeTextEdits();
     QString nameOf(const QLineEdit *edit) const;
     void textTooLong(const QLineEdit *edit);
     std::array<QLineEdit *, 7> numberEdits() const;

@@ -18,14 +18,6 @@ template <typename Widget> Widget *make(QWidget *parent, const char *name) {
     return widget;
 }
 
-// A widget at a fixed place within `parent` (the display view).
-template <typename Widget>
-Widget *place(QWidget *parent, const char *name, int x, int y, int width, int height) {
-    auto *widget = make<Widget>(parent, name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 inline QLabel *label(QWidget *parent, const char *name, const QString &text = QString()) {
     auto *widget = new QLabel(text, parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -33,17 +25,18 @@ inline QLabel *label(QWidget *parent, const char *name, const QString &text = QS
 }
 
 // An edit of `width` with its label above it; the label carries the edit's name + "Label" and
-// names it for assistive technology. The edits keep the widths the cells' texts were designed
-// for; the labels and groups grow with the texts of the language.
+// names it for assistive technology. The number edits keep the widths their number forms need
+// (the text edits are sized for their fields' longest texts); the labels and groups grow with the
+// texts of the language.
 inline QLineEdit *labelledEdit(QWidget *parent, QGridLayout *grid, const char *name, int row,
-                               int column, int width, int labelColumns = 1) {
+                               int column, int width, int labelColumns = 1, int editColumns = 1) {
     auto *edit = make<QLineEdit>(parent, name);
     edit->setFixedWidth(width);
     auto *caption = new QLabel(parent);
     caption->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
     caption->setBuddy(edit);
     grid->addWidget(caption, row, column, 1, labelColumns);
-    grid->addWidget(edit, row + 1, column);
+    grid->addWidget(edit, row + 1, column, 1, editColumns, Qt::AlignLeft);
     return edit;
 }
 

@@ -39,14 +39,23 @@ signals:
     // The density refused last reads as a number now: what was said of it may go.
     void mended();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
+    // Places the texts on the two screens, measured with the font in use.
+    void arrange();
+    // The value's font, place and alignment, and its unit's place, by `large`.
+    void placeValue();
     // The density edit's text, on Enter or when it is left.
     void takeDensity();
     void refuseDensity(bool refused);
 
     std::optional<Measurand> shown; // the cell in view
     double taken;
+    bool large = false; // the value shown large
+    QWidget *display = nullptr;
     QLabel *CaptionLbl = nullptr;
     QLabel *ValueLbl = nullptr;
     QLabel *UnitLbl = nullptr;

@@ -16,17 +16,21 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <functional>
 
@@ -43,13 +47,15 @@ struct Shown {
     QStringList filters;
 };
 
-Shown whileOpen(const std::function<void()> &open) {
+// `ready`, when given, tells when the dialog has what is to be read (a file list loaded).
+Shown whileOpen(const std::function<void()> &open,
+                const std::function<bool(QDialog &)> &ready = nullptr) {
     Shown shown;
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || seen)
+        if (!dialog || seen || (ready && !ready(*dialog)))
             return;
         seen = true;
         shown.title = dialog->windowTitle();
@@ -230,6 +236,69 @@ private slots:
         QVERIFY2(shown.buttons.contains(accept), qPrintable(shown.buttons.join(u',')));
         QVERIFY2(shown.buttons.contains(cancel), qPrintable(shown.buttons.join(u',')));
         QCOMPARE(shown.filters, filters);
+    }
+
+    // The file dialog's list writes sizes and dates in the window's language, whatever the
+    // system's locale, names a folder in it, and has room for each column's text, within the
+    // screen.
+    void fileListSpeaksTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QLocale>("dates");
+        QTest::addRow("ru") << kRussian << QStringLiteral("158 байты") << QStringLiteral("Папка")
+                            << QLocale(QLocale::Russian);
+        QTest::addRow("en") << QByteArray() << QStringLiteral("158 bytes")
+                            << QStringLiteral("Folder") << QLocale::system();
+    }
+
+    void fileListSpeaksTheChosenLanguage() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, size);
+        QFETCH(QString, folder);
+        QFETCH(QLocale, dates);
+        Program program(ini, true, true);
+        QTemporaryDir place;
+        QVERIFY(QDir(place.path()).mkdir(QStringLiteral("sub")));
+        writeFile(place.filePath(QStringLiteral("cells.ucd")), QByteArray(158, 'x'));
+        const QDateTime modified =
+            QFileInfo(place.filePath(QStringLiteral("cells.ucd"))).lastModified();
+
+        QStringList folderRow, fileRow, cut;
+        auto rows = [](QDialog &dialog) {
+            const auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+            return list && list->model()->rowCount(list->rootIndex()) == 2 ? list : nullptr;
+        };
+        whileOpen(
+            [&] {
+                // The real dialog, as the window set it up for its language.
+                program.dialogs->WindowDialogs::openFileName(program.window.get(), place.path(),
+                                                             QStringLiteral("All (*.*)|*.*"));
+            },
+            [&](QDialog &dialog) {
+                const QTreeView *list = rows(dialog);
+                if (!list)
+                    return false;
+                const QRect screen = dialog.screen()->availableGeometry();
+                for (int row = 0; row < 2; ++row) {
+                    QStringList texts;
+                    for (int column = 0; column < 4; ++column) {
+                        const QModelIndex at = list->model()->index(row, column, list->rootIndex());
+                        texts << at.data().toString();
+                        // Each text has room in its column, unless the screen is too narrow.
+                        if (dialog.frameGeometry().width() < screen.width() &&
+                            list->fontMetrics().horizontalAdvance(texts.back()) >=
+                                list->header()->sectionSize(column))
+                            cut << texts.back();
+                    }
+                    (texts[0] == QLatin1String("sub") ? folderRow : fileRow) = texts;
+                }
+                return true;
+            });
+        QCOMPARE(folderRow.value(2), folder);
+        QCOMPARE(fileRow.value(1), size);
+        QCOMPARE(fileRow.value(3), dates.toString(modified, QLocale::ShortFormat));
+        QCOMPARE(cut, QStringList());
     }
 
     // What the core says about a file or a table reaches the window in Russian; %1 is the file.

@@ -78,9 +78,12 @@ void TMainFrm::FormCreate() {
     applyLanguage(LoadLanguageTexts(IniFile::load(found.languageFile, codePage)));
     // Qt's own texts (the standard buttons of the boxes, the file dialogs) in the same language,
     // as long as the window lives.
-    auto *qtTexts = new QTranslator(this);
-    if (LoadQtTranslations(*qtTexts, LanguageCode(settings.lang), FolderOf(found.languageFile)))
+    const QString code = LanguageCode(settings.lang);
+    auto *qtTexts = new QtTexts(this);
+    if (LoadQtTranslations(*qtTexts, code, FolderOf(found.languageFile)))
         QCoreApplication::installTranslator(qtTexts);
+    if (code != QLatin1String("en"))
+        dialogs->setLanguage(QLocale(code));
 
     for (uint32_t i = 0; i < maxCells; ++i)
         CreateCellButton();

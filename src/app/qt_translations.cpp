@@ -1,7 +1,16 @@
 #include "qt_translations.h"
 
 #include <QLibraryInfo>
-#include <QTranslator>
+
+#include <cstring>
+
+QString QtTexts::translate(const char *context, const char *sourceText, const char *disambiguation,
+                           int n) const {
+    QString found = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (found.isEmpty() && context && std::strcmp(context, "QAbstractFileIconProvider") == 0)
+        found = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
+    return found;
+}
 
 bool LoadQtTranslations(QTranslator &translator, const QString &code,
                         const QString &languageFolder) {

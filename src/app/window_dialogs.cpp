@@ -1,8 +1,11 @@
 #include "window_dialogs.h"
 
+#include "file_list_words.h"
 #include "model/message_texts.h"
+#include "screen_fit.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -13,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,13 +45,54 @@ void addMnemonics(QMessageBox &box) {
 } // namespace
 
 QString WindowDialogs::openFileName(QWidget *parent, const QString &folder, const QString &filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), folder, DialogFilter(filter));
+    QFileDialog dialog(parent, QString(), folder, DialogFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString WindowDialogs::saveFileName(QWidget *parent, const QString &folder, const QString &filter) {
     QFileDialog dialog(parent, QString(), folder, DialogFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ucd"));
+    return runFileDialog(dialog);
+}
+
+QString WindowDialogs::runFileDialog(QFileDialog &dialog) const {
+    if (language) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new FileListWords(*language, &dialog));
+    }
+    // Qt's own dialog lists the files in a table: each column gets room for its longest usual
+    // text (a size in the hundreds of units, a date late in the year, a usual type) and the name
+    // the rest; the dialog grows to hold them, within the screen.
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const QLocale shown = language.value_or(QLocale::system());
+        const QFontMetrics metrics = list->fontMetrics();
+        QHeaderView *header = list->header();
+        const int margins = 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+        const QString samples[] = {
+            QString(),
+            shown.formattedDataSize(Q_INT64_C(999) * 1024 * 1024 * 1024 + 1023),
+            QStringLiteral("Markdown document, plain text"),
+            shown.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat),
+        };
+        int columns = 0;
+        for (int column = FileListWords::Size; column <= FileListWords::Modified; ++column) {
+            const QString title =
+                list->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int width = std::max(metrics.horizontalAdvance(samples[column]),
+                                       header->fontMetrics().horizontalAdvance(title)) +
+                              margins;
+            header->resizeSection(column, width);
+            columns += width;
+        }
+        const int name = std::max(header->sectionSize(FileListWords::Name), 260);
+        header->resizeSection(FileListWords::Name, name);
+        dialog.resize(std::max(dialog.width(), name + columns + 260),
+                      std::max(dialog.height(), 480));
+    }
+    KeepOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

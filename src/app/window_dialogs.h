@@ -6,9 +6,13 @@
 #include "jobs/station.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QFileDialog;
 class QWidget;
 
 // The dialogs and boxes the window shows. Tests put their own answers in place of a person's.
@@ -17,6 +21,10 @@ class QWidget;
 class WindowDialogs {
 public:
     virtual ~WindowDialogs() = default;
+
+    // The language of the window, when it is not English: the file dialogs are then Qt's own,
+    // which speak it through Qt's translations, and write their list's sizes and dates in it.
+    void setLanguage(const QLocale &chosen) { language = chosen; }
 
     // The file to open, in `folder` (empty: the platform's default), or empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &folder, const QString &filter);
@@ -51,6 +59,13 @@ public:
     // without looking: one short beep when the instrument holds the cells, two when it could not
     // be read back, three when it does not hold them.
     virtual void sound(StationVerdict verdict);
+
+private:
+    // Shows a file dialog set up as `language` says, wide enough for its list's columns and
+    // within the screen; the file chosen, or empty when cancelled.
+    QString runFileDialog(QFileDialog &dialog) const;
+
+    std::optional<QLocale> language;
 };
 
 // A file-type filter of the language file ("Description (*.ucd)|*.ucd|All files (*.*)|*.*") in

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +68,13 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
         {text("FitDensity"), text("FitValue"), text("FitFitted"), text("FitResidual")});
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column keeps room for a fitted value or residual as the table writes them: on a small
+    // screen the dialog scrolls rather than cut a number short.
+    const int column = table->fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000")) + 12;
+    table->horizontalHeader()->setMinimumSectionSize(column);
+    table->setMinimumWidth(4 * column + table->verticalHeader()->sizeHint().width() +
+                           2 * table->frameWidth() +
+                           table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     connect(table, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (filling || column > kValue)
             return;

@@ -34,6 +34,19 @@ protected:
     }
 };
 
+// Whether process `pid` has a handler of its own for `signal` (the caught mask of
+// /proc/PID/status): until it has, the signal would end it as the default action does.
+bool Catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+    }
+    return false;
+}
+
 QStringList linesOf(const QByteArray &out) {
     QStringList lines = QString::fromUtf8(out).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -227,11 +240,19 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             while (station && !run.out.contains('\n') && run.process->waitForReadyRead(20000))
                 run.out += run.process->readAllStandardOutput();
         }
-        // A write's beginning is not seen from outside: 400 ms after its cells are read it is
-        // under way (it takes some two seconds). A station's second instrument is under way as
-        // soon as the first one's line is out.
-        if (!station)
+        // A write's beginning is not seen from outside: once the program handles the signals
+        // (which it does from when its transfer is set up) and 400 ms more, it is under way (it
+        // takes some two seconds), however slowly a loaded machine started the program. A
+        // station's second instrument is under way as soon as the first one's line is out.
+        if (!station) {
+            for (Run &run : runs) {
+                for (int wait = 0; wait < 2000 && !Catches(run.process->processId(), run.signal);
+                     ++wait)
+                    QThread::msleep(10);
+                EXPECT_TRUE(Catches(run.process->processId(), run.signal)) << run.name;
+            }
             QThread::msleep(400);
+        }
         for (int i = 0; i < c.count; ++i) {
             for (Run &run : runs) {
                 // Each signal follows the note the one before it made (sent at once, two

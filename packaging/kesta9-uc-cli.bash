@@ -18,7 +18,11 @@ _kesta9_uc_cli() {
             COMPREPLY=($(compgen -W "windows-1251 windows-1252 koi8-r ibm866 iso-8859-1 iso-8859-5" -- "$cur"))
             return ;;
         --format)
-            COMPREPLY=($(compgen -W "ucd json" -- "$cur"))
+            if [[ $command == log ]]; then
+                COMPREPLY=($(compgen -W "table csv" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "ucd json" -- "$cur"))
+            fi
             return ;;
         --group)
             COMPREPLY=($(compgen -g -- "$cur"))
@@ -46,7 +50,7 @@ _kesta9_uc_cli() {
         write) options+=" --max --sim --sim-latency --sim-split --sim-fault --allow-empty --verify --serial --log" ;;
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         station) options+=" --count --allow-empty --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --log" ;;
-        log) options+=" --serial --last --log" ;;
+        log) options+=" --serial --last --log --check" ;;
         fit) options+=" --degree --into --cell" ;;
         udev-rule) options+=" --group" ;;
     esac

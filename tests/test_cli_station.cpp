@@ -333,7 +333,8 @@ QByteArray withoutTime(const QString &log) {
 }
 
 // The one logged write serves every face: the window's Write (a LoggedWrite), the station and the
-// CLI's write give the same line, apart from its time, for the same write with the same fault.
+// CLI's write give the same line, apart from its time and the station's run, for the same write
+// with the same fault. Each is the first line of its log: its link is "".
 TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
     ensureApplication();
     const QString in = data("sugar.ucd");
@@ -383,7 +384,11 @@ TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
         cli(arguments);
         const QByteArray line = withoutTime(windowLog);
         EXPECT_FALSE(line.isEmpty());
-        EXPECT_EQ(withoutTime(stationLog), line);
+        // The station's line also names its run.
+        static const QRegularExpression run(QStringLiteral("\"run\":\"[0-9a-f-]{36}\","));
+        const QString station = QString::fromUtf8(withoutTime(stationLog));
+        EXPECT_TRUE(station.contains(run)) << station.toStdString();
+        EXPECT_EQ(QString(station).remove(run).toUtf8(), line);
         EXPECT_EQ(withoutTime(cliLog), line);
     }
 }

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "cli_runner.h"
 #include "files/json_cells.h"
+#include "files/program_files.h"
 #include "files/ucd_file.h"
 
 #include <QDir>
@@ -232,7 +233,9 @@ TEST_F(CliTrustTest, LogIsShownAsATable) {
     const QList<QByteArray> rows = all.out.split('\n');
     ASSERT_EQ(rows.size(), 5) << all.out.constData(); // heading, two entries, count, ""
     EXPECT_TRUE(rows[0].startsWith("time")) << rows[0].constData();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\S+Z +SIM00001 +done +2 +-$)"))
+    // The last column is who wrote it: the login name the password database gives.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\S+Z +SIM00001 +done +2 +- +)") +
+                                   QRegularExpression::escape(EffectiveLoginName()) + u'$')
                     .match(QString::fromUtf8(rows[1]))
                     .hasMatch())
         << rows[1].constData();

@@ -49,13 +49,15 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
     texts.rsUserCap = chosen.rsUserCap;
     texts.rsUserUnit = chosen.rsUserUnit;
     SetMessages(texts);
-    const QString format = args.value(cli_option::kFormat).value_or(QStringLiteral("ucd"));
-    if (format != QLatin1String("ucd") && format != QLatin1String("json"))
-        throw UsageError("--format takes ucd or json");
+    const QString format = args.value(cli_option::kFormat).value_or(command.formats.first());
+    if (!command.formats.contains(format)) {
+        throw UsageError("--format takes " +
+                         command.formats.join(QStringLiteral(" or ")).toStdString());
+    }
     const bool standardJson = format == QLatin1String("json");
     return CliContext{
-        command,           std::move(args), std::move(files.settings), *page,       out, err,
-        files.settingsDir, files.writeLog,  files.writeLogProblem,     standardJson};
+        command,           std::move(args), std::move(files.settings), *page,        out,   err,
+        files.settingsDir, files.writeLog,  files.writeLogProblem,     standardJson, format};
 }
 } // namespace
 

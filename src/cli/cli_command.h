@@ -30,6 +30,8 @@ struct CliContext {
     QString writeLogProblem; // why there is none although the settings keep one
     // The format of "-" (standard input or output): JSON, else .ucd.
     bool standardJson = false;
+    // --format as given, else the command's default (one of its `formats`).
+    QString format;
 
     // The command's files (its positional arguments); bad usage unless there are as many as the
     // command takes.
@@ -59,6 +61,9 @@ struct CliCommand {
     CliOptions required;
     // The outcome of the command; bad usage is thrown as UsageError.
     Result<void> (*run)(const CliContext &context);
+    // What --format takes for this command, the default first: the format of '-' for commands
+    // that read or write cells, the form of the output for the log.
+    QStringList formats = {QStringLiteral("ucd"), QStringLiteral("json")};
 };
 
 // Every command, in the order the usage shows them.

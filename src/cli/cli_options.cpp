@@ -53,6 +53,9 @@ const CliOption kAllowEmpty{"allow-empty", Value::None, nullptr,
 const CliOption kVerify{"verify", Value::None, nullptr,
                         "after the write, read the cells back and compare"};
 const CliOption kLast{"last", Value::Required, "N", "only the last N entries"};
+const CliOption kCheck{"check", Value::None, nullptr,
+                       "check the chain of entries instead: each line holds the hash of the one "
+                       "before"};
 const CliOption kDegree{"degree", Value::Required, "N", "the degree of f(rho), 0 to 4 (default 4)"};
 const CliOption kInto{"into", Value::Required, "FILE",
                       "also put the coefficients into cell K (--cell) of FILE"};

@@ -49,6 +49,7 @@ extern const CliOption kDensity;
 extern const CliOption kAllowEmpty;
 extern const CliOption kVerify;
 extern const CliOption kLast;
+extern const CliOption kCheck;
 extern const CliOption kDegree;
 extern const CliOption kInto;
 extern const CliOption kGroup;

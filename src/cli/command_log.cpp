@@ -5,6 +5,8 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "files/write_log.h"
+#include "files/write_log_chain.h"
+#include "files/write_log_csv.h"
 #include "files/write_log_reader.h"
 
 #include <deque>
@@ -17,7 +19,39 @@ QString logRow(const WriteLogEntry &entry) {
                                                : QStringLiteral("different");
     return Padded(EscapeControls(entry.time), 26) + Padded(EscapeControls(entry.serial), 12) +
            Padded(WriteOutcomeText(entry.outcome), 13) +
-           Padded(QString::number(entry.cells.count()), 7) + verified + u'\n';
+           Padded(QString::number(entry.cells.count()), 7) + Padded(verified, 11) +
+           EscapeControls(entry.user) + u'\n';
+}
+
+// --check: the chain of entries, whole (with the number of entries and the newest line's hash,
+// which a laboratory may note elsewhere to pin the whole history) or where it breaks.
+Result<void> check(const CliContext &context, const QString &path) {
+    const Result<LogChainCheck> checked = CheckWriteLogChain(path);
+    if (!checked)
+        return Error{checked.error()};
+    const LogChainCheck &chain = *checked;
+    const bool breaksFirst =
+        chain.breakAt != 0 && (chain.damagedAt == 0 || chain.breakAt < chain.damagedAt);
+    if (breaksFirst) {
+        return Error{QStringLiteral("%1: the chain breaks at line %2: that line was changed, "
+                                    "inserted or moved, or the one before it was changed or "
+                                    "removed")
+                         .arg(path)
+                         .arg(chain.breakAt)};
+    }
+    if (chain.damagedAt != 0) {
+        const bool cut = chain.cutAtEnd && chain.damagedAt == chain.lines;
+        return Error{(cut ? QStringLiteral("%1: line %2, the last, is cut short: an append did "
+                                           "not end")
+                          : QStringLiteral("%1: line %2 is no entry (cut short or damaged)"))
+                         .arg(path)
+                         .arg(chain.damagedAt)};
+    }
+    return context.show(QStringLiteral("%1 entr%2, chain whole, newest %3\n")
+                            .arg(chain.entries)
+                            .arg(chain.entries == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
+                            .arg(chain.newest.isEmpty() ? QStringLiteral("-") : chain.newest)
+                            .toUtf8());
 }
 
 Result<void> run(const CliContext &context) {
@@ -29,58 +63,82 @@ Result<void> run(const CliContext &context) {
         if (!last || *last < 0)
             throw UsageError("--last takes a number of entries");
     }
+    const std::optional<QString> serial = context.args.value(kSerial);
+    const bool checking = context.args.has(kCheck);
+    if (checking && (last || serial || context.args.value(kFormat)))
+        throw UsageError("--check checks the whole log: it takes no --last, --serial or --format");
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
     const QString &path = *logFile;
     if (path.isEmpty())
         return Error{QStringLiteral("the write log is turned off ([Log] Enabled=0)")};
-    const std::optional<QString> serial = context.args.value(kSerial);
+    if (checking)
+        return check(context, path);
+    const bool csv = context.format == QLatin1String("csv");
 
     // The log is read line by line and only the rows shown are kept (with --last, the last N):
     // a log of any size is shown in bounded memory. Without --last, rows go out as they come.
-    const QString heading = Padded(QStringLiteral("time"), 26) +
-                            Padded(QStringLiteral("serial"), 12) +
-                            Padded(QStringLiteral("outcome"), 13) +
-                            Padded(QStringLiteral("cells"), 7) + QStringLiteral("verified\n");
-    QByteArray out = heading.toUtf8();
+    QByteArray out =
+        csv ? WriteLogCsvHeader()
+            : (Padded(QStringLiteral("time"), 26) + Padded(QStringLiteral("serial"), 12) +
+               Padded(QStringLiteral("outcome"), 13) + Padded(QStringLiteral("cells"), 7) +
+               Padded(QStringLiteral("verified"), 11) + QStringLiteral("user\n"))
+                  .toUtf8();
     std::deque<QByteArray> lastRows;
     size_t shown = 0;
+    size_t passedOver = 0;
     Result<void> written;
-    const Result<size_t> passedOver = ReadWriteLog(path, [&](const WriteLogEntry &entry) {
-        if (serial && entry.serial != *serial)
-            return;
-        ++shown;
-        if (last) {
-            lastRows.push_back(logRow(entry).toUtf8());
-            if (lastRows.size() > static_cast<size_t>(*last))
-                lastRows.pop_front();
-            return;
-        }
-        out += logRow(entry).toUtf8();
-        if (out.size() > (qsizetype{1} << 16) && written) {
-            written = context.show(out);
-            out.clear();
-        }
-    });
-    if (!passedOver)
-        return Error{passedOver.error()};
+    const Result<LogLinesRead> read = ReadLogLinesFrom(
+        path, 0,
+        [&](QByteArrayView line, qint64) {
+            if (line.trimmed().isEmpty())
+                return true;
+            const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
+            if (!entry) {
+                ++passedOver;
+                return true;
+            }
+            if (serial && entry->serial != *serial)
+                return true;
+            ++shown;
+            QByteArray row = csv ? WriteLogCsvRow(*entry, line) : logRow(*entry).toUtf8();
+            if (last) {
+                lastRows.push_back(std::move(row));
+                if (lastRows.size() > static_cast<size_t>(*last))
+                    lastRows.pop_front();
+                return true;
+            }
+            out += row;
+            if (out.size() > (qsizetype{1} << 16) && written) {
+                written = context.show(out);
+                out.clear();
+            }
+            return true;
+        },
+        true);
+    if (!read)
+        return Error{read.error()};
+    passedOver += read->tooLong;
     if (last)
         shown = lastRows.size();
     for (const QByteArray &row : lastRows)
         out += row;
-    out += QStringLiteral("%1 entr%2\n")
-               .arg(shown)
-               .arg(shown == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
-               .toUtf8();
+    // A table ends with its count; a CSV file holds its rows only.
+    if (!csv) {
+        out += QStringLiteral("%1 entr%2\n")
+                   .arg(shown)
+                   .arg(shown == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
+                   .toUtf8();
+    }
     if (written)
         written = context.show(out);
     if (!written)
         return written;
-    if (*passedOver > 0) {
+    if (passedOver > 0) {
         context.tell("note", QStringLiteral("%1 line(s) of %2 are no entry (cut short or "
                                             "damaged) and were passed over")
-                                 .arg(*passedOver)
+                                 .arg(passedOver)
                                  .arg(path));
     }
     return {};
@@ -92,9 +150,11 @@ const CliCommand &LogCommand() {
     static const CliCommand command{
         "log",
         {},
-        "the write log (the settings' one, or FILE) as a table: time, serial, outcome, cells",
-        {&kSerial, &kLast, &kLog},
+        "the write log (the settings' one, or FILE) as a table: time, serial, outcome, cells, "
+        "verified, user; --format csv: every field and the line's hash, for a spreadsheet",
+        {&kSerial, &kLast, &kLog, &kCheck},
         {},
-        run};
+        run,
+        {QStringLiteral("table"), QStringLiteral("csv")}};
     return command;
 }

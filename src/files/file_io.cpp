@@ -247,6 +247,23 @@ int WriteAll(int fd, QByteArrayView bytes) {
     return 0;
 }
 
+int ReadAllAt(int fd, QByteArray &into, qint64 offset) {
+    qsizetype got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::pread(fd, into.data() + got, static_cast<size_t>(into.size() - got),
+                                  static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    into.resize(got);
+    return 0;
+}
+
 Result<void> PendingSave::write(const QByteArray &bytes) {
     if (!failure.isEmpty())
         return Error{failure};

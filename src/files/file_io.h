@@ -40,6 +40,10 @@ std::optional<QString> RegularFileProblem(const QString &path, qint64 limit = kM
 // Writes all of `bytes` to the open descriptor, again after an interrupted or short write; the
 // errno of a failure (ENOSPC where the descriptor takes nothing more), 0 when all is written.
 int WriteAll(int fd, QByteArrayView bytes);
+// Reads `into.size()` bytes at `offset` of the open descriptor, again after an interrupted or
+// short read; `into` is cut to what there was before the file's end. The errno of a failure, 0
+// when read.
+int ReadAllAt(int fd, QByteArray &into, qint64 offset);
 // Standard input to its end, at most kMaxInputBytes.
 Result<QByteArray> ReadStandardInput();
 

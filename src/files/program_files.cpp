@@ -25,6 +25,13 @@ QString HomeFolder() {
     return QString();
 }
 
+QString EffectiveLoginName() {
+    const uid_t uid = ::geteuid();
+    if (const struct passwd *user = ::getpwuid(uid); user && user->pw_name && user->pw_name[0])
+        return QString::fromLocal8Bit(user->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
 QString XdgFolder(const char *variable, const char *fallback) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))

@@ -23,6 +23,10 @@ QString HomeFolder();
 // when there is neither that variable nor a home folder.
 QString XdgFolder(const char *variable, const char *fallback);
 
+// The login name of the effective user, from the password database (not from $USER, which
+// anyone may set); "uid N" for a user the database does not know.
+QString EffectiveLoginName();
+
 // The system's configuration folders: those of $XDG_CONFIG_DIRS, separated by ':', the relative
 // ones left out; /etc/xdg when none is left.
 QStringList XdgConfigDirs();

@@ -7,6 +7,7 @@
 #include "model/message_texts.h"
 #include "program_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,10 @@ QString WriteOutcomeText(WriteOutcome outcome) {
     return QStringLiteral("not done");
 }
 
+QString LogLineHash(QByteArrayView line) {
+    return QString::fromLatin1(QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex());
+}
+
 QString WriteLogTime(const QDateTime &time) {
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
@@ -95,13 +100,26 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
     // exact texts, not as a double would print them).
     JsonWriter json;
     json.beginObject();
+    // Who, where and the chain's link only where there are: a station run's id is no field of
+    // a single write, and a line before the chain holds no hash.
     const std::pair<const char16_t *, const QString *> texts[] = {
-        {u"outcome", nullptr},      {u"product", &entry.product}, {u"serial", &entry.serial},
-        {u"source", &entry.source}, {u"time", &entry.time},       {u"vendor", &entry.vendor},
+        {u"host", &entry.host},
+        {u"outcome", nullptr},
+        {u"prev", entry.prev ? &*entry.prev : nullptr},
+        {u"product", &entry.product},
+        {u"run", entry.run.isEmpty() ? nullptr : &entry.run},
+        {u"serial", &entry.serial},
+        {u"source", &entry.source},
+        {u"time", &entry.time},
+        {u"user", &entry.user},
+        {u"vendor", &entry.vendor},
     };
     for (const auto &[key, text] : texts) {
+        const bool isOutcome = QStringView(key) == u"outcome";
+        if (!text && !isOutcome)
+            continue;
         json.key(key);
-        json.string(text ? *text : WriteOutcomeText(entry.outcome));
+        json.string(isOutcome ? WriteOutcomeText(entry.outcome) : *text);
     }
     json.key(u"verification");
     if (entry.verified) {
@@ -140,6 +158,8 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
         {u"time", &WriteLogEntry::time},     {u"version", &WriteLogEntry::version},
         {u"vendor", &WriteLogEntry::vendor}, {u"product", &WriteLogEntry::product},
         {u"serial", &WriteLogEntry::serial}, {u"source", &WriteLogEntry::source},
+        {u"user", &WriteLogEntry::user},     {u"host", &WriteLogEntry::host},
+        {u"run", &WriteLogEntry::run},
     };
     for (const auto &[key, text] : texts)
         entry.*text = QString(); // a text that is missing is empty
@@ -151,6 +171,12 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
                 std::begin(kOutcomes), std::end(kOutcomes),
                 [&text](WriteOutcome candidate) { return WriteOutcomeText(candidate) == text; });
             outcome = known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+        } else if (name == u"prev") {
+            // A prev that is no text is a link to no line: it can match no hash, nor the
+            // first line's "".
+            const bool isText = json.peek() == JsonValue::Kind::String;
+            const QString text = stringOf(json);
+            entry.prev = isText ? text : QStringLiteral("?");
         } else if (name == u"verification") {
             readVerification(json, entry);
         } else if (name == u"cells" && json.peek() == JsonValue::Kind::Array) {
@@ -202,6 +228,54 @@ bool lockWithin(int fd, int waitMs, int &error) {
 }
 } // namespace
 
+namespace {
+// The log's last line, as the next line chains to it.
+struct LastLine {
+    QString hash;         // of its bytes without the line end; "" when the log is empty
+    bool unended = false; // it has no line end (cut short): one goes before the next line
+};
+
+// The last line of the log open at `fd`, `end` bytes long: found from the end backwards, then
+// hashed from its start forwards, a piece at a time, so that a line of any length costs little.
+Result<LastLine> lastLineOf(int fd, off_t end) {
+    LastLine last;
+    if (end <= 0)
+        return last;
+    constexpr off_t kPiece = 64 * 1024;
+    QByteArray piece;
+    auto read = [&](off_t at, off_t length) {
+        piece.resize(static_cast<qsizetype>(length));
+        return ReadAllAt(fd, piece, at);
+    };
+    if (int error = read(end - 1, 1); error != 0)
+        return Error{systemError(error)};
+    if (piece.isEmpty())
+        return last; // cut back meanwhile to nothing
+    last.unended = piece[0] != '\n';
+    const off_t lineEnd = last.unended ? end : end - 1; // the line end is not hashed
+    off_t start = lineEnd;
+    while (start > 0) {
+        const off_t from = std::max<off_t>(0, start - kPiece);
+        if (int error = read(from, start - from); error != 0)
+            return Error{systemError(error)};
+        const qsizetype newline = piece.lastIndexOf('\n');
+        if (newline >= 0) {
+            start = from + newline + 1;
+            break;
+        }
+        start = from;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (off_t at = start; at < lineEnd; at += kPiece) {
+        if (int error = read(at, std::min(kPiece, lineEnd - at)); error != 0)
+            return Error{systemError(error)};
+        hash.addData(piece);
+    }
+    last.hash = QString::fromLatin1(hash.result().toHex());
+    return last;
+}
+} // namespace
+
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int lockWaitMs) {
     auto fail = [&path](const QString &reason) { return Error{FileWriteError(path, reason)}; };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -219,10 +293,17 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
         return fail(error == EWOULDBLOCK ? Messages().rsLogLocked.arg(lockWaitMs / 1000.0)
                                          : systemError(error));
     }
-    QByteArray line = WriteLogLine(entry) + '\n';
     const off_t end = ::lseek(fd, 0, SEEK_END);
-    char last = '\n';
-    if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n')
+    // The line before the new one, read under the lock: no other append can come between.
+    const Result<LastLine> last = lastLineOf(fd, end);
+    if (!last) {
+        ::close(fd);
+        return fail(last.error());
+    }
+    WriteLogEntry chained = entry;
+    chained.prev = last->hash;
+    QByteArray line = WriteLogLine(chained) + '\n';
+    if (last->unended)
         line.prepend('\n'); // the last line was cut short: the new entry starts a line of its own
     // A line that cannot be written whole is taken back, so that the log stays whole lines.
     error = WriteAll(fd, line);

@@ -35,13 +35,26 @@ struct WriteLogEntry {
     // Whether the cells read back were the same; nothing when they were not read back.
     std::optional<bool> verified;
     QStringList differences;
+    // Who and where: the login name of the effective user, the machine's name, and the station
+    // run the write belongs to (empty outside a station). Empty in lines older than these fields.
+    QString user;
+    QString host;
+    QString run;
+    // The SHA-256 (hex) of the log's line before this one, without its line end; "" for the
+    // log's first line, nothing for a line written before the entries were chained.
+    std::optional<QString> prev;
 };
+
+// The SHA-256 of a log line's bytes (without its line end), in lower-case hex: what the next
+// line's `prev` holds.
+QString LogLineHash(QByteArrayView line);
 
 // The time of an entry made at `time`.
 QString WriteLogTime(const QDateTime &time);
 
 // The line of an entry (no line break in it): time, version, vendor, product, serial, source,
-// outcome, verification with its differences, cells (as the CLI's convert writes them).
+// outcome, verification with its differences, who and where, the hash of the line before, cells
+// (as the CLI's convert writes them).
 QByteArray WriteLogLine(const WriteLogEntry &entry);
 
 // The entry of a line: a JSON object whose outcome is one of the three; a text that is missing
@@ -59,10 +72,14 @@ Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDi
 inline constexpr int kWriteLogLockWaitMs = 2000;
 
 // Appends the entry's line to the log at `path`, making its folders, under an exclusive lock of
-// the file so that programs appending at once never mix their lines, and flushes it to disk.
+// the file so that programs appending at once never mix their lines, and flushes it to disk. The
+// line holds, as `prev`, the hash of the line before it, read under the same lock, so that the
+// lines form a chain that shows any line changed, removed or inserted afterwards (whatever
+// `entry.prev` holds is replaced).
 // It never blocks for long: only a regular file (or none yet) is appended to, never a FIFO or a
 // device; the lock is waited for at most `lockWaitMs`. A last line without its line end (a
-// crash, a copy cut short) gets one first, so the new entry stands on a line of its own. A line
+// crash, a copy cut short) gets one first, so the new entry stands on a line of its own and
+// chains to that line as it stands. A line
 // that cannot be written whole (a full disk, a file-size limit) is taken back off.
 Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry,
                             int lockWaitMs = kWriteLogLockWaitMs);

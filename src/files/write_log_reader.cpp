@@ -37,22 +37,8 @@ public:
     // Up to `length` bytes at `offset` into `into`; false (with `error`) when the read failed.
     bool read(qint64 offset, qint64 length, QByteArray &into, int &error) const {
         into.resize(static_cast<qsizetype>(length));
-        qint64 got = 0;
-        while (got < length) {
-            const ssize_t n = ::pread(*opened, into.data() + got, static_cast<size_t>(length - got),
-                                      static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = errno;
-                return false;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        into.resize(static_cast<qsizetype>(got));
-        return true;
+        error = ReadAllAt(*opened, into, offset);
+        return error == 0;
     }
 
 private:
@@ -61,7 +47,8 @@ private:
 } // namespace
 
 Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
-                                      bool unfinishedToo, qint64 chunkBytes) {
+                                      bool unfinishedToo, qint64 chunkBytes,
+                                      const LongLogLine &tooLong) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
     const OpenLog log(path);
     if (!log.fd())
@@ -105,6 +92,8 @@ Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const Lo
             pending.clear();
             skipping = true;
             ++read.tooLong;
+            if (tooLong)
+                tooLong(pendingAt);
         }
     }
     if (unfinishedToo && !skipping && !pending.isEmpty())

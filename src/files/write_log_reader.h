@@ -26,12 +26,16 @@ struct LogLinesRead {
 // stops the reading.
 using LogLine = std::function<bool(QByteArrayView line, qint64 offset)>;
 
+// The offset of a line passed over for its length.
+using LongLogLine = std::function<void(qint64 offset)>;
+
 // The complete lines from offset `from` to the end of the file as it is now, oldest first; a last
 // line without its line end is left for a later reading (it may be being written), unless
-// `unfinishedToo` asks for it as well.
+// `unfinishedToo` asks for it as well. A line too long to keep goes to `tooLong`, when given.
 Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
                                       bool unfinishedToo = false,
-                                      qint64 chunkBytes = qint64{1} << 20);
+                                      qint64 chunkBytes = qint64{1} << 20,
+                                      const LongLogLine &tooLong = nullptr);
 // The complete lines from the end of the file as it is now back to its start, newest first (an
 // unfinished last line is left for later); `end` is where the last complete line ends.
 Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &line,

@@ -1,6 +1,9 @@
 #include "logged_write.h"
 
+#include "files/program_files.h"
 #include "write_signal_guard.h"
+
+#include <QSysInfo>
 
 WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &written,
                           const QString &source, const QString &writtenName) {
@@ -10,6 +13,8 @@ WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &wr
     entry.product = result.product;
     entry.serial = result.serial;
     entry.source = source;
+    entry.user = EffectiveLoginName();
+    entry.host = QSysInfo::machineHostName();
     entry.cells = written;
     entry.outcome = result.done          ? WriteOutcome::Done
                     : result.interrupted ? WriteOutcome::Interrupted
@@ -73,7 +78,13 @@ void LoggedWrite::Abandon() {
     writing = false;
     if (const std::optional<TransferResult> abandoned = transfers.Stop();
         abandoned && !logPath.isEmpty())
-        appender.append(logPath, WriteRecord(*abandoned, cells, source, writtenName));
+        appender.append(logPath, record(*abandoned));
+}
+
+WriteLogEntry LoggedWrite::record(const TransferResult &result) const {
+    WriteLogEntry entry = WriteRecord(result, cells, source, writtenName);
+    entry.run = run;
+    return entry;
 }
 
 void LoggedWrite::writeEnded(const TransferResult &result) {
@@ -82,7 +93,7 @@ void LoggedWrite::writeEnded(const TransferResult &result) {
     writing = false;
     LoggedWriteEnd end;
     end.result = result;
-    end.entry = WriteRecord(result, cells, source, writtenName);
+    end.entry = record(result);
     if (signalGuard && signalGuard->cut())
         end.cutBySignal = signalGuard->signal();
     if (logPath.isEmpty()) {

@@ -15,7 +15,8 @@ class WriteSignalGuard;
 
 // The entry of `result` (a write): the time now, the instrument it went to, the cells written
 // and the file they came from (`source`, empty for none), the outcome and, when the cells were
-// read back, the verification with its differences, the written side named `writtenName`.
+// read back, the verification with its differences, the written side named `writtenName`; who
+// wrote them (the effective user's login name) and on which machine.
 WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &written,
                           const QString &source, const QString &writtenName);
 
@@ -54,6 +55,8 @@ public:
     // logError). `guard`, when given, tells which signal cut a write short.
     void setLog(const QString &path, const QString &problem = QString());
     void setSignalGuard(const WriteSignalGuard *guard) { signalGuard = guard; }
+    // The station run the writes belong to, in their lines (empty: none).
+    void setRun(const QString &id) { run = id; }
 
     // Writes `cells` into the instrument in use, read back and compared when `verify`; `source`
     // is the file they came from (empty: none) and `writtenName` their side in the differences.
@@ -76,6 +79,8 @@ signals:
 
 private:
     void writeEnded(const TransferResult &result);
+    // The log's entry of the write that ended with `result`.
+    WriteLogEntry record(const TransferResult &result) const;
 
     Transfers &transfers;
     WriteLogAppender appender;
@@ -85,6 +90,7 @@ private:
     Measurand_list cells;
     QString source;
     QString writtenName;
+    QString run;
     bool writing = false;
     bool logging = false;
 };

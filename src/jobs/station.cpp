@@ -1,5 +1,7 @@
 #include "station.h"
 
+#include <QUuid>
+
 StationVerdict VerdictOf(const StationRow &row) {
     return row.opened ? VerdictOf(row.outcome, row.verification) : StationVerdict::Failed;
 }
@@ -32,6 +34,8 @@ bool Station::Start(const Measurand_list &cells, const QString &logPath, const Q
         return false;
     this->cells = cells;
     write.setLog(logPath, logProblem);
+    // One id for the run, in each of its writes' lines: which writes went out together.
+    write.setRun(QUuid::createUuid().toString(QUuid::WithoutBraces));
     this->source = source;
     this->writtenName = writtenName;
     running = true;

@@ -1,0 +1,51 @@
+#include "write_log_chain.h"
+
+#include "write_log.h"
+#include "write_log_reader.h"
+
+Result<LogChainCheck> CheckWriteLogChain(const QString &path) {
+    LogChainCheck check;
+    std::optional<QString> before; // the hash of the line before; nothing after a too-long line
+    bool chained = false;          // a line with a link has been seen: every line needs one
+    qint64 lastEnd = 0;            // where the last line read ends
+    auto problem = [](qint64 &first, qint64 line) {
+        if (first == 0)
+            first = line;
+    };
+    const Result<LogLinesRead> read = ReadLogLinesFrom(
+        path, 0,
+        [&](QByteArrayView line, qint64 offset) {
+            ++check.lines;
+            lastEnd = offset + line.size();
+            const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
+            if (!entry) {
+                problem(check.damagedAt, check.lines);
+            } else {
+                ++check.entries;
+                if (entry->prev) {
+                    chained = true;
+                    // The first line links to nothing, another to the line before it (unless
+                    // that was too long to hash: it is told as damaged).
+                    if (check.lines == 1 ? !entry->prev->isEmpty()
+                                         : before && *entry->prev != *before)
+                        problem(check.breakAt, check.lines);
+                } else if (chained) {
+                    problem(check.breakAt, check.lines);
+                }
+            }
+            before = LogLineHash(line);
+            check.newest = *before;
+            return true;
+        },
+        true, qint64{1} << 20,
+        [&](qint64) {
+            ++check.lines;
+            problem(check.damagedAt, check.lines);
+            before.reset();
+        });
+    if (!read)
+        return Error{read.error()};
+    // An unfinished last line was handed too: it ends after the last line end found.
+    check.cutAtEnd = check.lines > 0 && lastEnd >= read->end;
+    return check;
+}

@@ -1,0 +1,257 @@
+// The write log as a record a laboratory can show: who wrote what and where, a chain of entries
+// that shows any line changed, removed, inserted or moved afterwards (log --check), and the log as
+// CSV for a spreadsheet or a laboratory information system.
+
+#include "cli_runner.h"
+#include "files/program_files.h"
+#include "files/write_log.h"
+#include "files/write_log_chain.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <functional>
+#include <thread>
+
+namespace {
+class CliRecordTest : public TempDirTest {
+protected:
+    QString log() const { return path(QStringLiteral("writes.jsonl")); }
+    // Appends entries for the serials given, as a write would.
+    void append(const QStringList &serials, const QString &source = QString()) const {
+        for (const QString &serial : serials) {
+            WriteLogEntry entry;
+            entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
+            entry.serial = serial;
+            entry.source = source;
+            entry.outcome = WriteOutcome::Done;
+            entry.cells.append(Measurand());
+            ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
+        }
+    }
+    QList<QByteArray> lines() const {
+        QList<QByteArray> all = readAll(log()).split('\n');
+        if (!all.isEmpty() && all.last().isEmpty())
+            all.removeLast();
+        return all;
+    }
+    void setLines(const QList<QByteArray> &all, bool lastEnded = true) const {
+        writeAll(log(), all.join('\n') + (lastEnded ? "\n" : ""));
+    }
+    CliRun check() const { return cli({"log", "--check", "--log", log()}); }
+};
+
+// A legacy line: an entry as the log held them before the chain.
+QByteArray legacyLine(const QString &serial) {
+    WriteLogEntry entry;
+    entry.time = QStringLiteral("2026-01-02T03:04:05.006Z");
+    entry.serial = serial;
+    entry.outcome = WriteOutcome::Done;
+    return WriteLogLine(entry);
+}
+
+// Each entry says who wrote it and on which machine; a station's entries share their run's id.
+TEST_F(CliRecordTest, EntriesSayWhoAndWhere) {
+    const CliRun write = cli({"write", data("sugar.ucd"), "--sim", "--log", log()});
+    ASSERT_EQ(write.exitCode, 0) << write.err.constData();
+    const CliRun station =
+        cli({"station", data("sugar.ucd"), "--sim", "--sim-instruments", "2", "--log", log()});
+    ASSERT_EQ(station.exitCode, 0) << station.err.constData();
+    const QList<QByteArray> all = lines();
+    ASSERT_EQ(all.size(), 3);
+    std::vector<WriteLogEntry> entries;
+    for (const QByteArray &line : all) {
+        const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
+        ASSERT_TRUE(entry) << line.constData();
+        EXPECT_EQ(entry->user, EffectiveLoginName());
+        EXPECT_FALSE(entry->user.isEmpty());
+        EXPECT_EQ(entry->host, QSysInfo::machineHostName());
+        entries.push_back(*entry);
+    }
+    EXPECT_TRUE(entries[0].run.isEmpty());
+    EXPECT_FALSE(entries[1].run.isEmpty());
+    EXPECT_EQ(entries[1].run, entries[2].run);
+    // The first line links to nothing, each other to the line before it.
+    EXPECT_EQ(entries[0].prev, std::optional<QString>(QString()));
+    EXPECT_EQ(entries[1].prev, std::optional<QString>(LogLineHash(all[0])));
+    EXPECT_EQ(entries[2].prev, std::optional<QString>(LogLineHash(all[1])));
+}
+
+// Two programs appending at once, and two appenders of one program, never break the chain: each
+// reads and hashes the line before its own under the log's lock.
+TEST_F(CliRecordTest, AppendersAtOnceLeaveAWholeChain) {
+    QProcess first, second;
+    first.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "500", "A"});
+    second.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "500", "B"});
+    for (QProcess *appender : {&first, &second}) {
+        ASSERT_TRUE(appender->waitForFinished(240000));
+        EXPECT_EQ(appender->exitCode(), 0) << appender->readAllStandardError().constData();
+    }
+    std::thread one([this] { append(QStringList(200, QStringLiteral("C"))); });
+    std::thread two([this] { append(QStringList(200, QStringLiteral("D"))); });
+    one.join();
+    two.join();
+    const Result<LogChainCheck> chain = CheckWriteLogChain(log());
+    ASSERT_TRUE(chain);
+    EXPECT_TRUE(chain->whole()) << chain->breakAt << " " << chain->damagedAt;
+    EXPECT_EQ(chain->entries, 1400U);
+    const CliRun checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
+    EXPECT_EQ(checked.out,
+              "1400 entries, chain whole, newest " + LogLineHash(lines().last()).toUtf8() + '\n');
+}
+
+// Whatever is done to the log afterwards shows: where the chain breaks, or a line that is no
+// entry. A changed last line shows only in the newest hash, which is why it is printed.
+TEST_F(CliRecordTest, CheckNamesWhereTheChainBreaks) {
+    struct Case {
+        const char *name;
+        std::function<void(QList<QByteArray> &)> change;
+        bool lastEnded;
+        int exitCode;
+        QByteArray told; // on the error stream, or the start of the output
+    };
+    const Case cases[] = {
+        {"untouched", [](QList<QByteArray> &) {}, true, 0, "6 entries, chain whole, newest "},
+        {"line 3 changed", [](QList<QByteArray> &all) { all[2].replace("\"S3\"", "\"X3\""); }, true,
+         1, "the chain breaks at line 4"},
+        {"line 6 changed", [](QList<QByteArray> &all) { all[5].replace("\"S6\"", "\"X6\""); }, true,
+         0, "6 entries, chain whole, newest "},
+        {"line 3 removed", [](QList<QByteArray> &all) { all.removeAt(2); }, true, 1,
+         "the chain breaks at line 3"},
+        {"line 1 removed", [](QList<QByteArray> &all) { all.removeAt(0); }, true, 1,
+         "the chain breaks at line 1"},
+        {"line 5 copied after line 2",
+         [](QList<QByteArray> &all) { all.insert(2, QByteArray(all[4])); }, true, 1,
+         "the chain breaks at line 3"},
+        {"lines 3 and 4 swapped", [](QList<QByteArray> &all) { all.swapItemsAt(2, 3); }, true, 1,
+         "the chain breaks at line 3"},
+        {"a line without a link added",
+         [](QList<QByteArray> &all) { all.append(legacyLine(QStringLiteral("L"))); }, true, 1,
+         "the chain breaks at line 7"},
+        {"line 3 damaged", [](QList<QByteArray> &all) { all[2] = "{\"serial\":"; }, true, 1,
+         "line 3 is no entry"},
+        {"last line cut", [](QList<QByteArray> &all) { all[5].truncate(all[5].size() / 2); }, false,
+         1, "line 6, the last, is cut short"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        append({"S1", "S2", "S3", "S4", "S5", "S6"});
+        QList<QByteArray> all = lines();
+        const QString newest = LogLineHash(all.last());
+        c.change(all);
+        setLines(all, c.lastEnded);
+        const CliRun checked = check();
+        EXPECT_EQ(checked.exitCode, c.exitCode) << checked.err.constData();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(checked.out.startsWith(c.told)) << checked.out.constData();
+            // The newest hash tells a changed last line from the one noted before.
+            EXPECT_EQ(checked.out.trimmed().endsWith(newest.toUtf8()),
+                      QByteArray(c.name) == "untouched")
+                << checked.out.constData();
+        } else {
+            EXPECT_TRUE(checked.err.contains(c.told)) << checked.err.constData();
+            EXPECT_TRUE(checked.out.isEmpty());
+        }
+    }
+}
+
+// Lines written before the chain come first and are taken as they are; a crash that cut a line
+// short leaves it damaged, and the lines after it chain to it as it stands.
+TEST_F(CliRecordTest, ChainStartsAfterOlderLinesAndGoesOnAfterACut) {
+    setLines({legacyLine(QStringLiteral("OLD1")), legacyLine(QStringLiteral("OLD2"))});
+    append({"S1", "S2"});
+    CliRun checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
+    EXPECT_TRUE(checked.out.startsWith("4 entries, chain whole")) << checked.out.constData();
+    EXPECT_EQ(WriteLogEntryOf(lines()[2])->prev, std::optional<QString>(LogLineHash(lines()[1])));
+
+    QList<QByteArray> all = lines();
+    all.last().truncate(40);
+    setLines(all, false); // an append cut short by a crash
+    append({"S3"});
+    EXPECT_EQ(WriteLogEntryOf(lines()[4])->prev, std::optional<QString>(LogLineHash(all.last())));
+    checked = check();
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_TRUE(checked.err.contains("line 4 is no entry")) << checked.err.constData();
+    EXPECT_FALSE(checked.err.contains("breaks")) << checked.err.constData();
+}
+
+// RFC 4180 read back: fields split at commas outside quotes, "" a quote inside them, rows at
+// CRLF outside quotes.
+QList<QStringList> readCsv(const QByteArray &bytes) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// The log as CSV reads back, field for field, whatever its texts hold; a text that a spreadsheet
+// would run as a formula starts with "'".
+TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
+    const QString source = QStringLiteral("/lab/Сахар, \"new\"\nlist.ucd");
+    append({"=HYPERLINK(\"x\")", "+1", "-2", "@A1", "plain"}, source);
+    const CliRun csv = cli({"log", "--format", "csv", "--log", log()});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.constData();
+    EXPECT_FALSE(csv.out.startsWith("\xEF\xBB\xBF")); // no byte order mark
+    EXPECT_TRUE(csv.out.endsWith("\r\n"));
+    const QList<QStringList> rows = readCsv(csv.out);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].join(u','),
+              QStringLiteral("time,serial,vendor,product,source,outcome,verification,cells,user,"
+                             "host,run,version,hash"));
+    const QStringList serials = {"'=HYPERLINK(\"x\")", "'+1", "'-2", "'@A1", "plain"};
+    const QList<QByteArray> all = lines();
+    for (int i = 0; i < 5; ++i) {
+        const QStringList &row = rows[i + 1];
+        ASSERT_EQ(row.size(), 13);
+        const WriteLogEntry entry = *WriteLogEntryOf(all[i]);
+        EXPECT_EQ(row[0], entry.time);
+        EXPECT_EQ(row[1], serials[i]);
+        EXPECT_EQ(row[4], source);
+        EXPECT_EQ(row[5], QStringLiteral("done"));
+        EXPECT_EQ(row[6], QStringLiteral("not read"));
+        EXPECT_EQ(row[7], QStringLiteral("1"));
+        EXPECT_EQ(row[8], entry.user);
+        EXPECT_EQ(row[10], QString()); // no station run
+        EXPECT_EQ(row[12], LogLineHash(all[i]));
+    }
+    // --last and --serial choose the rows as for the table.
+    const CliRun last = cli({"log", "--format", "csv", "--last", "1", "--log", log()});
+    EXPECT_EQ(readCsv(last.out).size(), 2);
+    EXPECT_EQ(readCsv(last.out)[1][1], QStringLiteral("plain"));
+    // Any other form is bad usage.
+    EXPECT_EQ(cli({"log", "--format", "json", "--log", log()}).exitCode, 2);
+    EXPECT_EQ(cli({"log", "--check", "--last", "1", "--log", log()}).exitCode, 2);
+}
+} // namespace

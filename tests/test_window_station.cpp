@@ -3,6 +3,7 @@
 // serial plugged in again, closing during a run; the log shown, filtered, loaded and compared.
 
 #include "app/history_dialog.h"
+#include "app/history_rows.h"
 #include "app/station_dialog.h"
 #include "app/write_words.h"
 #include "files/write_log.h"
@@ -311,6 +312,53 @@ private slots:
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(program.window->document().cells(), distinctCells(2));
         QVERIFY(!history->isVisible());
+    }
+
+    // History shows who wrote each entry and checks the chain of entries in the background:
+    // whole, with the newest line's hash to note, or where it breaks, that entry's row marked.
+    void historyChecksTheChain_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("whole") << false;
+        QTest::newRow("line 2 changed") << true;
+    }
+    void historyChecksTheChain() {
+        QFETCH(bool, changed);
+        Stationed program(simulated(1));
+        for (const char *serial : {"A1", "A2", "A3"}) {
+            WriteLogEntry entry;
+            entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
+            entry.serial = QString::fromLatin1(serial);
+            entry.user = QStringLiteral("alice");
+            entry.outcome = WriteOutcome::Done;
+            QVERIFY(AppendWriteLog(program.logPath(), entry));
+        }
+        QList<QByteArray> lines = readFile(program.logPath()).split('\n');
+        if (changed) {
+            lines[1].replace("\"A2\"", "\"B2\"");
+            writeFile(program.logPath(), lines.join('\n'));
+        }
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->instrument().historyView();
+        auto *table = history->findChild<QTableView *>("HistoryTable");
+        QTRY_VERIFY(history->hasReadAll());
+        QCOMPARE(table->model()->index(0, HistoryRows::kUser).data().toString(),
+                 QStringLiteral("alice"));
+        auto *chain = history->findChild<QLabel *>("HistoryChainLbl");
+        const QModelIndex newest = table->model()->index(0, HistoryRows::kSerial);
+        if (!changed) {
+            QTRY_COMPARE(chain->text(),
+                         QStringLiteral("The chain of 3 entries is whole; the newest line's hash "
+                                        "is ") +
+                             LogLineHash(lines[2]));
+            QVERIFY(newest.data(Qt::ToolTipRole).isNull());
+        } else {
+            QTRY_VERIFY2(chain->text().startsWith(
+                             QStringLiteral("The chain of entries breaks at line 3 of the log")),
+                         qPrintable(chain->text()));
+            QCOMPARE(newest.data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("The chain of entries breaks here"));
+            QVERIFY(table->model()->index(1, 0).data(Qt::ToolTipRole).isNull());
+        }
     }
 
     void historyWithoutALog_data() {

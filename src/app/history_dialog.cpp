@@ -31,7 +31,8 @@ QTableWidget *readOnlyTable(int columns, QWidget *parent) {
 HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
                              Hand load, Hand compare)
     : QDialog(parent), texts(texts), logPath(logPath), reader(new WriteHistoryReader(this)),
-      load(std::move(load)), compare(std::move(compare)), serialBox(new QComboBox(this)),
+      chainCheck(new ChainCheckPass(this)), chainLabel(new QLabel(this)), load(std::move(load)),
+      compare(std::move(compare)), serialBox(new QComboBox(this)),
       rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
       cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
       loadButton(new QPushButton(text("HistoryLoad"), this)),
@@ -75,6 +76,11 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     cellTable->setHorizontalHeaderLabels(cellHeaders);
     cellTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
+    chainLabel->setObjectName(QStringLiteral("HistoryChainLbl"));
+    chainLabel->setTextFormat(Qt::PlainText);
+    chainLabel->setWordWrap(true);
+    // The hash can be copied, to be noted elsewhere.
+    chainLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     messageLabel->setObjectName(QStringLiteral("HistoryMessageLbl"));
     messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setWordWrap(true);
@@ -121,6 +127,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     layout->addLayout(filter);
     layout->addWidget(split, 1);
     layout->addWidget(messageLabel);
+    layout->addWidget(chainLabel);
     layout->addLayout(buttons);
     resize(760, 520);
     KeepOnScreen(this);
@@ -146,7 +153,11 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
                 // A write just logged is what the operator looks for: it is selected.
                 selectNewest();
                 tellState();
+                chainCheck->check(this->logPath); // the chain has grown
             });
+    connect(chainCheck, &ChainCheckPass::checked, this, &HistoryDialog::tellChain);
+    connect(chainCheck, &ChainCheckPass::failed, this,
+            [this](const QString &error) { chainLabel->setText(error); });
     connect(reader, &WriteHistoryReader::reopened, this, [this] {
         rows->clear();
         passedOver = 0;
@@ -157,10 +168,32 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
         failure = error;
         tellState();
     });
-    if (logPath.isEmpty())
+    if (logPath.isEmpty()) {
         messageLabel->setText(text("HistoryOff"));
-    else
+    } else {
         reader->open(logPath);
+        chainLabel->setText(text("HistoryChainChecking"));
+        chainCheck->check(logPath);
+    }
+}
+
+void HistoryDialog::tellChain(const LogChainCheck &chain) {
+    rows->markBreak(chain.breakOffset);
+    switch (chain.first()) {
+    case LogChainCheck::Problem::Break:
+        chainLabel->setText(text("HistoryChainBreak").arg(chain.breakAt));
+        break;
+    case LogChainCheck::Problem::Damaged:
+    case LogChainCheck::Problem::CutAtEnd:
+        chainLabel->setText(text("HistoryChainDamaged").arg(chain.damagedAt));
+        break;
+    case LogChainCheck::Problem::None:
+        if (chain.entries == 0)
+            chainLabel->clear();
+        else
+            chainLabel->setText(text("HistoryChainWhole").arg(chain.entries).arg(chain.newest));
+        break;
+    }
 }
 
 QString HistoryDialog::text(const char *key) const {

@@ -1,11 +1,13 @@
 #pragma once
 
 // Instrument > History of writes: the write log as a table, newest first (time, serial, source
-// file, outcome, verification), filtered by serial; the cells of the selected entry (the newest
-// until another is chosen); Load into the list and Compare with the instrument hand those cells
-// to the window.
+// file, outcome, verification, user), filtered by serial; the cells of the selected entry (the
+// newest until another is chosen); Load into the list and Compare with the instrument hand those
+// cells to the window. Below, whether the chain of entries is whole, with the newest line's hash,
+// or where it breaks (that entry's row marked).
 
 #include "files/language_texts.h"
+#include "jobs/chain_check_pass.h"
 #include "jobs/write_history.h"
 
 #include <QDialog>
@@ -53,11 +55,15 @@ private:
     // Serials the filter offers: one for each the entries name.
     void updateSerials();
     void tellState();
+    // What the check of the chain found, under the table.
+    void tellChain(const LogChainCheck &chain);
     QString text(const char *key) const;
 
     const LanguageTexts &texts;
     QString logPath;
     WriteHistoryReader *reader;
+    ChainCheckPass *chainCheck;
+    QLabel *chainLabel;
     std::optional<WriteLogEntry> selected; // the entry selected, read from its line
     size_t passedOver = 0;
     bool readAll = false;

@@ -91,6 +91,25 @@ const HistoryEntry *HistoryRows::entry(int row) const {
     return nullptr;
 }
 
+void HistoryRows::markBreak(qint64 offset) {
+    const int before = rowOf(breakOffset);
+    breakOffset = offset;
+    for (const int row : {before, rowOf(breakOffset)}) {
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, kColumns - 1));
+    }
+}
+
+int HistoryRows::rowOf(qint64 offset) const {
+    if (offset < 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (entry(row)->offset == offset)
+            return row;
+    }
+    return -1;
+}
+
 int HistoryRows::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shownNewest.size() + shownOldest.size());
 }
@@ -112,6 +131,8 @@ QString HistoryRows::text(const HistoryEntry &entry, int column) const {
         return OutcomeWord(texts, entry.outcome);
     case kVerification:
         return VerificationWord(texts, VerificationOf(entry));
+    case kUser:
+        return entry.user;
     default:
         break;
     }
@@ -126,11 +147,16 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return text(*shownEntry, index.column());
     case Qt::ToolTipRole:
+        if (shownEntry->offset == breakOffset)
+            return texts.control(QStringLiteral("HistoryChainMark"));
         return index.column() == kSource ? QVariant(shownEntry->source) : QVariant();
     case Qt::BackgroundRole:
+        // Where the chain breaks stands out whatever the write's outcome.
+        if (shownEntry->offset == breakOffset)
+            return QColor(0xb0, 0x00, 0x20);
         return VerdictColour(VerdictOf(shownEntry->outcome, VerificationOf(*shownEntry)));
     case Qt::ForegroundRole:
-        return QColor(Qt::black);
+        return QColor(shownEntry->offset == breakOffset ? Qt::white : Qt::black);
     default:
         break;
     }
@@ -140,8 +166,9 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
 QVariant HistoryRows::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const keys[kColumns] = {"StationTime", "StationSerial", "HistorySource",
-                                               "StationOutcome", "StationVerification"};
+    static const char *const keys[kColumns] = {"StationTime",         "StationSerial",
+                                               "HistorySource",       "StationOutcome",
+                                               "StationVerification", "HistoryUser"};
     return section >= 0 && section < kColumns ? texts.control(QString::fromLatin1(keys[section]))
                                               : QVariant();
 }

@@ -14,7 +14,7 @@
 
 class HistoryRows : public QAbstractTableModel {
 public:
-    enum Column { kTime, kSerial, kSource, kOutcome, kVerification, kColumns };
+    enum Column { kTime, kSerial, kSource, kOutcome, kVerification, kUser, kColumns };
 
     HistoryRows(const LanguageTexts &texts, QObject *parent);
 
@@ -32,6 +32,11 @@ public:
     const HistoryEntry *entry(int row) const;
     // Every entry read, shown or not.
     size_t entryCount() const { return newest.size() + oldest.size(); }
+    // Marks the entry whose line begins at `offset` as where the chain of entries breaks (-1:
+    // none); its row stands out, and says so.
+    void markBreak(qint64 offset);
+    // The row of the entry whose line begins at `offset`, among those shown; -1 when none.
+    int rowOf(qint64 offset) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -52,4 +57,5 @@ private:
     std::vector<size_t> shownNewest;
     std::vector<size_t> shownOldest;
     QMap<QString, bool> serialsSeen;
+    qint64 breakOffset = -1;
 };

@@ -30,22 +30,23 @@ Result<void> check(const CliContext &context, const QString &path) {
     if (!checked)
         return Error{checked.error()};
     const LogChainCheck &chain = *checked;
-    const bool breaksFirst =
-        chain.breakAt != 0 && (chain.damagedAt == 0 || chain.breakAt < chain.damagedAt);
-    if (breaksFirst) {
+    switch (chain.first()) {
+    case LogChainCheck::Problem::Break:
         return Error{QStringLiteral("%1: the chain breaks at line %2: that line was changed, "
                                     "inserted or moved, or the one before it was changed or "
                                     "removed")
                          .arg(path)
                          .arg(chain.breakAt)};
-    }
-    if (chain.damagedAt != 0) {
-        const bool cut = chain.cutAtEnd && chain.damagedAt == chain.lines;
-        return Error{(cut ? QStringLiteral("%1: line %2, the last, is cut short: an append did "
-                                           "not end")
-                          : QStringLiteral("%1: line %2 is no entry (cut short or damaged)"))
+    case LogChainCheck::Problem::CutAtEnd:
+        return Error{QStringLiteral("%1: line %2, the last, is cut short: an append did not end")
                          .arg(path)
                          .arg(chain.damagedAt)};
+    case LogChainCheck::Problem::Damaged:
+        return Error{QStringLiteral("%1: line %2 is no entry (cut short or damaged)")
+                         .arg(path)
+                         .arg(chain.damagedAt)};
+    case LogChainCheck::Problem::None:
+        break;
     }
     return context.show(QStringLiteral("%1 entr%2, chain whole, newest %3\n")
                             .arg(chain.entries)

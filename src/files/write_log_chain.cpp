@@ -3,23 +3,27 @@
 #include "write_log.h"
 #include "write_log_reader.h"
 
-Result<LogChainCheck> CheckWriteLogChain(const QString &path) {
+Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<bool> *stopping) {
     LogChainCheck check;
     std::optional<QString> before; // the hash of the line before; nothing after a too-long line
     bool chained = false;          // a line with a link has been seen: every line needs one
     qint64 lastEnd = 0;            // where the last line read ends
-    auto problem = [](qint64 &first, qint64 line) {
-        if (first == 0)
-            first = line;
+    auto problem = [&check](qint64 &first, qint64 line, qint64 offset) {
+        if (first != 0)
+            return;
+        first = line;
+        (&first == &check.breakAt ? check.breakOffset : check.damagedOffset) = offset;
     };
     const Result<LogLinesRead> read = ReadLogLinesFrom(
         path, 0,
         [&](QByteArrayView line, qint64 offset) {
+            if (stopping && *stopping)
+                return false;
             ++check.lines;
             lastEnd = offset + line.size();
             const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
             if (!entry) {
-                problem(check.damagedAt, check.lines);
+                problem(check.damagedAt, check.lines, offset);
             } else {
                 ++check.entries;
                 if (entry->prev) {
@@ -28,9 +32,9 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path) {
                     // that was too long to hash: it is told as damaged).
                     if (check.lines == 1 ? !entry->prev->isEmpty()
                                          : before && *entry->prev != *before)
-                        problem(check.breakAt, check.lines);
+                        problem(check.breakAt, check.lines, offset);
                 } else if (chained) {
-                    problem(check.breakAt, check.lines);
+                    problem(check.breakAt, check.lines, offset);
                 }
             }
             before = LogLineHash(line);
@@ -38,9 +42,9 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path) {
             return true;
         },
         true, qint64{1} << 20,
-        [&](qint64) {
+        [&](qint64 offset) {
             ++check.lines;
-            problem(check.damagedAt, check.lines);
+            problem(check.damagedAt, check.lines, offset);
             before.reset();
         });
     if (!read)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 struct LogChainCheck {
     size_t entries = 0; // lines that are entries
     qint64 lines = 0;   // lines read, a last line without its line end included
@@ -21,9 +23,24 @@ struct LogChainCheck {
     qint64 damagedAt = 0;
     // The last line has no line end: an append was cut short.
     bool cutAtEnd = false;
+    // Where the lines breakAt and damagedAt begin in the file (-1: none), to find their entries.
+    qint64 breakOffset = -1;
+    qint64 damagedOffset = -1;
 
     bool whole() const { return breakAt == 0 && damagedAt == 0; }
+
+    // What to tell first: the problem on the earlier line.
+    enum class Problem { None, Break, Damaged, CutAtEnd };
+    Problem first() const {
+        if (breakAt != 0 && (damagedAt == 0 || breakAt < damagedAt))
+            return Problem::Break;
+        if (damagedAt == 0)
+            return Problem::None;
+        return cutAtEnd && damagedAt == lines ? Problem::CutAtEnd : Problem::Damaged;
+    }
 };
 
-// Checks the chain of the log at `path` as it is now.
-Result<LogChainCheck> CheckWriteLogChain(const QString &path);
+// Checks the chain of the log at `path` as it is now. `stopping`, when given and set meanwhile,
+// ends the check at the next line (what it found so far is no verdict on the log).
+Result<LogChainCheck> CheckWriteLogChain(const QString &path,
+                                         const std::atomic<bool> *stopping = nullptr);

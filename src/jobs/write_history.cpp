@@ -14,7 +14,7 @@ constexpr size_t kBatch = 2000;
 
 HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset) {
     return {entry.time,     entry.serial,        entry.source, entry.outcome,
-            entry.verified, entry.cells.count(), offset};
+            entry.verified, entry.cells.count(), entry.user,   offset};
 }
 
 WriteHistoryReader::WriteHistoryReader(QObject *parent) : QObject(parent) {}

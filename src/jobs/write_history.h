@@ -25,6 +25,7 @@ struct HistoryEntry {
     WriteOutcome outcome = WriteOutcome::NotDone;
     std::optional<bool> verified;
     size_t cells = 0;
+    QString user;      // who wrote it (empty in lines older than that field)
     qint64 offset = 0; // of its line in the log
 };
 

@@ -4,12 +4,8 @@
 // range, marks the density of the preview and its value, and labels the value axis with the
 // cell's unit and decimals.
 
-#include "model/axis_ticks.h"
-#include "model/curve.h"
-#include "model/polynomial_fit.h"
+#include "drawing/plot_drawing.h"
 
-#include <QColor>
-#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -17,12 +13,6 @@
 #include <vector>
 
 class QDoubleSpinBox;
-class QPalette;
-
-// The curve's colour in `palette`: its highlight, or a lighter or darker one that stands out from
-// the background in a dark theme as in a light one.
-QColor CurveColour(const QPalette &palette);
-
 class QLabel;
 
 class PlotView : public QWidget {
@@ -44,22 +34,9 @@ public:
     void setTexts(const QString &fromText, const QString &toText, const QString &noCell,
                   const QString &densityUnit);
 
-    // Where the drawing puts its parts at the plot's size and font now: the frame the curve is
-    // drawn in, the round ticks of both axes with their labels, and the axes' own labels (the
-    // density's under the tick labels, the unit above the value ticks), none over another.
-    struct Label {
-        QString text;
-        QRectF rect;
-    };
-    struct Layout {
-        QRectF area;
-        AxisTicks densityTicks;
-        AxisTicks valueTicks;
-        std::vector<Label> densityLabels;
-        std::vector<Label> valueLabels;
-        Label densityAxis;
-        Label valueAxis;
-    };
+    // Where the drawing puts its parts at the plot's size and font now (see LayOutPlot).
+    using Label = PlotLabel;
+    using Layout = PlotLayout;
     // Nothing while no cell is shown.
     std::optional<Layout> layout() const;
 
@@ -72,9 +49,8 @@ public:
 private:
     class Canvas;
     void resample();
-    // The value at the marked density, when that density lies in the range and the value is
-    // finite.
-    std::optional<double> markedValue() const;
+    // What the plot shows now; nothing while no cell is shown.
+    std::optional<PlotContent> content() const;
 
     QDoubleSpinBox *fromBox;
     QDoubleSpinBox *toBox;

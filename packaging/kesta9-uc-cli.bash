@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify station diff log fit udev-rule"
+    local commands="convert show lines eval devices read write verify station diff log report fit udev-rule"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -51,6 +51,7 @@ _kesta9_uc_cli() {
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         station) options+=" --count --allow-empty --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --log" ;;
         log) options+=" --serial --last --log --check" ;;
+        report) options+=" --serial -o --log" ;;
         fit) options+=" --degree --into --cell" ;;
         udev-rule) options+=" --group" ;;
     esac

@@ -7,12 +7,21 @@
 #include "files/write_log.h"
 #include "files/write_log_chain.h"
 
+#include "base/number_text.h"
+#include "files/ucd_file.h"
+#include "sample_cells.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 class CliRecordTest : public TempDirTest {
@@ -253,5 +262,162 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
     // Any other form is bad usage.
     EXPECT_EQ(cli({"log", "--format", "json", "--log", log()}).exitCode, 2);
     EXPECT_EQ(cli({"log", "--check", "--last", "1", "--log", log()}).exitCode, 2);
+}
+
+// What a Debian tool from poppler-utils prints for a PDF: its text (pdftotext) or its fonts
+// (pdffonts).
+QString poppler(const char *tool, const QString &pdf) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty()) {
+        ADD_FAILURE() << tool << " is missing: tools/install-deps installs poppler-utils";
+        return QString();
+    }
+    QProcess process;
+    const QStringList arguments = qstrcmp(tool, "pdftotext") == 0
+                                      ? QStringList{QStringLiteral("-layout"), pdf, "-"}
+                                      : QStringList{pdf};
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// kesta9-uc-cli in a process of its own (a report needs its GUI application), with the settings
+// of `ini` when given.
+CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray()) {
+    QProcess process;
+    QProcessEnvironment environment = cliEnvironment();
+    QTemporaryDir config;
+    if (!ini.isEmpty()) {
+        QDir(config.path()).mkpath(QStringLiteral("kesta9-uc"));
+        writeAll(config.filePath(QStringLiteral("kesta9-uc/kesta9_uc.ini")), ini);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    }
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it chooses the offscreen one itself
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KESTA_CLI), QStringList{QStringLiteral("report")} + arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Cells with Cyrillic captions and coefficients of every kind.
+Measurand_list russianCells() {
+    Measurand_list cells;
+    Measurand sugar = SugarCell();
+    sugar.setMenuCap(QStringLiteral("Сахар"));
+    sugar.setCaption(QStringLiteral("Доля сахара"));
+    cells.append(sugar);
+    Measurand alcohol;
+    alcohol.setMenuCap(QStringLiteral("Спирт"));
+    alcohol.setCaption(QStringLiteral("Объёмная доля"));
+    alcohol.setCoef(0, 477.79999f);
+    alcohol.setCoef(1, -478.70001f);
+    alcohol.setCoef(4, 1.5e-7f);
+    cells.append(alcohol);
+    return cells;
+}
+
+// A record of a file: its cells with each coefficient text as a write sends it, the captions in
+// Cyrillic, DejaVu Sans embedded; in Russian when the settings say so.
+TEST_F(CliRecordTest, ReportOfAFile) {
+    const QString in = path(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    for (const QByteArray &ini : {QByteArray(), QByteArray("[UC]\nLang=RU\n")}) {
+        SCOPED_TRACE(ini.constData());
+        const QString out = path(QStringLiteral("cells.pdf"));
+        const CliRun made = report({in, "-o", out}, ini);
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        const QString text = poppler("pdftotext", out);
+        for (const Measurand &cell : russianCells()) {
+            EXPECT_TRUE(text.contains(cell.getMenuCap())) << text.toStdString();
+            EXPECT_TRUE(text.contains(cell.getCaption())) << text.toStdString();
+            for (int power = 0; power < Measurand::kCoefCount; ++power)
+                EXPECT_TRUE(text.contains(FormatCoef(cell.getCoef(power))))
+                    << FormatCoef(cell.getCoef(power)).toStdString();
+        }
+        EXPECT_TRUE(text.contains(QFileInfo(in).absoluteFilePath()));
+        EXPECT_TRUE(text.contains(ini.isEmpty() ? QStringLiteral("KESTA-9 user cells")
+                                                : QStringLiteral("Пользовательские ячейки")))
+            << text.toStdString();
+        const QString fonts = poppler("pdffonts", out);
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("DejaVuSans\\s.*\\syes\\s")).match(fonts).hasMatch())
+            << fonts.toStdString();
+    }
+}
+
+// A record of the newest entry for a serial: the serial, the outcome, who wrote it and the
+// entry's hash, with the cells it wrote.
+TEST_F(CliRecordTest, ReportOfAnEntry) {
+    const QString in = path(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    append({"OTHER"});
+    const CliRun write = cli({"write", in, "--sim", "--verify", "--log", log()});
+    ASSERT_EQ(write.exitCode, 0) << write.err.constData();
+    const QString out = path(QStringLiteral("entry.pdf"));
+    const CliRun made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const QString text = poppler("pdftotext", out);
+    const QByteArray line = lines().last();
+    for (const QString &shown :
+         {QStringLiteral("KESTA-9 write record"), QStringLiteral("SIM00001"),
+          QStringLiteral("Outcome: done. Read back: same."), LogLineHash(line),
+          EffectiveLoginName(), QStringLiteral("Доля сахара"), FormatCoef(1.5e-7f)})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+
+    // No entry for the serial, or IN and --serial both: nothing is made.
+    const QString none = path(QStringLiteral("none.pdf"));
+    EXPECT_EQ(report({"--serial", "NOPE", "--log", log(), "-o", none}).exitCode, 1);
+    EXPECT_EQ(report({in, "--serial", "SIM00001", "--log", log(), "-o", none}).exitCode, 2);
+    EXPECT_EQ(report({in}).exitCode, 2); // -o is needed
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+// An OUT that cannot be written fails the command and leaves nothing behind.
+TEST_F(CliRecordTest, ReportThatCannotBeWrittenLeavesNothing) {
+    const QString in = path(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    const QString closed = path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+    QStringList outs = {path(QStringLiteral("missing/x.pdf"))};
+    if (::geteuid() != 0) // root writes anywhere
+        outs << closed + "/x.pdf";
+    for (const QString &out : outs) {
+        SCOPED_TRACE(out.toStdString());
+        const CliRun made = report({in, "-o", out});
+        EXPECT_EQ(made.exitCode, 1) << made.err.constData();
+        EXPECT_TRUE(made.err.contains(out.toUtf8())) << made.err.constData();
+    }
+    EXPECT_EQ(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A list of 255 cells flows over pages, the table's header on each.
+TEST_F(CliRecordTest, ReportOfManyCellsRepeatsTheHeader) {
+    Measurand_list cells;
+    for (int i = 0; i < 255; ++i) {
+        Measurand cell = SugarCell();
+        cell.setMenuCap(QStringLiteral("M%1").arg(i + 1));
+        cells.append(cell);
+    }
+    const QString in = path(QStringLiteral("many.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, cells, CodePage::defaultPage())));
+    const QString out = path(QStringLiteral("many.pdf"));
+    const CliRun made = report({in, "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const QStringList pages = poppler("pdftotext", out).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 5);
+    int rows = 0;
+    for (const QString &page : pages) {
+        if (page.trimmed().isEmpty())
+            continue;
+        EXPECT_TRUE(page.contains(QStringLiteral("Caption"))) << page.toStdString();
+        rows += static_cast<int>(page.count(QRegularExpression(QStringLiteral("\\bM\\d+\\b"))));
+    }
+    EXPECT_EQ(rows, 255);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("M255")));
 }
 } // namespace

@@ -1,25 +1,13 @@
 #include "write_words.h"
 
-QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome) {
-    switch (outcome) {
-    case WriteOutcome::Done:
-        return texts.control(QStringLiteral("StationDone"));
-    case WriteOutcome::Interrupted:
-        return texts.control(QStringLiteral("StationInterrupted"));
-    case WriteOutcome::NotDone:
-        break;
-    }
-    return texts.control(QStringLiteral("StationNotDone"));
-}
-
 QString VerificationWord(const LanguageTexts &texts, Verification verification) {
     switch (verification) {
     case Verification::Same:
-        return texts.control(QStringLiteral("StationSame"));
+        return ReadBackWord(texts, true, WriteOutcome::Done);
     case Verification::Different:
-        return texts.control(QStringLiteral("StationDifferent"));
+        return ReadBackWord(texts, false, WriteOutcome::Done);
     case Verification::NotRead:
-        return texts.control(QStringLiteral("StationNotRead"));
+        return ReadBackWord(texts, std::nullopt, WriteOutcome::Done);
     case Verification::NotAsked:
         break;
     }

@@ -4,12 +4,12 @@
 // history of writes.
 
 #include "files/language_texts.h"
+#include "files/write_log_words.h"
 #include "jobs/station.h"
 #include "jobs/write_history.h"
 
 #include <QColor>
 
-QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);
 // Empty for a write that was not read back because it is not done.
 QString VerificationWord(const LanguageTexts &texts, Verification verification);
 // How a logged write's cells were read back: a done write without a verification was not read.

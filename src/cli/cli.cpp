@@ -55,9 +55,18 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
                          command.formats.join(QStringLiteral(" or ")).toStdString());
     }
     const bool standardJson = format == QLatin1String("json");
-    return CliContext{
-        command,           std::move(args), std::move(files.settings), *page,        out,   err,
-        files.settingsDir, files.writeLog,  files.writeLogProblem,     standardJson, format};
+    return CliContext{command,
+                      std::move(args),
+                      std::move(files.settings),
+                      *page,
+                      out,
+                      err,
+                      files.settingsDir,
+                      files.writeLog,
+                      files.writeLogProblem,
+                      standardJson,
+                      format,
+                      files.languageFile};
 }
 } // namespace
 

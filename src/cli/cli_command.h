@@ -32,6 +32,8 @@ struct CliContext {
     bool standardJson = false;
     // --format as given, else the command's default (one of its `formats`).
     QString format;
+    // The language file the settings choose (empty: the English built in).
+    QString languageFile;
 
     // The command's files (its positional arguments); bad usage unless there are as many as the
     // command takes.

@@ -15,5 +15,6 @@ const CliCommand &VerifyCommand();
 const CliCommand &StationCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
+const CliCommand &ReportCommand();
 const CliCommand &FitCommand();
 const CliCommand &UdevRuleCommand();

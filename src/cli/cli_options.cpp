@@ -44,7 +44,9 @@ const CliOption kSerial{"serial", Value::Required, "S",
 const CliOption kLog{"log", Value::Required, "FILE",
                      "the write log for this run (default the settings' one)"};
 
-const CliOption kOut{"o", Value::Required, "OUT", "write the cells to OUT instead of showing them"};
+const CliOption kOut{"o", Value::Required, "OUT",
+                     "the file to write: the cells read (instead of showing them), or the "
+                     "report's PDF"};
 const CliOption kCell{"cell", Value::Required, "K", "cell K, from 1"};
 const CliOption kDensity{"density", Value::Required, "TEXT",
                          "the density edit's text (default 0.86670)"};

@@ -3,8 +3,11 @@
 #include "files/file_io.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char *argv[]) {
     // A name that is not UTF-8 would reach the program with its odd bytes replaced, naming
@@ -16,7 +19,16 @@ int main(int argc, char *argv[]) {
                      notUtf8.toUtf8().constData());
         return 1;
     }
-    QCoreApplication app(argc, argv);
+    // A report draws its PDF with fonts, which take a GUI application; it needs no display: the
+    // offscreen platform serves unless another is chosen. Every other command stays on Qt Core.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     InstallFileSignalHandling(); // no temporary file left by a signal, no end by a size limit
     const QString appDir = QCoreApplication::applicationDirPath() + u'/';
     return RunCli(QCoreApplication::arguments().mid(1), appDir, stdout, stderr);

@@ -64,7 +64,7 @@ int main(int argc, char **argv) {
             });
             clock.start();
             tick.start(5);
-            HistoryDialog history(nullptr, texts, log, {}, {});
+            HistoryDialog history(nullptr, texts, log, {}, {}, {});
             history.show();
             const QAbstractItemModel *rows =
                 history.findChild<QTableView *>(QStringLiteral("HistoryTable"))->model();

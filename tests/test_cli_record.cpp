@@ -6,6 +6,7 @@
 #include "files/program_files.h"
 #include "files/write_log.h"
 #include "files/write_log_chain.h"
+#include "pdf_text.h"
 
 #include "base/number_text.h"
 #include "files/ucd_file.h"
@@ -264,23 +265,6 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
     EXPECT_EQ(cli({"log", "--check", "--last", "1", "--log", log()}).exitCode, 2);
 }
 
-// What a Debian tool from poppler-utils prints for a PDF: its text (pdftotext) or its fonts
-// (pdffonts).
-QString poppler(const char *tool, const QString &pdf) {
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    if (program.isEmpty()) {
-        ADD_FAILURE() << tool << " is missing: tools/install-deps installs poppler-utils";
-        return QString();
-    }
-    QProcess process;
-    const QStringList arguments = qstrcmp(tool, "pdftotext") == 0
-                                      ? QStringList{QStringLiteral("-layout"), pdf, "-"}
-                                      : QStringList{pdf};
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // kesta9-uc-cli in a process of its own (a report needs its GUI application), with the settings
 // of `ini` when given.
 CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray()) {
@@ -328,7 +312,9 @@ TEST_F(CliRecordTest, ReportOfAFile) {
         const QString out = path(QStringLiteral("cells.pdf"));
         const CliRun made = report({in, "-o", out}, ini);
         ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-        const QString text = poppler("pdftotext", out);
+        const QString text = PdfText(out);
+        ASSERT_FALSE(text.isEmpty())
+            << "pdftotext (poppler-utils, tools/install-deps) read nothing";
         for (const Measurand &cell : russianCells()) {
             EXPECT_TRUE(text.contains(cell.getMenuCap())) << text.toStdString();
             EXPECT_TRUE(text.contains(cell.getCaption())) << text.toStdString();
@@ -340,7 +326,7 @@ TEST_F(CliRecordTest, ReportOfAFile) {
         EXPECT_TRUE(text.contains(ini.isEmpty() ? QStringLiteral("KESTA-9 user cells")
                                                 : QStringLiteral("Пользовательские ячейки")))
             << text.toStdString();
-        const QString fonts = poppler("pdffonts", out);
+        const QString fonts = PdfFonts(out);
         EXPECT_TRUE(
             QRegularExpression(QStringLiteral("DejaVuSans\\s.*\\syes\\s")).match(fonts).hasMatch())
             << fonts.toStdString();
@@ -358,7 +344,7 @@ TEST_F(CliRecordTest, ReportOfAnEntry) {
     const QString out = path(QStringLiteral("entry.pdf"));
     const CliRun made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    const QString text = poppler("pdftotext", out);
+    const QString text = PdfText(out);
     const QByteArray line = lines().last();
     for (const QString &shown :
          {QStringLiteral("KESTA-9 write record"), QStringLiteral("SIM00001"),
@@ -408,7 +394,7 @@ TEST_F(CliRecordTest, ReportOfManyCellsRepeatsTheHeader) {
     const QString out = path(QStringLiteral("many.pdf"));
     const CliRun made = report({in, "-o", out});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    const QStringList pages = poppler("pdftotext", out).split(u'\f', Qt::SkipEmptyParts);
+    const QStringList pages = PdfText(out).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_GT(pages.size(), 5);
     int rows = 0;
     for (const QString &page : pages) {

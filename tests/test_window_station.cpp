@@ -6,8 +6,10 @@
 #include "app/history_rows.h"
 #include "app/station_dialog.h"
 #include "app/write_words.h"
+#include "base/number_text.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
+#include "pdf_text.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -359,6 +361,47 @@ private slots:
                      QStringLiteral("The chain of entries breaks here"));
             QVERIFY(table->model()->index(1, 0).data(Qt::ToolTipRole).isNull());
         }
+    }
+
+    // File > Export PDF... records the list, History's Export PDF... the entry selected with its
+    // hash; any PDF viewer prints them, and their text reads back.
+    void exportsTheListAndAnEntryAsPdf() {
+        Stationed program(simulated(1));
+        program.window->openFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd"));
+        const Measurand &sugar = program.window->document().cells().item(0);
+        const QString listPdf = program.dir.filePath(QStringLiteral("list.pdf"));
+        program.dialogs->exportAnswer = listPdf;
+        program.trigger("ExportPdfAct");
+        QCOMPARE(program.dialogs->lastFolder,
+                 QStringLiteral(KESTA_TEST_DATA "/sugar.pdf")); // beside the list, named after it
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Record saved: ") + listPdf);
+        const QString listText = PdfText(listPdf);
+        QVERIFY2(listText.contains(QStringLiteral("KESTA-9 user cells")), qPrintable(listText));
+        QVERIFY(listText.contains(sugar.getCaption()));
+        for (int power = 0; power < Measurand::kCoefCount; ++power)
+            QVERIFY(listText.contains(FormatCoef(sugar.getCoef(power))));
+
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
+        entry.serial = QStringLiteral("00417");
+        entry.user = QStringLiteral("alice");
+        entry.cells = program.window->document().cells();
+        entry.outcome = WriteOutcome::Done;
+        entry.verified = true;
+        QVERIFY(AppendWriteLog(program.logPath(), entry));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->instrument().historyView();
+        QTRY_VERIFY(history->currentEntry());
+        const QString entryPdf = program.dir.filePath(QStringLiteral("entry.pdf"));
+        program.dialogs->exportAnswer = entryPdf;
+        program.clickIn(history, "HistoryExportPdfBtn");
+        const QString entryText = PdfText(entryPdf);
+        const QByteArray line = readFile(program.logPath()).trimmed();
+        for (const QString &shown :
+             {QStringLiteral("KESTA-9 write record"), QStringLiteral("00417"),
+              QStringLiteral("alice"), QStringLiteral("Outcome: done. Read back: same."),
+              LogLineHash(line), sugar.getCaption()})
+            QVERIFY2(entryText.contains(shown), qPrintable(shown + u'\n' + entryText));
     }
 
     void historyWithoutALog_data() {

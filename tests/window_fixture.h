@@ -34,6 +34,11 @@ public:
         lastFilter = filter;
         return saveAnswer;
     }
+    QString exportFileName(QWidget *, const QString &suggested, const QString &filter) override {
+        lastFolder = suggested;
+        lastFilter = filter;
+        return exportAnswer;
+    }
     void error(QWidget *, const QString &text) override { errors << text; }
     bool confirm(QWidget *, const QString &text, const QString &accept) override {
         questions << text;
@@ -65,6 +70,7 @@ public:
 
     QString openAnswer;
     QString saveAnswer;
+    QString exportAnswer;
     QString lastFolder;
     QString lastFilter;
     QStringList errors;

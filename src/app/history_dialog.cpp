@@ -29,14 +29,15 @@ QTableWidget *readOnlyTable(int columns, QWidget *parent) {
 } // namespace
 
 HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
-                             Hand load, Hand compare)
+                             Hand load, Hand compare, Record record)
     : QDialog(parent), texts(texts), logPath(logPath), reader(new WriteHistoryReader(this)),
       chainCheck(new ChainCheckPass(this)), chainLabel(new QLabel(this)), load(std::move(load)),
-      compare(std::move(compare)), serialBox(new QComboBox(this)),
+      compare(std::move(compare)), record(std::move(record)), serialBox(new QComboBox(this)),
       rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
       cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
       loadButton(new QPushButton(text("HistoryLoad"), this)),
-      compareButton(new QPushButton(text("HistoryCompare"), this)) {
+      compareButton(new QPushButton(text("HistoryCompare"), this)),
+      recordButton(new QPushButton(text("HistoryExportPdf"), this)) {
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(text("HistoryTitle"));
 
@@ -95,11 +96,16 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
         if (const WriteLogEntry *entry = currentEntry())
             this->compare(*entry);
     });
+    recordButton->setObjectName(QStringLiteral("HistoryExportPdfBtn"));
+    connect(recordButton, &QPushButton::clicked, this, [this] {
+        if (const WriteLogEntry *entry = currentEntry())
+            this->record(*entry, selectedHash);
+    });
     auto *close = new QPushButton(text("StationClose"), this);
     close->setObjectName(QStringLiteral("HistoryCloseBtn"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // Enter changes nothing: it closes the history, never loads or compares an entry.
-    for (QPushButton *button : {loadButton, compareButton, refresh})
+    for (QPushButton *button : {loadButton, compareButton, recordButton, refresh})
         button->setAutoDefault(false);
     close->setDefault(true);
 
@@ -121,6 +127,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(loadButton);
     buttons->addWidget(compareButton);
+    buttons->addWidget(recordButton);
     buttons->addStretch();
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
@@ -249,8 +256,12 @@ void HistoryDialog::showCells() {
     const QModelIndexList chosen = entryTable->selectionModel()->selectedRows();
     const HistoryEntry *row = chosen.isEmpty() ? nullptr : rows->entry(chosen.first().row());
     selected.reset();
-    if (row)
-        selected = WriteLogEntryAt(logPath, row->offset);
+    selectedHash.clear();
+    if (const std::optional<QByteArray> line =
+            row ? LogLineAt(logPath, row->offset) : std::nullopt) {
+        selected = WriteLogEntryOf(*line);
+        selectedHash = LogLineHash(*line);
+    }
     const WriteLogEntry *entry = currentEntry();
     const size_t count = entry ? entry->cells.count() : 0;
     cellTable->setRowCount(static_cast<int>(count));
@@ -271,4 +282,5 @@ void HistoryDialog::showCells() {
 void HistoryDialog::updateButtons() {
     loadButton->setEnabled(currentEntry() != nullptr);
     compareButton->setEnabled(compareEnabled && currentEntry() != nullptr);
+    recordButton->setEnabled(currentEntry() != nullptr);
 }

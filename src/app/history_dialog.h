@@ -32,11 +32,14 @@ class HistoryDialog : public QDialog {
 
 public:
     using Hand = std::function<void(const WriteLogEntry &entry)>;
+    // An entry with the hash of its line.
+    using Record = std::function<void(const WriteLogEntry &entry, const QString &hash)>;
 
     // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
-    // into the working list, `compare` compares them with the instrument.
+    // into the working list, `compare` compares them with the instrument, `record` exports it as
+    // a PDF.
     HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath, Hand load,
-                  Hand compare);
+                  Hand compare, Record record);
 
     // Reads what was appended to the log since: new entries come at the top.
     void follow();
@@ -65,11 +68,13 @@ private:
     ChainCheckPass *chainCheck;
     QLabel *chainLabel;
     std::optional<WriteLogEntry> selected; // the entry selected, read from its line
+    QString selectedHash;                  // the hash of that line
     size_t passedOver = 0;
     bool readAll = false;
     QString failure;
     Hand load;
     Hand compare;
+    Record record;
     bool compareEnabled = false;
     QComboBox *serialBox;
     HistoryRows *rows;
@@ -78,4 +83,5 @@ private:
     QLabel *messageLabel;
     QPushButton *loadButton;
     QPushButton *compareButton;
+    QPushButton *recordButton;
 };

@@ -16,6 +16,7 @@
 #include "window_files.h"
 #include "window_instrument.h"
 #include "window_menus.h"
+#include "window_records.h"
 #include "window_views.h"
 
 #include <QMainWindow>
@@ -150,5 +151,6 @@ private:
     WindowFiles *files = nullptr;
     WindowInstrument *device = nullptr;
     WindowViews *beside = nullptr;
+    std::unique_ptr<WindowRecords> records;
     QTimer *Timer = nullptr;
 };

@@ -111,6 +111,11 @@ void TMainFrm::buildControls() {
                             [this](const QString &file) { return LoadUcdFile(file); });
     device = new WindowInstrument(context, [this] { showList(); });
     beside = new WindowViews(context, *preview);
+    records = std::make_unique<WindowRecords>(context);
+    device->exportRecord = [this](QWidget *asking, const WriteLogEntry &entry,
+                                  const QString &hash) {
+        records->exportEntry(asking, entry, hash);
+    };
 
     // The tool bar's and the menus' commands.
     // A command runs once the trigger has returned, so that a question it asks does not hold up
@@ -136,6 +141,7 @@ void TMainFrm::buildControls() {
     on("OpenAct", [this] { OpenBtnClick(); });
     on("SaveAct", [this] { files->save(); });
     on("SaveAsAct", [this] { SaveBtnClick(); });
+    on("ExportPdfAct", [this] { records->exportList(); });
     on("QuitAct", [this] { close(); });
     on("FitAct", [this] { beside->showFit(); });
     on("ReadAct", [this] { ReadBtnClick(); });

@@ -73,6 +73,7 @@ void TMainFrm::FormCreate() {
     const CodePage codePage = *CodePage::byName(settings.codePage);
     files->configure(codePage, maxCells);
     beside->setPlotRange(settings.plotMin, settings.plotMax);
+    records->setPlotRange(settings.plotMin, settings.plotMax);
     bar->setCurveRange(settings.plotMin, settings.plotMax);
 
     applyLanguage(LoadLanguageTexts(IniFile::load(found.languageFile, codePage)));
@@ -133,6 +134,7 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     files->applyLanguage(texts);
     device->applyLanguage(texts);
     beside->applyLanguage(texts);
+    records->applyLanguage(texts);
 }
 
 void TMainFrm::showEvent(QShowEvent *event) {

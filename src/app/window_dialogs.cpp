@@ -58,6 +58,14 @@ QString WindowDialogs::saveFileName(QWidget *parent, const QString &folder, cons
     return runFileDialog(dialog);
 }
 
+QString WindowDialogs::exportFileName(QWidget *parent, const QString &suggested,
+                                      const QString &filter) {
+    QFileDialog dialog(parent, QString(), suggested, DialogFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    return runFileDialog(dialog);
+}
+
 QString WindowDialogs::runFileDialog(QFileDialog &dialog) const {
     if (language) {
         dialog.setOption(QFileDialog::DontUseNativeDialog);

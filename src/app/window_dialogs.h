@@ -31,6 +31,10 @@ public:
     // The file to save to, in `folder` (empty: the platform's default), or empty when cancelled;
     // an existing file is confirmed first.
     virtual QString saveFileName(QWidget *parent, const QString &folder, const QString &filter);
+    // The file to export a record to (`suggested` its folder and name), or empty when cancelled;
+    // ".pdf" is added to a name without it, and an existing file is confirmed first.
+    virtual QString exportFileName(QWidget *parent, const QString &suggested,
+                                   const QString &filter);
     // An error box captioned "KESTA-9 UC".
     virtual void error(QWidget *parent, const QString &text);
     // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.

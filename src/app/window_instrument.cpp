@@ -372,7 +372,11 @@ void WindowInstrument::showHistory() {
         historyDialog = new HistoryDialog(
             window.widget, texts, setup.writeLog,
             [this](const WriteLogEntry &entry) { loadFromHistory(entry); },
-            [this](const WriteLogEntry &entry) { compareWithHistory(entry); });
+            [this](const WriteLogEntry &entry) { compareWithHistory(entry); },
+            [this](const WriteLogEntry &entry, const QString &hash) {
+                if (exportRecord)
+                    exportRecord(historyDialog, entry, hash);
+            });
     } else {
         historyDialog->follow();
     }

@@ -74,6 +74,9 @@ public:
     void showStation();
     StationDialog *stationView() const { return stationDialog; }
     void showHistory();
+    // What History's Export PDF... does with the entry selected and its line's hash, the history
+    // as the window that asks.
+    std::function<void(QWidget *, const WriteLogEntry &, const QString &)> exportRecord;
     HistoryDialog *historyView() const { return historyDialog; }
 
     // Whether the window may close now: asks about a running transfer or station (Wait closes it

@@ -39,6 +39,7 @@ void WindowMenus::buildMenuBar(QMainWindow *window, QUndoStack &history) {
     action(file, "OpenAct", {QKeySequence::Open});
     action(file, "SaveAct", {QKeySequence::Save});
     action(file, "SaveAsAct", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    action(file, "ExportPdfAct");
     file->addSeparator();
     RecentMenu = file->addMenu(QString());
     RecentMenu->setObjectName(QStringLiteral("RecentMenu"));

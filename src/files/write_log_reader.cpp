@@ -156,13 +156,18 @@ Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &li
     return read;
 }
 
-std::optional<WriteLogEntry> WriteLogEntryAt(const QString &path, qint64 offset) {
-    std::optional<WriteLogEntry> found;
+std::optional<QByteArray> LogLineAt(const QString &path, qint64 offset) {
+    std::optional<QByteArray> found;
     (void)ReadLogLinesFrom(path, offset, [&](QByteArrayView line, qint64) {
-        found = WriteLogEntryOf(line);
+        found = line.toByteArray();
         return false;
     });
     return found;
+}
+
+std::optional<WriteLogEntry> WriteLogEntryAt(const QString &path, qint64 offset) {
+    const std::optional<QByteArray> line = LogLineAt(path, offset);
+    return line ? WriteLogEntryOf(*line) : std::nullopt;
 }
 
 Result<size_t> ReadWriteLog(const QString &path,

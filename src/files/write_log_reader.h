@@ -41,6 +41,8 @@ Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const Lo
 Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &line,
                                           qint64 chunkBytes = qint64{1} << 20);
 
+// The line that begins at `offset` (without its line end); nothing when there is none.
+std::optional<QByteArray> LogLineAt(const QString &path, qint64 offset);
 // The entry of the line that begins at `offset`; nothing when there is none or it is no entry.
 std::optional<WriteLogEntry> WriteLogEntryAt(const QString &path, qint64 offset);
 

@@ -1,0 +1,61 @@
+#include "window_records.h"
+
+#include "drawing/pdf_record.h"
+#include "files/program_files.h"
+#include "status_line.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+WindowRecords::WindowRecords(const WindowContext &window) : window(window) {}
+
+void WindowRecords::setPlotRange(double from, double to) {
+    plotFrom = from;
+    plotTo = to;
+}
+
+void WindowRecords::exportList() {
+    PdfRecord record;
+    record.cells = window.list.cells();
+    record.source = window.list.file();
+    save(window.widget, record);
+}
+
+void WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash) {
+    PdfRecord record;
+    record.entry = entry;
+    record.entryHash = hash;
+    record.cells = entry.cells;
+    record.source = entry.source;
+    save(parent, record);
+}
+
+void WindowRecords::save(QWidget *parent, PdfRecord &record) {
+    // Beside the list's file, named after it (or after the instrument), as a PDF.
+    const QString named = record.entry              ? record.entry->serial
+                          : record.source.isEmpty() ? QStringLiteral("cells")
+                                                    : QFileInfo(record.source).completeBaseName();
+    const QString folder =
+        record.source.isEmpty() ? QDir::homePath() : QFileInfo(record.source).absolutePath();
+    const QString path =
+        window.dialogs.exportFileName(parent, QDir(folder).filePath(named + QStringLiteral(".pdf")),
+                                      texts.control(QStringLiteral("PdfFilter")));
+    if (path.isEmpty())
+        return;
+    record.madeBy = EffectiveLoginName();
+    record.madeOn = QSysInfo::machineHostName();
+    record.madeAt = QDateTime::currentDateTime();
+    record.plotFrom = plotFrom;
+    record.plotTo = plotTo;
+    record.densityUnit = texts.control(QStringLiteral("Label6")) + QStringLiteral("\u00B3");
+    const Result<void> saved = WritePdfRecord(path, record, texts);
+    if (!saved) {
+        window.status.set(StatusLine::Outcome, saved.error());
+        window.dialogs.error(parent, saved.error());
+        return;
+    }
+    window.status.set(
+        StatusLine::Outcome,
+        texts.control(QStringLiteral("PdfSaved")).arg(QDir::toNativeSeparators(path)));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// File > Export PDF... and History's Export PDF...: a record on paper of the working list or of
+// one logged write, in the window's language, saved where the operator chooses and told in the
+// status bar.
+
+#include "files/language_texts.h"
+#include "files/write_log.h"
+#include "window_context.h"
+
+#include <QString>
+
+class QWidget;
+struct PdfRecord;
+
+// Threads: the window's thread.
+class WindowRecords {
+public:
+    explicit WindowRecords(const WindowContext &window);
+
+    void applyLanguage(const LanguageTexts &language) { texts = language; }
+    // The densities each cell's plot spans: the settings' plot range.
+    void setPlotRange(double from, double to);
+
+    // The working list, as its file holds it when it belongs to one.
+    void exportList();
+    // A logged write and its line's hash; `parent` is the window that asks (the history).
+    void exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash);
+
+private:
+    void save(QWidget *parent, PdfRecord &record);
+
+    WindowContext window;
+    LanguageTexts texts;
+    double plotFrom = 0.6;
+    double plotTo = 2.0;
+};

@@ -1,7 +1,8 @@
 // Shows generated write logs the way `kesta9-uc-cli log` does, in a child process each time, and
 // reports the time and the child's peak memory. The log is read line by line and only the rows
 // shown are kept, so the peak stays flat whatever the size of the log, and the time grows with
-// it linearly.
+// it linearly. Then checks the chain of chained logs of 1,000 and 1,000,000 five-cell entries
+// (`log --check`): each line is hashed and its link compared as it is read, in bounded memory.
 //
 //   bench_log [MEGABYTES...]      default: 60 200
 
@@ -42,6 +43,21 @@ int main(int argc, char **argv) {
                             static_cast<double>(run.peakKiB) / 1024.0);
             }
         }
+    }
+    std::printf("\n%10s %8s %-22s %10s %10s\n", "entries", "MiB", "command", "time", "peak");
+    for (const qint64 entries : {qint64{1000}, qint64{1000000}}) {
+        const qint64 bytes = makeChainedLog(log, entries, 5);
+        if (bytes < 0)
+            return 1;
+        const QStringList arguments = {QStringLiteral("log"), QStringLiteral("--check"),
+                                       QStringLiteral("--log"), log};
+        const Run run = runChild([&arguments] {
+            std::FILE *null = std::fopen("/dev/null", "w");
+            return RunCli(arguments, QStringLiteral("/nonexistent/"), null, stderr);
+        });
+        std::printf("%10lld %8.1f %-22s %8.2f s %7.1f MiB\n", static_cast<long long>(entries),
+                    static_cast<double>(bytes) / (1 << 20), "log --check", run.seconds,
+                    static_cast<double>(run.peakKiB) / 1024.0);
     }
     return 0;
 }

@@ -52,6 +52,37 @@ inline qint64 makeLog(const QString &path, qint64 megabytes, int cells) {
     return entries;
 }
 
+// Writes a chained log of `entries` lines with `cells` cells each, as appends would make it:
+// each line holds the hash of the one before. The lines differ only in that hash, which is
+// patched into one line made once; the number of bytes written, or -1 when the file cannot be
+// written.
+inline qint64 makeChainedLog(const QString &path, qint64 entries, int cells) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    WriteLogEntry entry = *WriteLogEntryOf(entryLine(cells).trimmed());
+    const QString placeholder(64, u'0');
+    entry.prev = placeholder;
+    QByteArray line = WriteLogLine(entry);
+    const qsizetype at = line.indexOf(placeholder.toLatin1());
+    QByteArray block;
+    QByteArray previous;
+    for (qint64 i = 0; i < entries; ++i) {
+        const QByteArray hash = i == 0 ? QByteArray() : LogLineHash(previous).toLatin1();
+        QByteArray next = line;
+        // The first line links to nothing: "" in place of the hash.
+        next.replace(at, 64, hash);
+        block += next + '\n';
+        previous = std::move(next);
+        if (block.size() > (1 << 20) || i + 1 == entries) {
+            if (file.write(block) != block.size())
+                return -1;
+            block.clear();
+        }
+    }
+    return file.size();
+}
+
 struct Run {
     double seconds;
     long peakKiB;

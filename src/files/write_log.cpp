@@ -73,6 +73,16 @@ void readVerification(JsonStream &json, WriteLogEntry &entry) {
     }
     entry.verified = equal;
 }
+// The outcome that comes next; nothing when it is none of the three.
+std::optional<WriteOutcome> outcomeOf(JsonStream &json);
+
+// The link that comes next. A prev that is no text is a link to no line: it can match no hash,
+// nor the first line's "".
+QString linkOf(JsonStream &json) {
+    const bool isText = json.peek() == JsonValue::Kind::String;
+    const QString text = stringOf(json);
+    return isText ? text : QStringLiteral("?");
+}
 } // namespace
 
 QString WriteOutcomeText(WriteOutcome outcome) {
@@ -85,6 +95,37 @@ QString WriteOutcomeText(WriteOutcome outcome) {
         break;
     }
     return QStringLiteral("not done");
+}
+
+namespace {
+std::optional<WriteOutcome> outcomeOf(JsonStream &json) {
+    const QString text = stringOf(json);
+    const auto known =
+        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&text](WriteOutcome candidate) {
+            return WriteOutcomeText(candidate) == text;
+        });
+    return known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+}
+} // namespace
+
+LogLink WriteLogLinkOf(QByteArrayView line) {
+    // As an entry is read, the cells passed over.
+    LogLink link;
+    JsonStream json(line);
+    if (!json.beginObject())
+        return link;
+    bool outcome = false;
+    QString name;
+    while (json.nextMember(name)) {
+        if (name == u"outcome")
+            outcome = outcomeOf(json).has_value();
+        else if (name == u"prev")
+            link.prev = linkOf(json);
+        else
+            json.skip();
+    }
+    link.entry = json.end() && outcome;
+    return link;
 }
 
 QString LogLineHash(QByteArrayView line) {
@@ -166,17 +207,9 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
     QString name;
     while (json.nextMember(name)) {
         if (name == u"outcome") {
-            const QString text = stringOf(json);
-            const auto known = std::find_if(
-                std::begin(kOutcomes), std::end(kOutcomes),
-                [&text](WriteOutcome candidate) { return WriteOutcomeText(candidate) == text; });
-            outcome = known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+            outcome = outcomeOf(json);
         } else if (name == u"prev") {
-            // A prev that is no text is a link to no line: it can match no hash, nor the
-            // first line's "".
-            const bool isText = json.peek() == JsonValue::Kind::String;
-            const QString text = stringOf(json);
-            entry.prev = isText ? text : QStringLiteral("?");
+            entry.prev = linkOf(json);
         } else if (name == u"verification") {
             readVerification(json, entry);
         } else if (name == u"cells" && json.peek() == JsonValue::Kind::Array) {

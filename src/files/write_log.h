@@ -62,6 +62,14 @@ QByteArray WriteLogLine(const WriteLogEntry &entry);
 // also where its cells do not read as a cell file's would.
 std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line);
 
+// What the chain of entries needs of a line, read without its cells: whether it is an entry (an
+// object with one of the three outcomes) and its link to the line before, when it has one.
+struct LogLink {
+    bool entry = false;
+    std::optional<QString> prev;
+};
+LogLink WriteLogLinkOf(QByteArrayView line);
+
 // Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
 // folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
 // empty when the settings turn the log off ([Log] Enabled=0). Fails, saying why, when there is

@@ -21,17 +21,17 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
                 return false;
             ++check.lines;
             lastEnd = offset + line.size();
-            const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
-            if (!entry) {
+            // Only what the chain needs is read: the cells are passed over, not made.
+            const LogLink link = WriteLogLinkOf(line);
+            if (!link.entry) {
                 problem(check.damagedAt, check.lines, offset);
             } else {
                 ++check.entries;
-                if (entry->prev) {
+                if (link.prev) {
                     chained = true;
                     // The first line links to nothing, another to the line before it (unless
                     // that was too long to hash: it is told as damaged).
-                    if (check.lines == 1 ? !entry->prev->isEmpty()
-                                         : before && *entry->prev != *before)
+                    if (check.lines == 1 ? !link.prev->isEmpty() : before && *link.prev != *before)
                         problem(check.breakAt, check.lines, offset);
                 } else if (chained) {
                     problem(check.breakAt, check.lines, offset);

@@ -4,6 +4,7 @@
 #include "files/language_texts.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
+#include "jobs/chain_check_pass.h"
 #include "jobs/station.h"
 #include "jobs/write_history.h"
 #include "support.h"
@@ -424,3 +425,33 @@ TEST(WriteHistoryTest, NewestFirstThenWhatIsAppended) {
     EXPECT_TRUE(folder.failure.contains(QLatin1String("folder"))) << folder.failure.toStdString();
 }
 } // namespace
+
+// The chain is checked on a thread of the pass's own: a check asked for while one runs follows it
+// (the log has grown meanwhile), and a pass destroyed in the middle of one stops it.
+TEST(ChainCheckPassTest, ChecksAgainAfterGrowthAndStopsWhenDestroyed) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("writes.jsonl"));
+    WriteLogEntry entry;
+    entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
+    entry.serial = QStringLiteral("00417");
+    entry.cells = distinctCells(5);
+    entry.outcome = WriteOutcome::Done;
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(Succeeded(AppendWriteLog(log, entry)));
+    std::vector<LogChainCheck> results;
+    {
+        ChainCheckPass pass;
+        QObject::connect(&pass, &ChainCheckPass::checked,
+                         [&](const LogChainCheck &chain) { results.push_back(chain); });
+        pass.check(log);
+        ASSERT_TRUE(Succeeded(AppendWriteLog(log, entry)));
+        pass.check(log); // while the first runs: once more after it
+        ASSERT_TRUE(spin([&] { return results.size() == 2 && !pass.isChecking(); }));
+        EXPECT_TRUE(results[0].whole());
+        EXPECT_TRUE(results[1].whole());
+        EXPECT_EQ(results[1].entries, 2001U);
+        EXPECT_EQ(results[1].newest, LogLineHash(readAll(log).trimmed().split('\n').last()));
+        pass.check(log); // destroyed while it runs
+    }
+    EXPECT_EQ(results.size(), 2U);
+}

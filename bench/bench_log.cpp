@@ -1,8 +1,10 @@
 // Shows generated write logs the way `kesta9-uc-cli log` does, in a child process each time, and
 // reports the time and the child's peak memory. The log is read line by line and only the rows
 // shown are kept, so the peak stays flat whatever the size of the log, and the time grows with
-// it linearly. Then checks the chain of chained logs of 1,000 and 1,000,000 five-cell entries
-// (`log --check`): each line is hashed and its link compared as it is read, in bounded memory.
+// it linearly. Then, on chained logs of 1,000 and 1,000,000 five-cell entries: the chain checked
+// (each line hashed and its link compared as it is read, in bounded memory), the last entry (read
+// from the end), a serial that no entry names (lines without its bytes passed by unparsed) and
+// every row.
 //
 //   bench_log [MEGABYTES...]      default: 60 200
 
@@ -49,15 +51,25 @@ int main(int argc, char **argv) {
         const qint64 bytes = makeChainedLog(log, entries, 5);
         if (bytes < 0)
             return 1;
-        const QStringList arguments = {QStringLiteral("log"), QStringLiteral("--check"),
-                                       QStringLiteral("--log"), log};
-        const Run run = runChild([&arguments] {
-            std::FILE *null = std::fopen("/dev/null", "w");
-            return RunCli(arguments, QStringLiteral("/nonexistent/"), null, stderr);
-        });
-        std::printf("%10lld %8.1f %-22s %8.2f s %7.1f MiB\n", static_cast<long long>(entries),
-                    static_cast<double>(bytes) / (1 << 20), "log --check", run.seconds,
-                    static_cast<double>(run.peakKiB) / 1024.0);
+        // Every entry is for 00417: --serial 00418 finds none, as for an instrument written once
+        // in a busy station's year.
+        const QStringList base = {QStringLiteral("log"), QStringLiteral("--log"), log};
+        const std::pair<const char *, QStringList> commands[] = {
+            {"log --check", base + QStringList{QStringLiteral("--check")}},
+            {"log --last 1", base + QStringList{QStringLiteral("--last"), QStringLiteral("1")}},
+            {"log --serial 00418",
+             base + QStringList{QStringLiteral("--serial"), QStringLiteral("00418")}},
+            {"log (every row)", base},
+        };
+        for (const auto &[name, arguments] : commands) {
+            const Run run = runChild([&arguments = arguments] {
+                std::FILE *null = std::fopen("/dev/null", "w");
+                return RunCli(arguments, QStringLiteral("/nonexistent/"), null, stderr);
+            });
+            std::printf("%10lld %8.1f %-22s %8.2f s %7.1f MiB\n", static_cast<long long>(entries),
+                        static_cast<double>(bytes) / (1 << 20), name, run.seconds,
+                        static_cast<double>(run.peakKiB) / 1024.0);
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "cli_runner.h"
 #include "files/ucd_file.h"
+#include "files/write_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -186,5 +187,43 @@ TEST_F(CliLogTest, LogOfAnySizeIsShown) {
     EXPECT_EQ(bySerial.exitCode, 0) << bySerial.err.constData();
     EXPECT_TRUE(bySerial.out.endsWith(QStringLiteral("%1 entries\n").arg(entries).toUtf8()))
         << bySerial.out.right(100).constData();
+}
+} // namespace
+
+namespace {
+// --last N reads the log from its end and --serial passes by lines without the serial's bytes:
+// the rows are those a whole reading gives, oldest first, also for a serial the writer escapes
+// (quotes, a backslash, non-ASCII), among other serials, damaged lines and a cut last line.
+TEST_F(CliLogTest, LastAndSerialGiveTheRowsOfAWholeReading) {
+    const QString odd = QStringLiteral("A\"B\\\u0429");
+    const QStringList serials = {"X1", odd, "X2", odd, "X3", odd, "X4"};
+    for (qsizetype i = 0; i < serials.size(); ++i) {
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-12-15T10:00:0%1.000Z").arg(i);
+        entry.serial = serials[i];
+        entry.outcome = WriteOutcome::Done;
+        ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
+        if (i == 2)
+            writeAll(log(), readAll(log()) + "{\"serial\":\"damaged\n");
+    }
+    writeAll(log(), readAll(log()) + "{\"serial\":\"cut"); // an append under way
+    auto rows = [&](const QStringList &options) {
+        const CliRun run = cli(QStringList{"log", "--log", log()} + options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        QStringList shown = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+        shown.removeFirst(); // the heading
+        shown.removeLast();  // the count
+        return shown;
+    };
+    const QStringList all = rows({});
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_EQ(rows({"--last", "3"}), all.mid(4));
+    EXPECT_EQ(rows({"--last", "100"}), all);
+    EXPECT_EQ(rows({"--last", "0"}), QStringList());
+    const QStringList oddRows = {all[1], all[3], all[5]};
+    EXPECT_EQ(rows({"--serial", odd}), oddRows);
+    EXPECT_EQ(rows({"--serial", odd, "--last", "2"}), oddRows.mid(1));
+    EXPECT_EQ(rows({"--serial", "X2"}), QStringList{all[2]});
+    EXPECT_EQ(rows({"--serial", "X"}), QStringList());
 }
 } // namespace

@@ -78,53 +78,68 @@ Result<void> run(const CliContext &context) {
         return check(context, path);
     const bool csv = context.format == QLatin1String("csv");
 
-    // The log is read line by line and only the rows shown are kept (with --last, the last N):
-    // a log of any size is shown in bounded memory. Without --last, rows go out as they come.
+    // The log is read line by line and only the rows shown are kept: a log of any size is shown
+    // in bounded memory. Without --last, rows go out as they come, oldest first; with --last N
+    // the log is read from its end until N rows are found, so that the newest entries of a long
+    // log cost no more than those of a short one. With --serial, a line without the serial's
+    // bytes is passed by unparsed.
     QByteArray out =
         csv ? WriteLogCsvHeader()
             : (Padded(QStringLiteral("time"), 26) + Padded(QStringLiteral("serial"), 12) +
                Padded(QStringLiteral("outcome"), 13) + Padded(QStringLiteral("cells"), 7) +
                Padded(QStringLiteral("verified"), 11) + QStringLiteral("user\n"))
                   .toUtf8();
-    std::deque<QByteArray> lastRows;
-    size_t shown = 0;
+    const QByteArray serialBytes = serial ? WriteLogSerialBytes(*serial) : QByteArray();
     size_t passedOver = 0;
+    // The row of a line, when it is an entry that is shown.
+    auto rowOf = [&](QByteArrayView line) -> std::optional<QByteArray> {
+        if (line.trimmed().isEmpty() || (serial && !line.contains(serialBytes)))
+            return std::nullopt;
+        const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
+        if (!entry) {
+            ++passedOver;
+            return std::nullopt;
+        }
+        if (serial && entry->serial != *serial)
+            return std::nullopt;
+        return csv ? WriteLogCsvRow(*entry, line) : logRow(*entry).toUtf8();
+    };
+    size_t shown = 0;
     Result<void> written;
-    const Result<LogLinesRead> read = ReadLogLinesFrom(
-        path, 0,
-        [&](QByteArrayView line, qint64) {
-            if (line.trimmed().isEmpty())
+    std::deque<QByteArray> lastRows; // with --last: newest first
+    Result<LogLinesRead> read = LogLinesRead();
+    if (last && *last == 0) {
+        // Nothing is asked for: nothing is read.
+    } else if (last) {
+        read = ReadLogLinesBackward(path, [&](QByteArrayView line, qint64) {
+            if (std::optional<QByteArray> row = rowOf(line))
+                lastRows.push_back(std::move(*row));
+            return lastRows.size() < static_cast<size_t>(*last);
+        });
+    } else {
+        read = ReadLogLinesFrom(
+            path, 0,
+            [&](QByteArrayView line, qint64) {
+                if (std::optional<QByteArray> row = rowOf(line)) {
+                    ++shown;
+                    out += *row;
+                    if (out.size() > (qsizetype{1} << 16) && written) {
+                        written = context.show(out);
+                        out.clear();
+                    }
+                }
                 return true;
-            const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
-            if (!entry) {
-                ++passedOver;
-                return true;
-            }
-            if (serial && entry->serial != *serial)
-                return true;
-            ++shown;
-            QByteArray row = csv ? WriteLogCsvRow(*entry, line) : logRow(*entry).toUtf8();
-            if (last) {
-                lastRows.push_back(std::move(row));
-                if (lastRows.size() > static_cast<size_t>(*last))
-                    lastRows.pop_front();
-                return true;
-            }
-            out += row;
-            if (out.size() > (qsizetype{1} << 16) && written) {
-                written = context.show(out);
-                out.clear();
-            }
-            return true;
-        },
-        true);
+            },
+            true);
+    }
     if (!read)
         return Error{read.error()};
     passedOver += read->tooLong;
-    if (last)
+    if (last) {
         shown = lastRows.size();
-    for (const QByteArray &row : lastRows)
-        out += row;
+        for (auto row = lastRows.rbegin(); row != lastRows.rend(); ++row)
+            out += *row;
+    }
     // A table ends with its count; a CSV file holds its rows only.
     if (!csv) {
         out += QStringLiteral("%1 entr%2\n")

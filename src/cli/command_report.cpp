@@ -16,8 +16,12 @@ namespace {
 // The newest entry of the log at `path` for `serial`, and its line's hash.
 Result<std::optional<std::pair<WriteLogEntry, QString>>> newestEntryFor(const QString &path,
                                                                         const QString &serial) {
+    // From the end; a line without the serial's bytes is passed by unparsed.
     std::optional<std::pair<WriteLogEntry, QString>> found;
+    const QByteArray serialBytes = WriteLogSerialBytes(serial);
     const Result<LogLinesRead> read = ReadLogLinesBackward(path, [&](QByteArrayView line, qint64) {
+        if (!line.contains(serialBytes))
+            return true;
         std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
         if (!entry || entry->serial != serial)
             return true;

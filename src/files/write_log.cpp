@@ -108,6 +108,10 @@ std::optional<WriteOutcome> outcomeOf(JsonStream &json) {
 }
 } // namespace
 
+QByteArray WriteLogSerialBytes(const QString &serial) {
+    return QByteArrayLiteral("\"serial\":") + JsonWriter::quoted(serial);
+}
+
 LogLink WriteLogLinkOf(QByteArrayView line) {
     // As an entry is read, the cells passed over.
     LogLink link;

@@ -70,6 +70,10 @@ struct LogLink {
 };
 LogLink WriteLogLinkOf(QByteArrayView line);
 
+// The bytes every entry for `serial` holds, as the writer writes them (`"serial":"…"`, escaped as
+// it escapes): a line without them is no entry for that serial, and need not be parsed to know.
+QByteArray WriteLogSerialBytes(const QString &serial);
+
 // Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
 // folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
 // empty when the settings turn the log off ([Log] Enabled=0). Fails, saying why, when there is

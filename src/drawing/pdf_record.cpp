@@ -216,8 +216,9 @@ private:
         const double textWidth = width - 2 * kMargin - kPlotWidth - kGap;
         const double slot = textWidth / 3;
         for (int power = 0; power < Measurand::kCoefCount; ++power) {
+            const int row = 1 + power / 3; // the text line under the first
             const double left = kMargin + (power % 3) * slot;
-            const double y = top + 3 + line * (1 + power / 3);
+            const double y = top + 3 + line * row;
             painter.setPen(Qt::darkGray);
             painter.drawText(QRectF(left, y, 16, line), Qt::AlignLeft | Qt::AlignVCenter,
                              RhoPower(power));

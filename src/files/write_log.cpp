@@ -278,7 +278,7 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
     LastLine last;
     if (end <= 0)
         return last;
-    constexpr off_t kPiece = 64 * 1024;
+    constexpr off_t kPiece = off_t{64} * 1024;
     QByteArray piece;
     auto read = [&](off_t at, off_t length) {
         piece.resize(static_cast<qsizetype>(length));

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QMap>
 
+#include <deque>
 #include <vector>
 
 class HistoryRows : public QAbstractTableModel {
@@ -51,11 +52,13 @@ private:
     QString serial; // the filter (empty: all)
     // Entries written since the log was opened, oldest first (the last is the top row), and those
     // read back from its end, newest first; the positions of those the filter shows, in the same
-    // orders.
+    // orders. Those read back grow by batches to a million rows and more: a deque takes each
+    // batch without moving the rows before it, where a vector would move them all now and then,
+    // holding up the window's thread for half a second.
     std::vector<HistoryEntry> newest;
-    std::vector<HistoryEntry> oldest;
+    std::deque<HistoryEntry> oldest;
     std::vector<size_t> shownNewest;
-    std::vector<size_t> shownOldest;
+    std::deque<size_t> shownOldest;
     QMap<QString, bool> serialsSeen;
     qint64 breakOffset = -1;
 };

@@ -32,7 +32,6 @@ int main(int argc, char **argv) {
         record.cells.append(cell);
     }
     record.source = QStringLiteral("/home/lab/cells/sugar.ucd");
-    record.madeAt = QDateTime::currentDateTime();
     std::printf("%-8s %6s %10s %10s\n", "page", "cells", "time", "size");
     for (const auto &[name, page] :
          {std::pair{"A4", QPageSize::A4}, std::pair{"Letter", QPageSize::Letter}}) {

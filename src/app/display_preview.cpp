@@ -91,7 +91,7 @@ void DisplayPreview::arrange() {
     // Everything is measured with the font in use: the caption, the unit and the menu caption
     // have room for the longest text their fields hold, the fixed texts for the language's.
     const QFontMetrics metrics(display->font());
-    const int line = std::max(kMinLine, metrics.height());
+    const int line = lineHeight();
     auto child = [this](const char *name) {
         return display->findChild<QLabel *>(QString::fromLatin1(name));
     };
@@ -143,8 +143,7 @@ void DisplayPreview::arrange() {
 
 void DisplayPreview::placeValue() {
     // A large value takes the caption's line too; its unit moves up with it.
-    const QFontMetrics metrics(display->font());
-    const int line = std::max(kMinLine, metrics.height());
+    const int line = lineHeight();
     const Layout &layout = large ? kLarge : kNormal;
     CaptionLbl->setVisible(layout.captionShown);
     QFont valueFont = display->font();
@@ -158,6 +157,10 @@ void DisplayPreview::placeValue() {
     const int width = QFontMetrics(valueFont).horizontalAdvance(ValueLbl->text());
     ValueLbl->setAlignment((width > ValueLbl->width() ? Qt::AlignLeft : Qt::AlignRight) |
                            Qt::AlignTop);
+}
+
+int DisplayPreview::lineHeight() const {
+    return std::max(kMinLine, QFontMetrics(display->font()).height());
 }
 
 void DisplayPreview::changeEvent(QEvent *event) {

@@ -48,6 +48,8 @@ private:
     void arrange();
     // The value's font, place and alignment, and its unit's place, by `large`.
     void placeValue();
+    // A line of the screens in the font in use, never less than the display was drawn with.
+    int lineHeight() const;
     // The density edit's text, on Enter or when it is left.
     void takeDensity();
     void refuseDensity(bool refused);

@@ -36,8 +36,6 @@ public:
     // Marks the entry whose line begins at `offset` as where the chain of entries breaks (-1:
     // none); its row stands out, and says so.
     void markBreak(qint64 offset);
-    // The row of the entry whose line begins at `offset`, among those shown; -1 when none.
-    int rowOf(qint64 offset) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -45,6 +43,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The row of the entry whose line begins at `offset`, among those shown; -1 when none.
+    int rowOf(qint64 offset) const;
     QString text(const HistoryEntry &entry, int column) const;
     bool shows(const HistoryEntry &entry) const;
 

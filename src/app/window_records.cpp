@@ -1,12 +1,10 @@
 #include "window_records.h"
 
 #include "drawing/pdf_record.h"
-#include "files/program_files.h"
 #include "status_line.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
 
 WindowRecords::WindowRecords(const WindowContext &window) : window(window) {}
 
@@ -43,12 +41,9 @@ void WindowRecords::save(QWidget *parent, PdfRecord &record) {
                                       texts.control(QStringLiteral("PdfFilter")));
     if (path.isEmpty())
         return;
-    record.madeBy = EffectiveLoginName();
-    record.madeOn = QSysInfo::machineHostName();
-    record.madeAt = QDateTime::currentDateTime();
+    record.madeAt = QDateTime::currentDateTime(); // when saved, not when the file was asked for
     record.plotFrom = plotFrom;
     record.plotTo = plotTo;
-    record.densityUnit = texts.control(QStringLiteral("Label6")) + QStringLiteral("\u00B3");
     const Result<void> saved = WritePdfRecord(path, record, texts);
     if (!saved) {
         window.status.set(StatusLine::Outcome, saved.error());

@@ -5,12 +5,10 @@
 #include "cli_commands.h"
 #include "drawing/pdf_record.h"
 #include "files/ini_file.h"
-#include "files/program_files.h"
 #include "files/write_log_reader.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSysInfo>
 
 namespace {
 // The newest entry of the log at `path` for `serial`, and its line's hash.
@@ -69,14 +67,10 @@ Result<void> run(const CliContext &context) {
         if (!IsStandardInputName(files.first()))
             record.source = QFileInfo(files.first()).absoluteFilePath();
     }
-    record.madeBy = EffectiveLoginName();
-    record.madeOn = QSysInfo::machineHostName();
-    record.madeAt = QDateTime::currentDateTime();
     record.plotFrom = context.settings.plotMin;
     record.plotTo = context.settings.plotMax;
     const LanguageTexts texts =
         LoadLanguageTexts(IniFile::load(context.languageFile, context.page));
-    record.densityUnit = texts.control(QStringLiteral("Label6")) + QStringLiteral("\u00B3");
     return WritePdfRecord(out, record, texts);
 }
 } // namespace

@@ -152,7 +152,7 @@ private:
         lines << text("ReportCells")
                      .arg(record.cells.count())
                      .arg(TickLabel(record.plotFrom, 2), TickLabel(record.plotTo, 2),
-                          record.densityUnit);
+                          text("DensityUnit"));
         return lines;
     }
 
@@ -233,7 +233,7 @@ private:
         content.from = std::min(record.plotFrom, record.plotTo);
         content.to = std::max(record.plotFrom, record.plotTo);
         content.curve = SampleCurve(cell, content.from, content.to, kPlotSamples);
-        content.densityAxisText = QStringLiteral("\u03C1, ") + record.densityUnit;
+        content.densityAxisText = QStringLiteral("\u03C1, ") + text("DensityUnit");
         painter.save();
         painter.translate(width - kMargin - kPlotWidth, top + 1);
         painter.setFont(fontOf(kTickSize));

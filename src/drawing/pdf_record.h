@@ -10,12 +10,14 @@
 
 #include "base/result.h"
 #include "files/language_texts.h"
+#include "files/program_files.h"
 #include "files/write_log.h"
 #include "model/mlist.h"
 
 #include <QDateTime>
 #include <QPageSize>
 #include <QString>
+#include <QSysInfo>
 
 #include <optional>
 
@@ -25,14 +27,13 @@ struct PdfRecord {
     // The write recorded, and the hash of its line in the log; nothing for a list.
     std::optional<WriteLogEntry> entry;
     QString entryHash;
-    // Who made the record, where and when.
-    QString madeBy;
-    QString madeOn;
-    QDateTime madeAt;
-    // The densities each cell's plot spans, and their unit's text ("g/cm³").
+    // Who made the record, where and when: this program's user, on this machine, now.
+    QString madeBy = EffectiveLoginName();
+    QString madeOn = QSysInfo::machineHostName();
+    QDateTime madeAt = QDateTime::currentDateTime();
+    // The densities each cell's plot spans (their unit is the language's DensityUnit).
     double plotFrom = 0.6;
     double plotTo = 2.0;
-    QString densityUnit = QStringLiteral("g/cm\u00B3");
 };
 
 // A4, or Letter where the system's locale measures in inches.

@@ -73,8 +73,16 @@ void readVerification(JsonStream &json, WriteLogEntry &entry) {
     }
     entry.verified = equal;
 }
+
 // The outcome that comes next; nothing when it is none of the three.
-std::optional<WriteOutcome> outcomeOf(JsonStream &json);
+std::optional<WriteOutcome> outcomeOf(JsonStream &json) {
+    const QString text = stringOf(json);
+    const auto known =
+        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&text](WriteOutcome candidate) {
+            return WriteOutcomeText(candidate) == text;
+        });
+    return known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+}
 
 // The link that comes next. A prev that is no text is a link to no line: it can match no hash,
 // nor the first line's "".
@@ -96,17 +104,6 @@ QString WriteOutcomeText(WriteOutcome outcome) {
     }
     return QStringLiteral("not done");
 }
-
-namespace {
-std::optional<WriteOutcome> outcomeOf(JsonStream &json) {
-    const QString text = stringOf(json);
-    const auto known =
-        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&text](WriteOutcome candidate) {
-            return WriteOutcomeText(candidate) == text;
-        });
-    return known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
-}
-} // namespace
 
 QByteArray WriteLogSerialBytes(const QString &serial) {
     return QByteArrayLiteral("\"serial\":") + JsonWriter::quoted(serial);

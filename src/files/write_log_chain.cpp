@@ -8,11 +8,12 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
     std::optional<QString> before; // the hash of the line before; nothing after a too-long line
     bool chained = false;          // a line with a link has been seen: every line needs one
     qint64 lastEnd = 0;            // where the last line read ends
-    auto problem = [&check](qint64 &first, qint64 line, qint64 offset) {
-        if (first != 0)
-            return;
-        first = line;
-        (&first == &check.breakAt ? check.breakOffset : check.damagedOffset) = offset;
+    // The first line of a kind of problem, and where it begins.
+    auto first = [](qint64 &line, qint64 &at, qint64 number, qint64 offset) {
+        if (line == 0) {
+            line = number;
+            at = offset;
+        }
     };
     const Result<LogLinesRead> read = ReadLogLinesFrom(
         path, 0,
@@ -24,7 +25,7 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
             // Only what the chain needs is read: the cells are passed over, not made.
             const LogLink link = WriteLogLinkOf(line);
             if (!link.entry) {
-                problem(check.damagedAt, check.lines, offset);
+                first(check.damagedAt, check.damagedOffset, check.lines, offset);
             } else {
                 ++check.entries;
                 if (link.prev) {
@@ -32,9 +33,9 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
                     // The first line links to nothing, another to the line before it (unless
                     // that was too long to hash: it is told as damaged).
                     if (check.lines == 1 ? !link.prev->isEmpty() : before && *link.prev != *before)
-                        problem(check.breakAt, check.lines, offset);
+                        first(check.breakAt, check.breakOffset, check.lines, offset);
                 } else if (chained) {
-                    problem(check.breakAt, check.lines, offset);
+                    first(check.breakAt, check.breakOffset, check.lines, offset);
                 }
             }
             before = LogLineHash(line);
@@ -44,7 +45,7 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
         true, qint64{1} << 20,
         [&](qint64 offset) {
             ++check.lines;
-            problem(check.damagedAt, check.lines, offset);
+            first(check.damagedAt, check.damagedOffset, check.lines, offset);
             before.reset();
         });
     if (!read)

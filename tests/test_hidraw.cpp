@@ -4,6 +4,7 @@
 
 #include "app/main.h"
 #include "cli_runner.h"
+#include "device/hidapi/hid_watcher.h"
 #include "device/hidapi/hidapi_controller.h"
 #include "emulated_hidraw.h"
 #include "files/language_texts.h"
@@ -18,8 +19,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -138,6 +141,32 @@ TEST_F(HidrawTest, Enumeration) {
         EXPECT_EQ(run.out.contains("note:"), *c.note != '\0') << run.out.constData();
         EmulatedHidraw::instance().clear();
     }
+}
+
+// No udev daemon runs here: the watcher sleeps on inotify for /dev and surveys when a hidraw node
+// comes or goes. Its pace is an hour, so only those events can bring the reports in time.
+TEST_F(HidrawTest, WatcherSleepsUntilANodeComesOrGoes) {
+    std::mutex lock;
+    std::vector<size_t> reports;
+    HidWatcher watcher(
+        [&](const HidDeviceInfos &devices) {
+            std::lock_guard guard(lock);
+            reports.push_back(devices.size());
+        },
+        std::chrono::hours(1));
+    const auto seen = [&](std::vector<size_t> expected) {
+        return spin([&] {
+            std::lock_guard guard(lock);
+            return reports == expected;
+        });
+    };
+    ASSERT_TRUE(seen({0}));
+    EmulatedDevice *device = plugIn();
+    EXPECT_TRUE(seen({0, 1}));
+    device->unplug();
+    EXPECT_TRUE(seen({0, 1, 0}));
+    plugIn();
+    EXPECT_TRUE(seen({0, 1, 0, 1}));
 }
 
 // What the report descriptor says decides the reports on the wire: their length, the report ID in

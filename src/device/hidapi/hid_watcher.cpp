@@ -3,10 +3,13 @@
 #include <hidapi/hidapi.h>
 #include <libudev.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +20,46 @@ QString fromWide(const wchar_t *text) {
 // udev's events reach a monitor only while its daemon runs; its control socket tells.
 bool udevDaemonRuns() {
     return ::access("/run/udev/control", F_OK) == 0;
+}
+
+// Without udev's daemon the kernel itself makes and removes the hidraw nodes in /dev; inotify
+// tells of them. -1 where /dev cannot be watched.
+int watchDeviceFolder() {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::inotify_add_watch(fd, "/dev",
+                            IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// How long after an event the thread surveys once more.
+constexpr std::chrono::milliseconds kSettling{250};
+
+enum class FolderNews { none, hidraw, lost };
+
+// Reads what inotify queued: whether a hidraw node came, went or changed, or whether the watch
+// itself was lost (the queue overflowed, or /dev went away).
+FolderNews readFolderNews(int fd) {
+    alignas(inotify_event) char buffer[4096];
+    FolderNews news = FolderNews::none;
+    ssize_t length = 0;
+    while ((length = ::read(fd, buffer, sizeof buffer)) > 0) {
+        for (const char *at = buffer; at < buffer + length;) {
+            inotify_event event{};
+            std::memcpy(&event, at, sizeof event);
+            const char *name = at + sizeof event;
+            if (event.mask & (IN_Q_OVERFLOW | IN_IGNORED))
+                return FolderNews::lost;
+            if (event.len > 0 && std::strncmp(name, "hidraw", 6) == 0)
+                news = FolderNews::hidraw;
+            at += sizeof event + event.len;
+        }
+    }
+    return news;
 }
 } // namespace
 
@@ -41,7 +84,8 @@ HidDeviceInfos EnumerateHidDevices() {
 HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
     : report(std::move(report)), interval(interval),
       wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (udevDaemonRuns() && (udevContext = udev_new())) {
+    // udev's events, where its daemon sends them (or where udev is emulated for a test).
+    if ((udevContext = udev_new())) {
         monitor = udev_monitor_new_from_netlink(udevContext, "udev");
         if (monitor &&
             (udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
@@ -50,6 +94,10 @@ HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
             monitor = nullptr;
         }
     }
+    if (monitor && udevDaemonRuns())
+        udevTells = true;
+    else
+        folderFd = watchDeviceFolder();
     thread = std::thread([this] { run(); });
 }
 
@@ -61,6 +109,8 @@ HidWatcher::~HidWatcher() {
         udev_monitor_unref(monitor);
     if (udevContext)
         udev_unref(udevContext);
+    if (folderFd >= 0)
+        ::close(folderFd);
     if (wakeFd >= 0)
         ::close(wakeFd);
 }
@@ -79,26 +129,51 @@ void HidWatcher::wake() {
 void HidWatcher::run() {
     HidDeviceInfos reported;
     bool first = true;
+    bool survey = true;
+    bool settling = false;
     while (!stopping) {
-        const bool asked = surveyRequested.exchange(false);
-        HidDeviceInfos present = EnumerateHidDevices();
-        if (first || asked || present != reported) {
-            first = false;
-            reported = std::move(present);
-            report(reported);
+        if (survey) {
+            const bool asked = surveyRequested.exchange(false);
+            HidDeviceInfos present = EnumerateHidDevices();
+            if (first || asked || present != reported) {
+                first = false;
+                reported = std::move(present);
+                report(reported);
+            }
         }
 
-        pollfd waits[2] = {{wakeFd, POLLIN, 0},
-                           {monitor ? udev_monitor_get_fd(monitor) : -1, POLLIN, 0}};
-        const int timeout = monitor ? -1 : static_cast<int>(interval.count());
-        if (::poll(waits, monitor ? 2 : 1, timeout) < 0 && errno != EINTR)
+        // Between events the thread sleeps. Only with nothing to tell it of them does it survey
+        // at its pace. After an event it surveys once more a moment later, since the kernel
+        // takes a node away before the device's records in /sys.
+        const int monitorFd = monitor ? udev_monitor_get_fd(monitor) : -1;
+        pollfd waits[3] = {{wakeFd, POLLIN, 0}, {monitorFd, POLLIN, 0}, {folderFd, POLLIN, 0}};
+        const bool told = udevTells || folderFd >= 0;
+        const auto pause = settling ? std::min(interval, kSettling) : interval;
+        const int ready =
+            ::poll(waits, 3, told && !settling ? -1 : static_cast<int>(pause.count()));
+        if (ready < 0 && errno != EINTR)
             std::this_thread::sleep_for(interval); // cannot wait on the descriptors: plain pace
         uint64_t count = 0;
-        while (::read(wakeFd, &count, sizeof count) > 0) {
-        }
-        if (monitor) {
-            while (udev_device *event = udev_monitor_receive_device(monitor))
+        bool woken = false;
+        while (::read(wakeFd, &count, sizeof count) > 0)
+            woken = true;
+        bool news = false;
+        if (monitor && (waits[1].revents & POLLIN)) {
+            while (udev_device *event = udev_monitor_receive_device(monitor)) {
+                news = true;
                 udev_device_unref(event);
+            }
         }
+        if (folderFd >= 0 && (waits[2].revents & POLLIN)) {
+            const FolderNews folder = readFolderNews(folderFd);
+            news = news || folder != FolderNews::none;
+            if (folder == FolderNews::lost) {
+                ::close(folderFd);
+                folderFd = watchDeviceFolder(); // an overflow or a new /dev: watch afresh
+            }
+        }
+        survey =
+            woken || news || ready <= 0; // a pace or a settling time has passed, or poll failed
+        settling = news;
     }
 }

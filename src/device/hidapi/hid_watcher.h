@@ -38,10 +38,12 @@ std::mutex &HidapiLock();
 HidDeviceInfos EnumerateHidDevices();
 
 // Watches HID devices come and go on a thread of its own, so that the owner's thread never runs
-// an enumeration. Where a udev daemon runs, the thread sleeps until udev reports a hidraw device
-// added or removed; elsewhere it enumerates every `interval`. Either way it reports the attached
-// devices when it starts, whenever they changed, and after SurveyNow(); never while nothing
-// changes.
+// an enumeration. The thread sleeps until something tells of a hidraw device added or removed:
+// udev's events where its daemon runs, else inotify on /dev, where the kernel makes and removes
+// the nodes itself (udev's events are heard there too, should something send them). Only where
+// neither can be had does it enumerate every `interval`. It reports
+// the attached devices when it starts, whenever they changed, and after SurveyNow(); never while
+// nothing changes.
 //
 // Threads: `report` is called on the watcher's thread; SurveyNow and the destructor (which stops
 // and joins the thread) may be called from any other thread.
@@ -56,7 +58,6 @@ public:
 
     // Enumerate again soon and report the result even if nothing changed.
     void SurveyNow();
-    // True when udev's events drive the surveys.
 
 private:
     void run();
@@ -65,6 +66,8 @@ private:
     Report report;
     std::chrono::milliseconds interval;
     int wakeFd = -1;
+    bool udevTells = false; // udev's daemon runs and its events reach `monitor`
+    int folderFd = -1;      // inotify on /dev, where no udev daemon sends events
     struct udev *udevContext = nullptr;
     struct udev_monitor *monitor = nullptr;
     std::atomic<bool> stopping{false};

@@ -43,6 +43,10 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("untitled[*]"));
         QVERIFY(!window.isWindowModified());
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KESTA-9 UC"));
+        // The icon is the program's own, at the sizes a window manager shows, with no icon theme.
+        QCOMPARE(window.windowIcon().availableSizes(),
+                 (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        QCOMPARE(window.windowIcon().pixmap(48, 48).toImage().pixelColor(24, 24).alpha(), 255);
         QCOMPARE(program.text("OpenBtn"), QStringLiteral("Open"));
         QCOMPARE(program.text("SaveBtn"), QStringLiteral("Save"));
         QCOMPARE(program.text("ReadBtn"), QStringLiteral("Read"));

@@ -9,9 +9,13 @@ KestaApplication::KestaApplication(int &argc, char **argv) : QApplication(argc, 
     setApplicationName(QStringLiteral("kesta9-uc"));
     setApplicationDisplayName(QStringLiteral("KESTA-9 UC"));
     setApplicationVersion(QStringLiteral(KESTA_VERSION));
-    // The desktop entry and the icon an installed program has.
+    // The desktop entry an installed program has, and the icon built into the program: looking
+    // it up in the icon themes took a tenth of the start.
     setDesktopFileName(QStringLiteral("kesta9-uc"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("kesta9-uc")));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/kesta9-uc.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool KestaApplication::notify(QObject *receiver, QEvent *event) {

@@ -8,8 +8,16 @@ const std::vector<CodePage> &CodePage::all() {
         for (const auto &table : kesta::codepage_tables::tables) {
             auto tables = std::make_shared<Tables>();
             tables->toWide = table.upper;
-            for (size_t i = 0; i < table.upper.size(); ++i)
-                tables->toByte[table.upper[i]] = static_cast<unsigned char>(0x80 + i);
+            tables->blocks.emplace_back(); // block 0: no byte
+            for (size_t i = 0; i < table.upper.size(); ++i) {
+                const char16_t unit = table.upper[i];
+                unsigned char &block = tables->blockOf[unit >> 8];
+                if (block == 0) {
+                    block = static_cast<unsigned char>(tables->blocks.size());
+                    tables->blocks.emplace_back();
+                }
+                tables->blocks[block][unit & 0xff] = static_cast<unsigned char>(0x80 + i);
+            }
             built.push_back(CodePage(QString::fromLatin1(table.name), std::move(tables)));
         }
         return built;
@@ -60,7 +68,7 @@ QByteArray CodePage::fromUnicode(QStringView text) const {
             bytes.append(static_cast<char>(unit));
             continue;
         }
-        const unsigned char b = tables->toByte[unit];
+        const unsigned char b = tables->toByte(unit);
         bytes.append(b != 0 ? static_cast<char>(b) : '?');
         // A character outside the Basic Multilingual Plane is one character: one '?'.
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&

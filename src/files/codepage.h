@@ -31,10 +31,18 @@ public:
     QByteArray fromUnicode(QStringView text) const;
 
 private:
+    // The bytes above 0x7F of a code page name few blocks of 256 code units (Cyrillic, Latin-1,
+    // punctuation, box drawing): toByte is a table of those blocks, not of all 65,536 units.
     struct Tables {
         std::array<char16_t, 128> toWide{};
-        // For each code unit of the Basic Multilingual Plane, its byte above 0x7F or 0.
-        std::array<unsigned char, 0x10000> toByte{};
+        // For each high byte of a code unit, its block in `blocks`; block 0 holds no byte.
+        std::array<unsigned char, 256> blockOf{};
+        // For each low byte in a block, the code unit's byte above 0x7F, or 0.
+        std::vector<std::array<unsigned char, 256>> blocks;
+
+        unsigned char toByte(char16_t unit) const {
+            return blocks[blockOf[unit >> 8]][unit & 0xff];
+        }
     };
 
     CodePage(QString name, std::shared_ptr<const Tables> tables)

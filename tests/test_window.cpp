@@ -44,8 +44,8 @@ private slots:
         QVERIFY(!window.isWindowModified());
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KESTA-9 UC"));
         // The icon is the program's own, at the sizes a window manager shows, with no icon theme.
-        QCOMPARE(window.windowIcon().availableSizes(),
-                 (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        QTRY_COMPARE(window.windowIcon().availableSizes(),
+                     (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
         QCOMPARE(window.windowIcon().pixmap(48, 48).toImage().pixelColor(24, 24).alpha(), 255);
         QCOMPARE(program.text("OpenBtn"), QStringLiteral("Open"));
         QCOMPARE(program.text("SaveBtn"), QStringLiteral("Save"));

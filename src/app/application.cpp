@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 
@@ -9,13 +10,17 @@ KestaApplication::KestaApplication(int &argc, char **argv) : QApplication(argc, 
     setApplicationName(QStringLiteral("kesta9-uc"));
     setApplicationDisplayName(QStringLiteral("KESTA-9 UC"));
     setApplicationVersion(QStringLiteral(KESTA_VERSION));
-    // The desktop entry an installed program has, and the icon built into the program: looking
-    // it up in the icon themes took a tenth of the start.
+    // The desktop entry an installed program has, and the icon built into the program (looking
+    // it up in the icon themes took a tenth of the start). Reading its pictures wakes Qt's
+    // image plugins, which the first frame does not need: it comes once the event loop runs.
     setDesktopFileName(QStringLiteral("kesta9-uc"));
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/kesta9-uc.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    QTimer::singleShot(0, this, [this] {
+        QIcon icon;
+        for (const int size : {16, 24, 32, 48, 64})
+            icon.addFile(QStringLiteral(":/icons/%1x%1/kesta9-uc.png").arg(size),
+                         QSize(size, size));
+        setWindowIcon(icon);
+    });
 }
 
 bool KestaApplication::notify(QObject *receiver, QEvent *event) {

@@ -2,8 +2,9 @@
 // interleaved, and measures from exec to the window mapped (the X server's MapNotify, seen by
 // watching the root window), the resident memory 3 s after exec, and the voluntary context
 // switches of all the process's threads over the 20 s after that (once each): how often it wakes
-// when idle. Each run of the program starts with no settings, state or file of its own. Run it on
-// a display of its own with a D-Bus session, as bench/run-startup does.
+// when idle. A process the program starts (or a wrapper's child) is counted with it. Each run of
+// the program starts with no settings, state or file of its own. Run it on a display of its own
+// with a D-Bus session, as bench/run-startup does.
 //
 //   bench_startup PROGRAM BARE [RUNS]      default RUNS: 15
 
@@ -39,17 +40,48 @@ long statusField(const std::string &status, const char *field) {
     return 0;
 }
 
-long voluntarySwitches(pid_t pid) {
-    long total = 0;
+// The threads of `pid`, by their /proc/PID/task/TID folders.
+std::vector<std::string> threadsOf(pid_t pid) {
+    std::vector<std::string> threads;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     if (DIR *dir = ::opendir(tasks.c_str())) {
         while (const dirent *task = ::readdir(dir)) {
             if (task->d_name[0] != '.')
-                total +=
-                    statusField(tasks + "/" + task->d_name + "/status", "voluntary_ctxt_switches:");
+                threads.push_back(tasks + "/" + task->d_name);
         }
         ::closedir(dir);
     }
+    return threads;
+}
+
+// `pid` and its descendants: a program started through a wrapper that stays (umockdev-run) is
+// measured with it.
+std::vector<pid_t> processTree(pid_t pid) {
+    std::vector<pid_t> tree{pid};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        for (const std::string &thread : threadsOf(tree[i])) {
+            std::ifstream children(thread + "/children");
+            pid_t child = 0;
+            while (children >> child)
+                tree.push_back(child);
+        }
+    }
+    return tree;
+}
+
+long voluntarySwitches(pid_t pid) {
+    long total = 0;
+    for (const pid_t process : processTree(pid)) {
+        for (const std::string &thread : threadsOf(process))
+            total += statusField(thread + "/status", "voluntary_ctxt_switches:");
+    }
+    return total;
+}
+
+long residentKiB(pid_t pid) {
+    long total = 0;
+    for (const pid_t process : processTree(pid))
+        total += statusField("/proc/" + std::to_string(process) + "/status", "VmRSS:");
     return total;
 }
 
@@ -87,7 +119,7 @@ Sample run(xcb_connection_t *x, const char *program, bool idle) {
     }
     sample.mapped = std::chrono::duration<double>(Clock::now() - start).count();
     std::this_thread::sleep_until(start + std::chrono::seconds(3));
-    sample.rssKiB = statusField("/proc/" + std::to_string(child) + "/status", "VmRSS:");
+    sample.rssKiB = residentKiB(child);
     if (idle) {
         const long before = voluntarySwitches(child);
         std::this_thread::sleep_for(std::chrono::seconds(20));

@@ -84,6 +84,14 @@ HidDeviceInfos EnumerateHidDevices() {
 HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
     : report(std::move(report)), interval(interval),
       wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    // What tells of devices is set up on the thread too: the owner's thread only starts it.
+    thread = std::thread([this] {
+        listen();
+        run();
+    });
+}
+
+void HidWatcher::listen() {
     // udev's events, where its daemon sends them (or where udev is emulated for a test).
     if ((udevContext = udev_new())) {
         monitor = udev_monitor_new_from_netlink(udevContext, "udev");
@@ -98,7 +106,6 @@ HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
         udevTells = true;
     else
         folderFd = watchDeviceFolder();
-    thread = std::thread([this] { run(); });
 }
 
 HidWatcher::~HidWatcher() {

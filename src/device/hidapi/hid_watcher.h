@@ -60,6 +60,7 @@ public:
     void SurveyNow();
 
 private:
+    void listen();
     void run();
     void wake();
 
@@ -68,6 +69,7 @@ private:
     int wakeFd = -1;
     bool udevTells = false; // udev's daemon runs and its events reach `monitor`
     int folderFd = -1;      // inotify on /dev, where no udev daemon sends events
+    // Set up and used by the watcher's thread; the destructor releases them once it has joined.
     struct udev *udevContext = nullptr;
     struct udev_monitor *monitor = nullptr;
     std::atomic<bool> stopping{false};

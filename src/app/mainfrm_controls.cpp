@@ -81,7 +81,9 @@ void TMainFrm::buildControls() {
     editArea->setFrameShape(QFrame::NoFrame);
     editArea->setFocusPolicy(Qt::NoFocus);
     editArea->setWidgetResizable(true);
-    auto *EditPnl = make<QFrame>(nullptr, "EditPnl");
+    // Built inside the area, so that its controls take the window's font as they are made and
+    // are not laid out again when the area takes them.
+    auto *EditPnl = make<QFrame>(editArea->viewport(), "EditPnl");
     auto *rows = new QVBoxLayout;
     rows->setSpacing(6);
     editor = new CellEditor(EditPnl);

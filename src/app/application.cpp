@@ -14,7 +14,7 @@ KestaApplication::KestaApplication(int &argc, char **argv) : QApplication(argc, 
     // it up in the icon themes took a tenth of the start). Reading its pictures wakes Qt's
     // image plugins, which the first frame does not need: it comes once the event loop runs.
     setDesktopFileName(QStringLiteral("kesta9-uc"));
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [] {
         QIcon icon;
         for (const int size : {16, 24, 32, 48, 64})
             icon.addFile(QStringLiteral(":/icons/%1x%1/kesta9-uc.png").arg(size),

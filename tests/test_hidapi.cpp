@@ -12,11 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -48,6 +50,65 @@ TEST(HidWatcherTest, ReportsAtStartAndOnRequestButNotWhileNothingChanges) {
     const int after = reports;
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(reports, after);
+}
+
+// Where no udev daemon runs, the watcher sleeps on the device folder and surveys when a hidraw
+// node comes or goes there, and once more a moment later: the kernel takes a node away before
+// the device's records in /sys, so the first survey after it can still list the device. Other
+// files in the folder do not wake a survey. Its pace is an hour: only those events can bring
+// the reports in time.
+TEST(HidWatcherTest, SurveysWhenAHidrawNodeComesOrGoes) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::mutex lock;
+    HidDeviceInfos listed; // what the system's records hold
+    int surveys = 0;
+    std::vector<size_t> reports;
+    HidWatcherSources sources;
+    sources.udev = false;
+    sources.deviceFolder = folder.path().toStdString();
+    sources.enumerate = [&] {
+        std::lock_guard guard(lock);
+        ++surveys;
+        return listed;
+    };
+    HidWatcher watcher(
+        [&](const HidDeviceInfos &devices) {
+            std::lock_guard guard(lock);
+            reports.push_back(devices.size());
+        },
+        std::chrono::hours(1), sources);
+    const auto locked = [&](auto read) {
+        std::lock_guard guard(lock);
+        return read();
+    };
+    const auto reported = [&](std::vector<size_t> expected) {
+        return waitFor([&] { return locked([&] { return reports == expected; }); });
+    };
+    const auto node = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(reported({0}));
+
+    QFile(node("tty5")).open(QIODevice::WriteOnly);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(locked([&] { return surveys; }), 1) << "another device's node woke a survey";
+
+    locked([&] {
+        listed.push_back({"/dev/hidraw3", 0x1234, 0x5678, "KALDOR", "KESTA-9", "00417"});
+        return 0;
+    });
+    QFile(node("hidraw3")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(reported({0, 1}));
+
+    // The node goes while the records still list the device; they follow 100 ms later.
+    QFile::remove(node("hidraw3"));
+    std::this_thread::sleep_for(100ms);
+    locked([&] {
+        listed.clear();
+        return 0;
+    });
+    EXPECT_TRUE(reported({0, 1, 0}));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(locked([&] { return reports.size(); }), 3U);
 }
 
 TEST(HidWatcherTest, StopsPromptlyWhateverItsInterval) {

@@ -23,12 +23,12 @@ bool udevDaemonRuns() {
 }
 
 // Without udev's daemon the kernel itself makes and removes the hidraw nodes in /dev; inotify
-// tells of them. -1 where /dev cannot be watched.
-int watchDeviceFolder() {
+// tells of them. -1 where the folder cannot be watched.
+int watchDeviceFolder(const std::string &folder) {
     const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd < 0)
         return -1;
-    if (::inotify_add_watch(fd, "/dev",
+    if (::inotify_add_watch(fd, folder.c_str(),
                             IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB) < 0) {
         ::close(fd);
         return -1;
@@ -81,8 +81,8 @@ HidDeviceInfos EnumerateHidDevices() {
     return devices;
 }
 
-HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
-    : report(std::move(report)), interval(interval),
+HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval, HidWatcherSources sources)
+    : report(std::move(report)), interval(interval), sources(std::move(sources)),
       wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     // What tells of devices is set up on the thread too: the owner's thread only starts it.
     thread = std::thread([this] {
@@ -93,7 +93,7 @@ HidWatcher::HidWatcher(Report report, std::chrono::milliseconds interval)
 
 void HidWatcher::listen() {
     // udev's events, where its daemon sends them (or where udev is emulated for a test).
-    if ((udevContext = udev_new())) {
+    if (sources.udev && (udevContext = udev_new())) {
         monitor = udev_monitor_new_from_netlink(udevContext, "udev");
         if (monitor &&
             (udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
@@ -105,7 +105,7 @@ void HidWatcher::listen() {
     if (monitor && udevDaemonRuns())
         udevTells = true;
     else
-        folderFd = watchDeviceFolder();
+        folderFd = watchDeviceFolder(sources.deviceFolder);
 }
 
 HidWatcher::~HidWatcher() {
@@ -141,7 +141,7 @@ void HidWatcher::run() {
     while (!stopping) {
         if (survey) {
             const bool asked = surveyRequested.exchange(false);
-            HidDeviceInfos present = EnumerateHidDevices();
+            HidDeviceInfos present = sources.enumerate();
             if (first || asked || present != reported) {
                 first = false;
                 reported = std::move(present);
@@ -176,7 +176,7 @@ void HidWatcher::run() {
             news = news || folder != FolderNews::none;
             if (folder == FolderNews::lost) {
                 ::close(folderFd);
-                folderFd = watchDeviceFolder(); // an overflow or a new /dev: watch afresh
+                folderFd = watchDeviceFolder(sources.deviceFolder); // overflowed or new: afresh
             }
         }
         survey =

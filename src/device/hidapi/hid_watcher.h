@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,14 @@ std::mutex &HidapiLock();
 // Every attached HID device (hid_enumerate). Any thread.
 HidDeviceInfos EnumerateHidDevices();
 
+// Where a watcher learns of devices. The defaults are the system's; a test gives its own.
+struct HidWatcherSources {
+    std::function<HidDeviceInfos()> enumerate = EnumerateHidDevices;
+    // Watched for hidraw nodes where no udev daemon tells of them.
+    std::string deviceFolder = "/dev";
+    bool udev = true; // false: never listen to udev, as where none is installed
+};
+
 // Watches HID devices come and go on a thread of its own, so that the owner's thread never runs
 // an enumeration. The thread sleeps until something tells of a hidraw device added or removed:
 // udev's events where its daemon runs, else inotify on /dev, where the kernel makes and removes
@@ -51,7 +60,8 @@ class HidWatcher {
 public:
     using Report = std::function<void(const HidDeviceInfos &devices)>;
 
-    HidWatcher(Report report, std::chrono::milliseconds interval);
+    HidWatcher(Report report, std::chrono::milliseconds interval,
+               HidWatcherSources sources = HidWatcherSources());
     ~HidWatcher();
     HidWatcher(const HidWatcher &) = delete;
     HidWatcher &operator=(const HidWatcher &) = delete;
@@ -66,9 +76,10 @@ private:
 
     Report report;
     std::chrono::milliseconds interval;
+    HidWatcherSources sources;
     int wakeFd = -1;
     bool udevTells = false; // udev's daemon runs and its events reach `monitor`
-    int folderFd = -1;      // inotify on /dev, where no udev daemon sends events
+    int folderFd = -1;      // inotify on the device folder, where no udev daemon sends events
     // Set up and used by the watcher's thread; the destructor releases them once it has joined.
     struct udev *udevContext = nullptr;
     struct udev_monitor *monitor = nullptr;

@@ -333,6 +333,25 @@ TEST_F(CliRecordTest, ReportOfAFile) {
     }
 }
 
+// A source path wider than the page is shown whole, broken over lines, not shortened.
+TEST_F(CliRecordTest, ReportShowsALongSourceWhole) {
+    QString folder = path(QString());
+    for (int i = 0; i < 4; ++i)
+        folder += QStringLiteral("/%1_folder_of_the_laboratory_%2").arg(i).arg(QString(30, u'x'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString in = folder + QStringLiteral("/cells.ucd");
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    const QString out = path(QStringLiteral("long.pdf"));
+    const CliRun made = report({in, "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const QString text = PdfText(out);
+    EXPECT_GT(QFileInfo(in).absoluteFilePath().size(), 200);
+    EXPECT_TRUE(QString(text).remove(u'\n').contains(QFileInfo(in).absoluteFilePath()))
+        << text.toStdString();
+    for (const Measurand &cell : russianCells())
+        EXPECT_TRUE(text.contains(cell.getCaption())) << text.toStdString();
+}
+
 // A record of the newest entry for a serial: the serial, the outcome, who wrote it and the
 // entry's hash, with the cells it wrote.
 TEST_F(CliRecordTest, ReportOfAnEntry) {

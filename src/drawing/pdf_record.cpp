@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 // Sizes in points: the writer works at 72 dots per inch, a dot a point.
@@ -94,7 +95,9 @@ public:
         const QStringList lines = headLines();
         // The head on the first page, then as many rows as each page holds, the table's header
         // on each.
-        const double headHeight = kTitleSize * 1.6 + lines.size() * kTextSize * 1.5 + kGap * 2;
+        double headHeight = kTitleSize * 1.6 + kGap * 2;
+        for (const QString &line : lines)
+            headHeight += headLineHeight(line);
         const double tableTop = kMargin + headHeight;
         const double bottom = height - kMargin - kFooterSize * 2;
         const qsizetype count = record.cells.count();
@@ -164,12 +167,24 @@ private:
         painter.setFont(fontOf(kTextSize));
         double y = kMargin + kTitleSize * 1.6 + kGap;
         for (const QString &line : lines) {
-            const QString shown = painter.fontMetrics().elidedText(
-                line, Qt::ElideMiddle, static_cast<int>(width - 2 * kMargin));
-            painter.drawText(QRectF(kMargin, y, width - 2 * kMargin, kTextSize * 1.5),
-                             Qt::AlignLeft | Qt::AlignVCenter, shown);
-            y += kTextSize * 1.5;
+            const double lineHeight = headLineHeight(line);
+            painter.drawText(QRectF(kMargin, y, width - 2 * kMargin, lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter | kHeadWrap, line);
+            y += lineHeight;
         }
+    }
+
+    // A head line is shown whole, on as many lines as it needs: a record for an audit cuts
+    // nothing out of a path or a name. One that is too long for a line is broken where it
+    // reaches the margin.
+    static constexpr int kHeadWrap = Qt::TextWrapAnywhere;
+    double headLineHeight(const QString &line) const {
+        const QFontMetricsF metrics(fontOf(kTextSize), &writer);
+        const QRectF room(0, 0, width - 2 * kMargin, 1e6);
+        const double lines =
+            std::max(1.0, std::round(metrics.boundingRect(room, kHeadWrap, line).height() /
+                                     metrics.lineSpacing()));
+        return lines * kTextSize * 1.5;
     }
 
     double drawTableHeader(double top) {

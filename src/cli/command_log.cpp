@@ -23,6 +23,13 @@ QString logRow(const WriteLogEntry &entry) {
            EscapeControls(entry.user) + u'\n';
 }
 
+// "1 entry", "2 entries".
+QString entriesText(size_t count) {
+    return QStringLiteral("%1 entr%2")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("y") : QStringLiteral("ies"));
+}
+
 // --check: the chain of entries, whole (with the number of entries and the newest line's hash,
 // which a laboratory may note elsewhere to pin the whole history) or where it breaks.
 Result<void> check(const CliContext &context, const QString &path) {
@@ -48,10 +55,9 @@ Result<void> check(const CliContext &context, const QString &path) {
     case LogChainCheck::Problem::None:
         break;
     }
-    return context.show(QStringLiteral("%1 entr%2, chain whole, newest %3\n")
-                            .arg(chain.entries)
-                            .arg(chain.entries == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
-                            .arg(chain.newest.isEmpty() ? QStringLiteral("-") : chain.newest)
+    return context.show(QStringLiteral("%1, chain whole, newest %2\n")
+                            .arg(entriesText(chain.entries),
+                                 chain.newest.isEmpty() ? QStringLiteral("-") : chain.newest)
                             .toUtf8());
 }
 
@@ -142,10 +148,7 @@ Result<void> run(const CliContext &context) {
     }
     // A table ends with its count; a CSV file holds its rows only.
     if (!csv) {
-        out += QStringLiteral("%1 entr%2\n")
-                   .arg(shown)
-                   .arg(shown == 1 ? QStringLiteral("y") : QStringLiteral("ies"))
-                   .toUtf8();
+        out += (entriesText(shown) + u'\n').toUtf8();
     }
     if (written)
         written = context.show(out);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 namespace {
 // Sizes in points: the writer works at 72 dots per inch, a dot a point.
@@ -93,11 +94,13 @@ public:
 
     void draw() {
         const QStringList lines = headLines();
+        std::vector<double> lineHeights;
+        for (const QString &line : lines)
+            lineHeights.push_back(headLineHeight(line));
         // The head on the first page, then as many rows as each page holds, the table's header
         // on each.
-        double headHeight = kTitleSize * 1.6 + kGap * 2;
-        for (const QString &line : lines)
-            headHeight += headLineHeight(line);
+        const double headHeight = kTitleSize * 1.6 + kGap * 2 +
+                                  std::accumulate(lineHeights.begin(), lineHeights.end(), 0.0);
         const double tableTop = kMargin + headHeight;
         const double bottom = height - kMargin - kFooterSize * 2;
         const qsizetype count = record.cells.count();
@@ -109,7 +112,7 @@ public:
         const qsizetype laterRows = rowsOn(kMargin);
         pageCount = 1 + (count > firstRows ? (count - firstRows + laterRows - 1) / laterRows : 0);
 
-        drawHead(lines);
+        drawHead(lines, lineHeights);
         qsizetype row = 0;
         double top = tableTop;
         for (int page = 1; page <= pageCount; ++page) {
@@ -159,17 +162,17 @@ private:
         return lines;
     }
 
-    void drawHead(const QStringList &lines) {
+    void drawHead(const QStringList &lines, const std::vector<double> &lineHeights) {
         painter.setPen(Qt::black);
         painter.setFont(fontOf(kTitleSize, true));
         painter.drawText(QRectF(kMargin, kMargin, width - 2 * kMargin, kTitleSize * 1.5),
                          Qt::AlignLeft | Qt::AlignVCenter, title);
         painter.setFont(fontOf(kTextSize));
         double y = kMargin + kTitleSize * 1.6 + kGap;
-        for (const QString &line : lines) {
-            const double lineHeight = headLineHeight(line);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double lineHeight = lineHeights[static_cast<size_t>(i)];
             painter.drawText(QRectF(kMargin, y, width - 2 * kMargin, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter | kHeadWrap, line);
+                             Qt::AlignLeft | Qt::AlignVCenter | kHeadWrap, lines[i]);
             y += lineHeight;
         }
     }

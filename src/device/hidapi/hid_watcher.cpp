@@ -179,8 +179,8 @@ void HidWatcher::run() {
                 folderFd = watchDeviceFolder(sources.deviceFolder); // overflowed or new: afresh
             }
         }
-        survey =
-            woken || news || ready <= 0; // a pace or a settling time has passed, or poll failed
+        // Asked, told of a device, or a pace or a settling time has passed (or poll failed).
+        survey = woken || news || ready <= 0;
         settling = news;
     }
 }

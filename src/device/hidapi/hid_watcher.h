@@ -50,9 +50,8 @@ struct HidWatcherSources {
 // an enumeration. The thread sleeps until something tells of a hidraw device added or removed:
 // udev's events where its daemon runs, else inotify on /dev, where the kernel makes and removes
 // the nodes itself (udev's events are heard there too, should something send them). Only where
-// neither can be had does it enumerate every `interval`. It reports
-// the attached devices when it starts, whenever they changed, and after SurveyNow(); never while
-// nothing changes.
+// neither can be had does it enumerate every `interval`. It reports the attached devices when it
+// starts, whenever they changed, and after SurveyNow(); never while nothing changes.
 //
 // Threads: `report` is called on the watcher's thread; SurveyNow and the destructor (which stops
 // and joins the thread) may be called from any other thread.

@@ -30,8 +30,8 @@ inline QByteArray entryLine(int cells) {
         cell.setCaption(QStringLiteral("Cell %1").arg(i));
         entry.cells.append(cell);
     }
-    entry.outcome = WriteOutcome::Done;
-    entry.verified = true;
+    entry.result.outcome = WriteOutcome::Done;
+    entry.result.readBack = ReadBack::Same;
     return WriteLogLine(entry) + '\n';
 }
 

@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
     const int count = QByteArray(argv[2]).toInt();
     WriteLogEntry entry;
     entry.serial = QString::fromLocal8Bit(argv[3]);
-    entry.outcome = WriteOutcome::Done;
+    entry.result.outcome = WriteOutcome::Done;
     entry.cells.append(Measurand());
     for (int i = 0; i < count; ++i) {
         entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());

@@ -201,7 +201,7 @@ TEST_F(CliLogTest, LastAndSerialGiveTheRowsOfAWholeReading) {
         WriteLogEntry entry;
         entry.time = QStringLiteral("2026-12-15T10:00:0%1.000Z").arg(i);
         entry.serial = serials[i];
-        entry.outcome = WriteOutcome::Done;
+        entry.result.outcome = WriteOutcome::Done;
         ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
         if (i == 2)
             writeAll(log(), readAll(log()) + "{\"serial\":\"damaged\n");

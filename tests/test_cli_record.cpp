@@ -35,7 +35,7 @@ protected:
             entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
             entry.serial = serial;
             entry.source = source;
-            entry.outcome = WriteOutcome::Done;
+            entry.result.outcome = WriteOutcome::Done;
             entry.cells.append(Measurand());
             ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
         }
@@ -57,7 +57,7 @@ QByteArray legacyLine(const QString &serial) {
     WriteLogEntry entry;
     entry.time = QStringLiteral("2026-01-02T03:04:05.006Z");
     entry.serial = serial;
-    entry.outcome = WriteOutcome::Done;
+    entry.result.outcome = WriteOutcome::Done;
     return WriteLogLine(entry);
 }
 
@@ -230,21 +230,24 @@ QList<QStringList> readCsv(const QByteArray &bytes) {
 // would run as a formula starts with "'".
 TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
     const QString source = QStringLiteral("/lab/Сахар, \"new\"\nlist.ucd");
-    append({"=HYPERLINK(\"x\")", "+1", "-2", "@A1", "plain"}, source);
+    // A tab or a carriage return in front is a formula's start to some spreadsheets too.
+    append({"=HYPERLINK(\"x\")", "+1", "-2", "@A1", "\t=1+1", "\r=2", "plain"}, source);
     const CliRun csv = cli({"log", "--format", "csv", "--log", log()});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.constData();
     EXPECT_FALSE(csv.out.startsWith("\xEF\xBB\xBF")); // no byte order mark
     EXPECT_TRUE(csv.out.endsWith("\r\n"));
     const QList<QStringList> rows = readCsv(csv.out);
-    ASSERT_EQ(rows.size(), 6);
+    ASSERT_EQ(rows.size(), 8);
+    // The columns of the first version first, then those added after them.
     EXPECT_EQ(rows[0].join(u','),
               QStringLiteral("time,serial,vendor,product,source,outcome,verification,cells,user,"
-                             "host,run,version,hash"));
-    const QStringList serials = {"'=HYPERLINK(\"x\")", "'+1", "'-2", "'@A1", "plain"};
+                             "host,run,version,hash,failure,simulated"));
+    const QStringList serials = {
+        "'=HYPERLINK(\"x\")", "'+1", "'-2", "'@A1", "'\t=1+1", "'\r=2", "plain"};
     const QList<QByteArray> all = lines();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const QStringList &row = rows[i + 1];
-        ASSERT_EQ(row.size(), 13);
+        ASSERT_EQ(row.size(), 15);
         const WriteLogEntry entry = *WriteLogEntryOf(all[i]);
         EXPECT_EQ(row[0], entry.time);
         EXPECT_EQ(row[1], serials[i]);
@@ -255,6 +258,8 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
         EXPECT_EQ(row[8], entry.user);
         EXPECT_EQ(row[10], QString()); // no station run
         EXPECT_EQ(row[12], LogLineHash(all[i]));
+        EXPECT_EQ(row[13], QString()); // nothing cut it short
+        EXPECT_EQ(row[14], QString()); // a real instrument
     }
     // --last and --serial choose the rows as for the table.
     const CliRun last = cli({"log", "--format", "csv", "--last", "1", "--log", log()});

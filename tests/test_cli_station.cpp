@@ -6,6 +6,7 @@
 #include "files/ucd_file.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
+#include "files/write_log_words.h"
 #include "jobs/controller_factory.h"
 #include "jobs/logged_write.h"
 #include "jobs/station.h"
@@ -90,7 +91,7 @@ TEST_F(CliStationTest, OneLinePerInstrumentThenTheSummary) {
          1},
         {"each goes away in the middle",
          {"--sim", "--sim-instruments", "2", "--sim-fault", "remove@3"},
-         {"SIM00001\tinterrupted\tnot read", "SIM00002\tinterrupted\tnot read",
+         {"SIM00001\tnot done\tnot read", "SIM00002\tnot done\tnot read",
           "0 written, 0 same, 2 failed"},
          1},
     };
@@ -106,7 +107,8 @@ TEST_F(CliStationTest, OneLinePerInstrumentThenTheSummary) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const QStringList fields = c.lines[static_cast<qsizetype>(i)].split(u'\t');
             EXPECT_EQ(entries[i].serial, fields[0]);
-            EXPECT_EQ(WriteOutcomeText(entries[i].outcome), fields[1]);
+            EXPECT_EQ(OutcomeText(entries[i].result.outcome), fields[1]);
+            EXPECT_EQ(ReadBackText(entries[i].result.readBack), fields[2]);
             EXPECT_EQ(entries[i].source, QFileInfo(data("sugar.ucd")).absoluteFilePath());
         }
         // A failure says why on stderr, one line per instrument and a last one that says only
@@ -288,8 +290,8 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             if (c.count == 1) {
                 // The write under way ended as it would, and so did the program.
                 EXPECT_EQ(run.process->exitCode(), 0) << err.constData();
-                EXPECT_EQ(last.outcome, WriteOutcome::Done);
-                EXPECT_EQ(last.verified, std::optional<bool>(true));
+                EXPECT_EQ(last.result.outcome, WriteOutcome::Done);
+                EXPECT_EQ(last.result.readBack, ReadBack::Same);
                 if (station) {
                     EXPECT_EQ(linesOf(run.out),
                               QStringList({"SIM00001\tdone\tsame", "SIM00002\tdone\tsame",
@@ -303,8 +305,12 @@ TEST_F(CliStationTest, SignalsDuringAWrite) {
             } else {
                 // Cut short at the command under way: logged interrupted, nothing stored.
                 EXPECT_EQ(run.process->exitCode(), 128 + run.signal) << err.constData();
-                EXPECT_EQ(last.outcome, WriteOutcome::Interrupted);
+                EXPECT_EQ(last.result.outcome, WriteOutcome::Interrupted);
+                ASSERT_TRUE(last.result.failure.has_value());
+                EXPECT_EQ(last.result.failure->kind, QLatin1String(run.name));
                 EXPECT_TRUE(err.contains(QByteArray("stopped by ") + run.name)) << err.constData();
+                // A signal is told as a signal, never as an instrument that went away.
+                EXPECT_FALSE(err.contains("went away")) << err.constData();
                 if (station) {
                     EXPECT_EQ(linesOf(run.out), QStringList({"SIM00001\tdone\tsame",
                                                              "SIM00002\tinterrupted\tnot read",

@@ -104,12 +104,12 @@ TEST_F(CliTrustTest, WriteVerifiesAndLogsEveryAttempt) {
          "done",
          QJsonValue::Null},
         {"refused", {QStringLiteral("refuse@2")}, 1, "", "refused", "not done", QJsonValue::Null},
-        {"interrupted",
+        {"unplugged",
          {QStringLiteral("remove@4")},
          1,
          "",
          "went away",
-         "interrupted",
+         "not done",
          QJsonValue::Null},
     };
     for (const Case &c : cases) {
@@ -234,10 +234,11 @@ TEST_F(CliTrustTest, LogIsShownAsATable) {
     ASSERT_EQ(rows.size(), 5) << all.out.constData(); // heading, two entries, count, ""
     EXPECT_TRUE(rows[0].startsWith("time")) << rows[0].constData();
     // The last column is who wrote it: the login name the password database gives.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\S+Z +SIM00001 +done +2 +- +)") +
-                                   QRegularExpression::escape(EffectiveLoginName()) + u'$')
-                    .match(QString::fromUtf8(rows[1]))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\S+Z +SIM00001 +done +2 +not verified +- +)") +
+                           QRegularExpression::escape(EffectiveLoginName()) + u'$')
+            .match(QString::fromUtf8(rows[1]))
+            .hasMatch())
         << rows[1].constData();
     EXPECT_TRUE(rows[2].contains("not done")) << rows[2].constData();
     EXPECT_EQ(rows[3], QByteArray("2 entries"));
@@ -344,7 +345,7 @@ TEST_F(CliTrustTest, NeverToldSameOrDoneWhenItIsNot) {
         {"write --verify, noise in reply to the store",
          {"write", in(), sim, "--verify", "--sim-fault", "garbage@17"},
          {"writing is not done", "did not answer ':00000000 USERDATA ST'", "may have stored"},
-         "not done",
+         "may have stored",
          true},
         {"write, a memory file that cannot be saved",
          {"write", in(), QStringLiteral("--sim=") + notAFolder},

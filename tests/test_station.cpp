@@ -73,24 +73,24 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
         const char *name;
         SimReply::Kind fault; // at the third instrument's command 3
         WriteOutcome outcome;
-        Verification verification;
+        ReadBack readBack;
         StationVerdict verdict; // how its row reads at a glance
     };
     const Case cases[] = {
-        {"refused field", SimReply::Error, WriteOutcome::NotDone, Verification::NotAsked,
+        {"refused field", SimReply::Error, WriteOutcome::NotDone, ReadBack::NotRead,
          StationVerdict::Failed},
-        {"another text stored", SimReply::StoreOther, WriteOutcome::Done, Verification::Different,
+        {"another text stored", SimReply::StoreOther, WriteOutcome::Done, ReadBack::Different,
          StationVerdict::Failed},
-        {"unplugged in the middle", SimReply::Remove, WriteOutcome::Interrupted,
-         Verification::NotAsked, StationVerdict::Failed},
-        {"refused in the read-back", SimReply::Error, WriteOutcome::Done, Verification::NotRead,
+        {"unplugged in the middle", SimReply::Remove, WriteOutcome::NotDone, ReadBack::NotRead,
+         StationVerdict::Failed},
+        {"refused in the read-back", SimReply::Error, WriteOutcome::Done, ReadBack::NotRead,
          StationVerdict::Unverified},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StationHarness harness(4);
         // The write sends 18 commands, then the read-back begins.
-        const int at = c.verification == Verification::NotRead ? 20 : 3;
+        const int at = c.outcome == WriteOutcome::Done && c.readBack == ReadBack::NotRead ? 20 : 3;
         harness.controller.allDevices()[2]->settings.fault =
             FaultsAt({{at, SimReply{c.fault, {}}}});
         ASSERT_TRUE(harness.start());
@@ -101,8 +101,8 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
             const StationRow &row = harness.rows[i];
             const bool faulty = i == 2;
             EXPECT_EQ(row.serial, serials[static_cast<qsizetype>(i)]);
-            EXPECT_EQ(row.outcome, faulty ? c.outcome : WriteOutcome::Done);
-            EXPECT_EQ(row.verification, faulty ? c.verification : Verification::Same);
+            EXPECT_EQ(row.result.outcome, faulty ? c.outcome : WriteOutcome::Done);
+            EXPECT_EQ(row.result.readBack, faulty ? c.readBack : ReadBack::Same);
             EXPECT_EQ(VerdictOf(row), faulty ? c.verdict : StationVerdict::Same);
             EXPECT_TRUE(row.logError.isEmpty()) << row.logError.toStdString();
             if (!faulty) {
@@ -123,11 +123,13 @@ TEST(StationTest, FaultOnOneInstrumentOfSeveral) {
         ASSERT_EQ(entries.size(), 4U);
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(entries[i].serial, harness.rows[i].serial);
-            EXPECT_EQ(entries[i].outcome, harness.rows[i].outcome);
+            EXPECT_TRUE(entries[i].result == harness.rows[i].result);
             EXPECT_EQ(entries[i].cells, harness.cells);
             EXPECT_EQ(entries[i].source, QStringLiteral("/cells.ucd"));
         }
-        EXPECT_EQ(entries[2].verified.has_value(), c.verification == Verification::Different);
+        EXPECT_EQ(entries[2].result.readBack, c.readBack);
+        // A row that is not the same says why, as the log line keeps it.
+        EXPECT_EQ(entries[2].result.failure.has_value(), c.readBack == ReadBack::NotRead);
         EXPECT_TRUE(harness.station.isRunning()); // it waits for the next instrument
         harness.station.Stop();
         EXPECT_EQ(harness.ended, 1);
@@ -168,7 +170,7 @@ TEST(StationTest, EachSerialOncePerRun) {
     spin([] { return false; }, 50);
     EXPECT_EQ(harness.rows.size(), 3U);
     EXPECT_EQ(harness.rows[2].serial, QStringLiteral("SIM00001"));
-    EXPECT_EQ(harness.rows[2].verification, Verification::Same);
+    EXPECT_EQ(harness.rows[2].result.readBack, ReadBack::Same);
     EXPECT_EQ(harness.logged().size(), 3U);
     harness.station.Stop();
 
@@ -200,7 +202,7 @@ TEST(StationTest, AnInstrumentThatCannotBeOpenedIsWrittenOnceItCanBe) {
     ASSERT_TRUE(harness.waitRows(2));
     EXPECT_TRUE(harness.already.isEmpty());
     EXPECT_TRUE(harness.rows[1].opened);
-    EXPECT_EQ(harness.rows[1].verification, Verification::Same);
+    EXPECT_EQ(harness.rows[1].result.readBack, ReadBack::Same);
     EXPECT_EQ(first->instrument().StoredCells(), harness.cells);
     const StationCounts &counts = harness.station.counts();
     EXPECT_EQ(counts.written, 1);
@@ -216,11 +218,12 @@ TEST(StationTest, StopDuringAWrite) {
         const char *name;
         bool afterWrite;
         WriteOutcome outcome;
-        Verification verification;
+        ReadBack readBack;
+        const QString *failure; // its kind
     };
     const Case cases[] = {
-        {"Stop", false, WriteOutcome::Interrupted, Verification::NotAsked},
-        {"StopAfterWrite", true, WriteOutcome::Done, Verification::Same},
+        {"Stop", false, WriteOutcome::Interrupted, ReadBack::NotRead, &kFailureStopped},
+        {"StopAfterWrite", true, WriteOutcome::Done, ReadBack::Same, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,11 +238,13 @@ TEST(StationTest, StopDuringAWrite) {
             harness.station.Stop();
         ASSERT_TRUE(spin([&] { return harness.ended == 1; }));
         ASSERT_EQ(harness.rows.size(), 1U);
-        EXPECT_EQ(harness.rows[0].outcome, c.outcome);
-        EXPECT_EQ(harness.rows[0].verification, c.verification);
+        EXPECT_EQ(harness.rows[0].result.outcome, c.outcome);
+        EXPECT_EQ(harness.rows[0].result.readBack, c.readBack);
         const std::vector<WriteLogEntry> entries = harness.logged();
         ASSERT_EQ(entries.size(), 1U);
-        EXPECT_EQ(entries[0].outcome, c.outcome);
+        EXPECT_TRUE(entries[0].result == harness.rows[0].result);
+        EXPECT_EQ(entries[0].result.failure ? entries[0].result.failure->kind : QString(),
+                  c.failure ? *c.failure : QString());
         EXPECT_EQ(entries[0].serial, QStringLiteral("SIM00001"));
         spin([] { return false; }, 100);
         EXPECT_EQ(harness.rows.size(), 1U);
@@ -259,7 +264,9 @@ TEST(StationTest, AbandonedWriteIsLogged) {
     EXPECT_FALSE(harness.station.isRunning());
     ASSERT_TRUE(spin([&] { return harness.logged().size() == 1; }));
     const std::vector<WriteLogEntry> entries = harness.logged();
-    EXPECT_EQ(entries[0].outcome, WriteOutcome::Interrupted);
+    EXPECT_EQ(entries[0].result.outcome, WriteOutcome::Interrupted);
+    ASSERT_TRUE(entries[0].result.failure.has_value());
+    EXPECT_EQ(entries[0].result.failure->kind, kFailureClosed);
     EXPECT_EQ(entries[0].serial, QStringLiteral("SIM00001"));
     EXPECT_EQ(entries[0].cells, harness.cells);
     spin([] { return false; }, 50);
@@ -375,7 +382,7 @@ TEST(WriteHistoryTest, NewestFirstThenWhatIsAppended) {
         entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
         entry.serial = QString::fromLatin1(serial);
         entry.cells = distinctCells(cells);
-        entry.outcome = WriteOutcome::Done;
+        entry.result.outcome = WriteOutcome::Done;
         return Succeeded(AppendWriteLog(log, entry));
     };
     const char *const serials[] = {"00417", "SIM00001", "00417", "00009"};
@@ -435,7 +442,7 @@ TEST(ChainCheckPassTest, ChecksAgainAfterGrowthAndStopsWhenDestroyed) {
     entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
     entry.serial = QStringLiteral("00417");
     entry.cells = distinctCells(5);
-    entry.outcome = WriteOutcome::Done;
+    entry.result.outcome = WriteOutcome::Done;
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(Succeeded(AppendWriteLog(log, entry)));
     std::vector<LogChainCheck> results;

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "files/language_texts.h"
 #include "files/write_log.h"
+#include "files/write_log_words.h"
 #include "jobs/write_log_appender.h"
 #include "support.h"
 #include "transfer_harness.h"
@@ -751,22 +752,32 @@ TEST(TransferTest, EveryKindOfFloatVerifiesAsTheSame) {
     }
 }
 
-// A write-log line read back is the entry that was written, and writing that entry again gives
-// the same bytes.
+// A write-log line read back is the entry that was written, its result whole, and writing that
+// entry again gives the same bytes.
 TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
+    const WriteFailure silentStore{kStepWrite, QStringLiteral(":00000000 USERDATA ST"),
+                                   kFailureSilent, 0};
+    const WriteFailure readBackEnded{kStepReadBack, QStringLiteral(":00000000 USERDATA.3.1 RD"),
+                                     kFailureEndedInSilence, 3};
+    const WriteFailure signal{kStepWrite, QStringLiteral(":00000000 USERDATA.1.4 WR a \"b\""),
+                              QStringLiteral("SIGTERM"), 1};
     struct Case {
-        WriteOutcome outcome;
-        std::optional<bool> verified;
+        WriteResult result;
         QStringList differences;
     };
     const Case cases[] = {
-        {WriteOutcome::Done, true, {}},
-        {WriteOutcome::Done, false, {QStringLiteral("cell 1 caption: a | b")}},
-        {WriteOutcome::NotDone, std::nullopt, {}},
-        {WriteOutcome::Interrupted, std::nullopt, {}},
+        {{WriteOutcome::Done, ReadBack::Same, std::nullopt, false}, {}},
+        {{WriteOutcome::Done, ReadBack::Different, std::nullopt, true},
+         {QStringLiteral("cell 1 caption: a | b")}},
+        {{WriteOutcome::Done, ReadBack::NotVerified, std::nullopt, false}, {}},
+        {{WriteOutcome::Done, ReadBack::NotRead, readBackEnded, false}, {}},
+        {{WriteOutcome::NotDone, ReadBack::NotRead, std::nullopt, false}, {}},
+        {{WriteOutcome::MayHaveStored, ReadBack::NotRead, silentStore, true}, {}},
+        {{WriteOutcome::Interrupted, ReadBack::NotRead, signal, false}, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(WriteOutcomeText(c.outcome).toStdString());
+        SCOPED_TRACE(
+            (OutcomeText(c.result.outcome) + u'/' + ReadBackText(c.result.readBack)).toStdString());
         WriteLogEntry entry;
         entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
         entry.vendor = QStringLiteral("KALDOR");
@@ -774,8 +785,7 @@ TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
         entry.serial = QStringLiteral("SIM00001");
         entry.source = QStringLiteral("/lab/sugar.ucd");
         entry.cells = distinctCells(2);
-        entry.outcome = c.outcome;
-        entry.verified = c.verified;
+        entry.result = c.result;
         entry.differences = c.differences;
         const QByteArray line = WriteLogLine(entry);
         const std::optional<WriteLogEntry> read = WriteLogEntryOf(line);
@@ -785,18 +795,18 @@ TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
         EXPECT_EQ(read->serial, entry.serial);
         EXPECT_EQ(read->source, entry.source);
         EXPECT_EQ(read->cells, entry.cells);
-        EXPECT_EQ(read->outcome, c.outcome);
-        EXPECT_EQ(read->verified, c.verified);
+        EXPECT_TRUE(read->result == c.result) << line.constData();
         EXPECT_EQ(read->differences, c.differences);
         EXPECT_EQ(WriteLogLine(*read), line);
     }
 }
 
-// Only a JSON object with one of the three outcomes is an entry; what else it lacks is empty.
+// Only a JSON object with one of the outcome words is an entry; what else it lacks is empty.
 TEST(WriteLogEntryTest, LinesThatAreNoEntry) {
     const std::pair<const char *, bool> cases[] = {
         {R"({"outcome":"done"})", true},
         {R"({"outcome":"not done","cells":[{}, {}]})", true},
+        {R"({"outcome":"may have stored","readBack":"not read"})", true},
         // Cells that would not read as a cell file's are no record of what was written.
         {R"({"outcome":"not done","cells":[{}, 7]})", false},
         {R"({"outcome":"done","cells":[{"prec":2.5}]})", false},
@@ -813,7 +823,8 @@ TEST(WriteLogEntryTest, LinesThatAreNoEntry) {
     EXPECT_TRUE(bare.time.isEmpty());
     EXPECT_TRUE(bare.serial.isEmpty());
     EXPECT_EQ(bare.cells.count(), 0u);
-    EXPECT_FALSE(bare.verified.has_value());
+    EXPECT_EQ(bare.result.readBack, ReadBack::NotRead);
+    EXPECT_FALSE(bare.result.failure.has_value());
     EXPECT_EQ(WriteLogEntryOf(QByteArrayView(R"({"outcome":"not done","cells":[{}, {}]})"))
                   ->cells.count(),
               2u);
@@ -827,7 +838,7 @@ TEST(WriteLogAppenderTest, OutcomeComesBackOnTheOwnersThreadAfterTheLine) {
     WriteLogEntry entry;
     entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
     entry.serial = QStringLiteral("SIM00001");
-    entry.outcome = WriteOutcome::Done;
+    entry.result.outcome = WriteOutcome::Done;
     entry.cells = distinctCells(2);
     auto lines = [&log] {
         QFile file(log);

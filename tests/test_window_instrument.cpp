@@ -292,7 +292,10 @@ private slots:
         program.click("AddBtn");
         program.click("WriteBtn");
         QVERIFY(program.transferEnded());
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done (SIM00001)"));
+        // It says why, in the words the log, History and the CLI use.
+        QCOMPARE(StatusText(*program.window, 1),
+                 QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 refused "
+                                "':00000000 USERDATA.1.3 WR user'; nothing was stored"));
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
     }
 
@@ -322,12 +325,17 @@ private slots:
         QTest::addRow("read, instrument removed")
             << false << true << none << QStringLiteral("Reading is not done (SIM00001)");
         QTest::addRow("write, instrument removed")
-            << true << true << none << QStringLiteral("Writing is not done (SIM00001)");
+            << true << true << none
+            << QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 went "
+                              "away; nothing was stored");
         QTest::addRow("read, reply lost inside cell 2")
             << false << false << kInstrumentStatus
             << QStringLiteral("Reading is not done (SIM00001)");
-        QTest::addRow("write, reply lost") << true << false << kInstrumentStatus
-                                           << QStringLiteral("Writing is not done (SIM00001)");
+        QTest::addRow("write, reply lost")
+            << true << false << kInstrumentStatus
+            << QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 did not "
+                              "answer ':00000000 USERDATA.2.2 WR 20 20' within 500 ms; nothing "
+                              "was stored");
     }
 
     void transferCutShort() {
@@ -377,19 +385,27 @@ private slots:
                                   << write + readBack << QJsonValue(true) << done;
         QTest::addRow("read-back unanswered")
             << QByteArray() << 2
-            << QStringLiteral("Writing is done, but reading the cells back is not done (SIM00001)")
+            << QStringLiteral("Writing is done, but reading the cells back is not done "
+                              "(SIM00001): instrument KALDOR KESTA-9 did not answer "
+                              "':00000000 USERDATA.1.2 RD' within 500 ms")
             << write + 2 << QJsonValue(QJsonValue::Null) << done;
         QTest::addRow("read-back ended in silence at cell 3")
             << QByteArray() << 4
-            << QStringLiteral("Writing is done, but reading the cells back is not done (SIM00001)")
+            << QStringLiteral("Writing is done, but reading the cells back is not done "
+                              "(SIM00001): the list ends at cell 3: instrument KALDOR KESTA-9 did "
+                              "not answer ':00000000 USERDATA.3.1 RD' within 500 ms (it may only "
+                              "be slow), so it may hold further cells")
             << write + readBack << QJsonValue(QJsonValue::Null) << done;
         QTest::addRow("stored otherwise")
             << QByteArray() << 1
             << QStringLiteral("Writing is done, but the instrument holds other cells (SIM00001)")
             << write + readBack << QJsonValue(false) << done;
         QTest::addRow("noise in reply to the store")
-            << QByteArray() << 3 << QStringLiteral("Writing is not done (SIM00001)") << write
-            << QJsonValue(QJsonValue::Null) << QStringLiteral("not done");
+            << QByteArray() << 3
+            << QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 did not "
+                              "answer ':00000000 USERDATA ST' within 500 ms; the instrument may "
+                              "have stored the cells all the same; read them back to see")
+            << write << QJsonValue(QJsonValue::Null) << QStringLiteral("may have stored");
         QTest::addRow("verify off")
             << QByteArray("Verify=0\n") << 1 << QStringLiteral("Writing is done (SIM00001)")
             << write << QJsonValue(QJsonValue::Null) << done;
@@ -556,16 +572,47 @@ private slots:
                  program.window->document().cells());
     }
 
+    // The question names SIM00001; it goes away while the question is open. The write goes into
+    // that instrument or nowhere: not into another one attached, which the window takes up in its
+    // place meanwhile.
+    void instrumentGoneWhileTheQuestionIsOpen_data() {
+        QTest::addColumn<bool>("otherAttached");
+        QTest::addRow("none left") << false;
+        QTest::addRow("another attached") << true;
+    }
+
     void instrumentGoneWhileTheQuestionIsOpen() {
+        QFETCH(bool, otherAttached);
         Instrumented program;
         QVERIFY(program.attached());
+        SimDevice *other = nullptr;
+        if (otherAttached) {
+            SimSettings settings;
+            settings.serial = QStringLiteral("00417");
+            settings.latencyMs = 0;
+            other = program.simulator().AddDevice(settings);
+            QTRY_COMPARE(program.window->instrument().transfers().instruments().size(), 2);
+        }
         program.click("AddBtn");
         program.dialogs->whileAsking = [&] { program.simulator().Unplug(); };
         program.click("WriteBtn");
-        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is not done (SIM00001)"));
+        QCOMPARE(program.dialogs->questions.size(), 1);
+        QVERIFY(program.dialogs->questions.front().contains(QStringLiteral("serial SIM00001")));
+        if (other) {
+            QCOMPARE(program.window->instrument().transfers().device(), other);
+        }
+        QCOMPARE(StatusText(*program.window, 1),
+                 QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 went "
+                                "away; nothing was stored"));
         QVERIFY(!program.progressShown());
         QVERIFY(!program.window->instrument().transfers().isRunning());
         QVERIFY(program.instrument().received.isEmpty());
+        if (other) {
+            QVERIFY(other->received.isEmpty());
+            QCOMPARE(other->instrument().storeCount(), 0);
+        }
+        // Nothing was sent: nothing is logged.
+        QVERIFY(program.logLines().isEmpty());
     }
 
     void secondClickDuringATransferSendsNothing_data() {

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(!program.window->instrument().isStationRunning());
         const std::vector<WriteLogEntry> entries = program.logged();
         QCOMPARE(entries.size(), size_t{1});
-        QCOMPARE(entries[0].outcome, WriteOutcome::Done);
+        QCOMPARE(entries[0].result.outcome, WriteOutcome::Done);
         QCOMPARE(program.rows()->rowCount(), 1);
         QCOMPARE(program.cell(0, kVerification), QStringLiteral("same"));
         QCOMPARE(program.window->exitStatus(), 0);
@@ -204,7 +204,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!program.window->isVisible(), 5000);
         const std::vector<WriteLogEntry> entries = program.logged();
         QCOMPARE(entries.size(), size_t{1});
-        QCOMPARE(entries[0].outcome, WriteOutcome::Interrupted);
+        QCOMPARE(entries[0].result.outcome, WriteOutcome::Interrupted);
         QCOMPARE(entries[0].serial, QStringLiteral("SIM00001"));
         QCOMPARE(program.cell(0, kOutcome), QStringLiteral("interrupted"));
         QCOMPARE(program.dialogs->sounds, std::vector<StationVerdict>{StationVerdict::Failed});
@@ -222,12 +222,13 @@ private slots:
             Measurand_list cells;
             const char *source;
             WriteOutcome outcome;
-            std::optional<bool> verified;
+            ReadBack readBack;
         };
         const Logged written[] = {
-            {"00417", distinctCells(2), "/lab/sugar.ucd", WriteOutcome::Done, true},
-            {"SIM00001", distinctCells(3, 1), "", WriteOutcome::Done, false},
-            {"00417", distinctCells(1, 4), "/lab/oil.ucd", WriteOutcome::NotDone, std::nullopt},
+            {"00417", distinctCells(2), "/lab/sugar.ucd", WriteOutcome::Done, ReadBack::Same},
+            {"SIM00001", distinctCells(3, 1), "", WriteOutcome::Done, ReadBack::Different},
+            {"00417", distinctCells(1, 4), "/lab/oil.ucd", WriteOutcome::NotDone,
+             ReadBack::NotRead},
         };
         for (size_t i = 0; i < std::size(written); ++i) {
             WriteLogEntry entry;
@@ -235,8 +236,8 @@ private slots:
             entry.serial = QString::fromLatin1(written[i].serial);
             entry.cells = written[i].cells;
             entry.source = QString::fromLatin1(written[i].source);
-            entry.outcome = written[i].outcome;
-            entry.verified = written[i].verified;
+            entry.result.outcome = written[i].outcome;
+            entry.result.readBack = written[i].readBack;
             QVERIFY(AppendWriteLog(program.logPath(), entry));
         }
         program.simulator().device()->instrument().Load(distinctCells(3, 1));
@@ -256,7 +257,7 @@ private slots:
         const QStringList serials{"00417", "SIM00001", "00417"};
         const QStringList sources{"oil.ucd", "(no file)", "sugar.ucd"};
         const QStringList outcomes{"not done", "done", "done"};
-        const QStringList verifications{"", "different", "same"};
+        const QStringList verifications{"not read", "different", "same"};
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(shownText(row, 1), serials[row]);
             QCOMPARE(shownText(row, 2), sources[row]);
@@ -331,7 +332,7 @@ private slots:
             entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
             entry.serial = QString::fromLatin1(serial);
             entry.user = QStringLiteral("alice");
-            entry.outcome = WriteOutcome::Done;
+            entry.result.outcome = WriteOutcome::Done;
             QVERIFY(AppendWriteLog(program.logPath(), entry));
         }
         QList<QByteArray> lines = readFile(program.logPath()).split('\n');
@@ -386,8 +387,8 @@ private slots:
         entry.serial = QStringLiteral("00417");
         entry.user = QStringLiteral("alice");
         entry.cells = program.window->document().cells();
-        entry.outcome = WriteOutcome::Done;
-        entry.verified = true;
+        entry.result.outcome = WriteOutcome::Done;
+        entry.result.readBack = ReadBack::Same;
         QVERIFY(AppendWriteLog(program.logPath(), entry));
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->instrument().historyView();

@@ -128,11 +128,21 @@ QString HistoryRows::text(const HistoryEntry &entry, int column) const {
         return entry.source.isEmpty() ? texts.control(QStringLiteral("HistoryNoSource"))
                                       : QFileInfo(entry.source).fileName();
     case kOutcome:
-        return OutcomeWord(texts, entry.outcome);
+        return OutcomeWord(texts, entry.result.outcome);
     case kVerification:
-        return VerificationWord(texts, VerificationOf(entry));
+        return ReadBackWord(texts, entry.result.readBack);
+    case kWhy:
+        return WhyWords(texts, entry.result, entry.instrument);
     case kUser:
         return entry.user;
+    case kNote: {
+        QStringList notes;
+        if (entry.offset == breakOffset)
+            notes << texts.control(QStringLiteral("HistoryChainMark"));
+        if (entry.result.simulated)
+            notes << texts.control(QStringLiteral("HistorySimulated"));
+        return notes.join(QStringLiteral("; "));
+    }
     default:
         break;
     }
@@ -154,7 +164,7 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
         // Where the chain breaks stands out whatever the write's outcome.
         if (shownEntry->offset == breakOffset)
             return QColor(0xb0, 0x00, 0x20);
-        return VerdictColour(VerdictOf(shownEntry->outcome, VerificationOf(*shownEntry)));
+        return VerdictColour(VerdictOf(shownEntry->result));
     case Qt::ForegroundRole:
         return QColor(shownEntry->offset == breakOffset ? Qt::white : Qt::black);
     default:
@@ -166,9 +176,9 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
 QVariant HistoryRows::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const keys[kColumns] = {"StationTime",         "StationSerial",
-                                               "HistorySource",       "StationOutcome",
-                                               "StationVerification", "HistoryUser"};
+    static const char *const keys[kColumns] = {
+        "StationTime",         "StationSerial", "HistorySource", "StationOutcome",
+        "StationVerification", "HistoryWhy",    "HistoryUser",   "HistoryNote"};
     return section >= 0 && section < kColumns ? texts.control(QString::fromLatin1(keys[section]))
                                               : QVariant();
 }

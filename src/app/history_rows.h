@@ -15,7 +15,17 @@
 
 class HistoryRows : public QAbstractTableModel {
 public:
-    enum Column { kTime, kSerial, kSource, kOutcome, kVerification, kUser, kColumns };
+    enum Column {
+        kTime,
+        kSerial,
+        kSource,
+        kOutcome,
+        kVerification,
+        kWhy,
+        kUser,
+        kNote, // a write into the simulated instrument, where the chain of entries breaks
+        kColumns
+    };
 
     HistoryRows(const LanguageTexts &texts, QObject *parent);
 

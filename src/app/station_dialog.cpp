@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum Column { kTime, kSerial, kOutcome, kVerification, kColumns };
+enum Column { kTime, kSerial, kOutcome, kVerification, kWhy, kColumns };
 } // namespace
 
 StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
@@ -37,12 +37,14 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     table->setObjectName(QStringLiteral("StationTable"));
     table->setAccessibleName(text("StationTitle"));
     table->setHorizontalHeaderLabels({text("StationTime"), text("StationSerial"),
-                                      text("StationOutcome"), text("StationVerification")});
+                                      text("StationOutcome"), text("StationVerification"),
+                                      text("HistoryWhy")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
     connect(table, &QTableWidget::itemSelectionChanged, this, &StationDialog::updateButtons);
 
     countLabel->setObjectName(QStringLiteral("StationCountLbl"));
@@ -118,15 +120,21 @@ void StationDialog::startClicked() {
 void StationDialog::writeBegins(const QString &serial) {
     const int row = takeRow(serial);
     setRow(row, QString(), text("StationWriting"), QString(), QColor());
+    table->item(row, kWhy)->setText(QString());
     table->scrollToItem(table->item(row, kSerial));
 }
 
 void StationDialog::rowAdded(const StationRow &row) {
-    const QString outcome = row.opened ? OutcomeWord(texts, row.outcome) : text("StationNotOpened");
+    // In the words every face uses: the same write reads the same here as in the log and History.
+    const QString outcome =
+        row.opened ? OutcomeWord(texts, row.result.outcome) : text("StationNotOpened");
     const StationVerdict verdict = VerdictOf(row);
     const int at = takeRow(row.serial);
     setRow(at, row.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")), outcome,
-           VerificationWord(texts, row.verification), VerdictColour(verdict));
+           row.opened ? ReadBackWord(texts, row.result.readBack) : QString(),
+           VerdictColour(verdict));
+    table->item(at, kWhy)->setText(
+        WhyWords(texts, row.result, InstrumentNameOf(row.transfer.vendor, row.transfer.product)));
     table->scrollToItem(table->item(at, kSerial));
     if (!row.logError.isEmpty())
         noticeLabel->setText(row.serial + QStringLiteral(": ") + Messages().rsLogNo + row.logError);

@@ -4,6 +4,7 @@
 #include "device/hidapi/udev_rule.h"
 #include "history_dialog.h"
 #include "jobs/controller_factory.h"
+#include "jobs/sent_cells.h"
 #include "jobs/station.h"
 #include "jobs/write_signal_guard.h"
 #include "model/message_texts.h"
@@ -92,10 +93,12 @@ void WindowInstrument::start(const Settings &settings, const Setup &given) {
     // cuts the write under way short, logged.
     signalGuard = new WriteSignalGuard(*cellTransfers, this);
     connect(signalGuard, &WriteSignalGuard::endRequested, this, &WindowInstrument::endRequested);
+    windowWrite->setSignalGuard(signalGuard);
     station = new Station(*cellTransfers, this);
+    station->setSignalGuard(signalGuard);
     connect(station, &Station::ended, this, &WindowInstrument::stationEnded);
     connect(station, &Station::rowAdded, this, [this](const StationRow &row) {
-        listWritten(row.result, stationStartedAt);
+        listWritten(row.transfer, stationStartedAt);
         refreshHistory();
     });
     setTransfersEnabled(false);
@@ -194,22 +197,34 @@ void WindowInstrument::write() {
     if (isTransferRunning())
         return;
     const ListDocument &list = window.list;
-    const HidDevice *device = cellTransfers->device();
+    // The question names an instrument by its serial; the write goes into that one or nowhere.
+    // Only its serial is kept across the question: the device may be gone when it is answered.
+    const HidDevice *asked = cellTransfers->device();
+    const QString serial = asked ? asked->SerialNumber() : QString();
+    const QString instrument =
+        asked ? InstrumentNameOf(asked->VendorName(), asked->ProductName()) : QString();
     const QString where =
         Messages()
             .rsWriteCells
             .arg(texts.count(QStringLiteral("Cells"), static_cast<qint64>(list.cells().count())))
-            .arg(device ? device->SerialNumber() : QStringLiteral("?"));
+            .arg(asked ? serial : QStringLiteral("?"));
     if (!window.dialogs.confirm(window.widget, writeQuestion(where),
                                 texts.control(QStringLiteral("WriteBtn"))))
         return;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
-    // instrument may have gone while the question was open: then nothing is written.
+    // instrument may have gone while the question was open, another may be in use now: then
+    // nothing is written, and the status says so.
     const auto [source, name] = logSourceOf(list.file());
-    if (!windowWrite->Start(list.cells(), setup.verifyWrites, source, name)) {
-        window.status.set(StatusLine::Outcome,
-                          AboutInstrument(Messages().rsUserDataWriteNo,
-                                          device ? device->SerialNumber() : QString()));
+    if (serial.isEmpty() ||
+        !windowWrite->Start(list.cells(), setup.verifyWrites, source, name, serial)) {
+        const HidDevice *inUse = cellTransfers->device();
+        QString status = AboutInstrument(Messages().rsUserDataWriteNo, serial);
+        if (!serial.isEmpty() && (!inUse || inUse->SerialNumber() != serial)) {
+            WriteResult gone;
+            gone.failure = WriteFailure{kStepWrite, QString(), kFailureRemoved, 0};
+            status += QStringLiteral(": ") + WhyWords(texts, gone, instrument);
+        }
+        window.status.set(StatusLine::Outcome, status);
         return;
     }
     writeStartedAt = list.revision();
@@ -227,6 +242,14 @@ QString WindowInstrument::writeQuestion(const QString &where) const {
         what += u' ' + Messages().rsWriteClearsOne.arg(setup.maxCells);
     else if (count < setup.maxCells)
         what += u' ' + Messages().rsWriteClears.arg(count + 1).arg(setup.maxCells);
+    // A letter the code page lacks travels as '?': each text that changes on the way is named
+    // before anything is sent.
+    for (const CellDifference &change : TextsChangedOnTheWay(window.list.cells(), setup.codePage)) {
+        what += QStringLiteral("\r") + texts.control(QStringLiteral("WriteTextChanged"))
+                                           .arg(QString::number(change.cell),
+                                                window.editor.fieldName(change.field), change.a,
+                                                change.b, setup.codePage.name());
+    }
     return Messages().rsWriteConfirm + QStringLiteral("\r\r") + what;
 }
 
@@ -247,22 +270,14 @@ void WindowInstrument::transferEnds() {
 }
 
 void WindowInstrument::showWriteOutcome(const LoggedWriteEnd &end) {
-    // Told once its entry is in the write log (or known not to be); a log that fails does not
-    // undo the write.
+    // Told once its entry is in the write log (or known not to be), in the words every face
+    // uses; a log that fails does not undo the write.
     const TransferResult &result = end.result;
     transferEnds();
-    QString status = result.done ? Messages().rsUserDataWriteYes : Messages().rsUserDataWriteNo;
-    if (result.verification == TransferResult::Verification::Different)
-        status = Messages().rsWriteDiffers;
-    else if (result.verification == TransferResult::Verification::NotRead)
-        status = Messages().rsReadBackNo;
-    status = AboutInstrument(status, result.serial);
-    if (!end.logError.isEmpty())
-        status += QStringLiteral(". ") + Messages().rsLogNo + end.logError;
-    window.status.set(StatusLine::Outcome, status);
+    window.status.set(StatusLine::Outcome, WriteStatusText(texts, end));
     listWritten(result, writeStartedAt);
     refreshHistory();
-    if (result.verification == TransferResult::Verification::Different)
+    if (end.entry.result.readBack == ReadBack::Different)
         showDifferences(AboutInstrument(Messages().rsWriteDiffers, result.serial),
                         result.differences);
 }

@@ -1,23 +1,41 @@
 #include "write_words.h"
 
-QString VerificationWord(const LanguageTexts &texts, Verification verification) {
-    switch (verification) {
-    case Verification::Same:
-        return ReadBackWord(texts, true, WriteOutcome::Done);
-    case Verification::Different:
-        return ReadBackWord(texts, false, WriteOutcome::Done);
-    case Verification::NotRead:
-        return ReadBackWord(texts, std::nullopt, WriteOutcome::Done);
-    case Verification::NotAsked:
-        break;
-    }
-    return QString();
+#include "model/message_texts.h"
+
+QString AboutInstrument(const QString &words, const QString &serial) {
+    return serial.isEmpty() ? words : words + QStringLiteral(" (") + serial + u')';
 }
 
-Verification VerificationOf(const HistoryEntry &entry) {
-    if (entry.verified)
-        return *entry.verified ? Verification::Same : Verification::Different;
-    return entry.outcome == WriteOutcome::Done ? Verification::NotRead : Verification::NotAsked;
+QString WriteStatusText(const LanguageTexts &texts, const LoggedWriteEnd &end) {
+    const WriteResult &result = end.entry.result;
+    QString status = Messages().rsUserDataWriteNo;
+    if (result.outcome == WriteOutcome::Done) {
+        switch (result.readBack) {
+        case ReadBack::Different:
+            status = Messages().rsWriteDiffers;
+            break;
+        case ReadBack::NotRead:
+            status = Messages().rsReadBackNo;
+            break;
+        case ReadBack::Same:
+        case ReadBack::NotVerified:
+            status = Messages().rsUserDataWriteYes;
+            break;
+        }
+    }
+    status = AboutInstrument(status, end.result.serial);
+    // Why, in the words every face uses; for a read-back the status says already that it is not
+    // done, so only what cut it short follows.
+    const QString instrument = InstrumentNameOf(end.entry.vendor, end.entry.product);
+    const QString why =
+        result.outcome == WriteOutcome::Done
+            ? (result.failure ? FailureWords(texts, *result.failure, instrument) : QString())
+            : WhyWords(texts, result, instrument);
+    if (!why.isEmpty())
+        status += QStringLiteral(": ") + why;
+    if (!end.logError.isEmpty())
+        status += QStringLiteral(". ") + Messages().rsLogNo + end.logError;
+    return status;
 }
 
 QColor VerdictColour(StationVerdict verdict) {
@@ -30,8 +48,4 @@ QColor VerdictColour(StationVerdict verdict) {
         break;
     }
     return QColor(0xf6, 0xb8, 0xb8);
-}
-
-QString AboutInstrument(const QString &words, const QString &serial) {
-    return serial.isEmpty() ? words : words + QStringLiteral(" (") + serial + u')';
 }

@@ -6,8 +6,10 @@
 #include "device/hidapi/udev_rule.h"
 #include "device/instrument_link.h"
 #include "files/language_texts.h"
+#include "files/write_log_words.h"
 #include "jobs/controller_factory.h"
 #include "jobs/logged_write.h"
+#include "jobs/sent_cells.h"
 #include "jobs/transfers.h"
 #include "jobs/write_signal_guard.h"
 
@@ -15,86 +17,29 @@
 #include <QTimer>
 
 namespace {
-QString instrumentName(const Settings &settings) {
-    return settings.vendorName + u' ' + settings.productName;
+// The CLI's words: the English texts, whatever the language of the window.
+const LanguageTexts &english() {
+    static const LanguageTexts texts = EnglishTexts();
+    return texts;
 }
 
-// What the command that ended a job met, as a clause after the instrument's name.
-QString failureText(const JobReport &report) {
-    const QString command = u'\'' + report.command + u'\'';
-    switch (report.failure) {
-    case JobReport::Failure::Silent:
-        return QStringLiteral("did not answer %1 within %2 ms")
-            .arg(command)
-            .arg(Hid_thread::kReplyTimeoutMs);
-    case JobReport::Failure::Refused:
-        return QStringLiteral("refused %1").arg(command);
-    case JobReport::Failure::NotAccepted:
-        return QStringLiteral("did not accept %1").arg(command);
-    case JobReport::Failure::TooManyCells:
-    case JobReport::Failure::None:
-        break;
-    }
-    return QString();
-}
-
-// A list that ended where the first field of a cell got no reply at all.
-QString silenceNote(const JobReport &report, size_t cellsRead, const QString &name) {
-    return QStringLiteral("the list ends at cell %1: instrument %2 %3 (it may only be slow)")
-        .arg(cellsRead + 1)
-        .arg(name, failureText(report));
-}
-
-} // namespace
-
-QString ReadBackFailure(const TransferResult &result, const QString &name) {
-    if (result.readBack.endedInSilence) {
-        return silenceNote(result.readBack, result.readBackCells, name) +
-               QStringLiteral(", so it may hold further cells");
-    }
-    if (result.readBack.interrupted || result.readBack.failure == JobReport::Failure::None)
-        return QStringLiteral("instrument %1 went away").arg(name);
-    return QStringLiteral("instrument %1 %2").arg(name, failureText(result.readBack));
-}
-
-namespace {
-
+// Why a read is not done, or where its list ended in silence.
 QString readFailure(const TransferResult &result, const QString &name) {
-    if (result.interrupted)
-        return QStringLiteral("reading is not done: instrument %1 went away").arg(name);
-    return QStringLiteral("reading is not done: instrument %1 %2").arg(name, failureText(result));
+    return FailureWords(english(), FailureOf(QStringLiteral("read"), result, result.cutBy), name);
 }
-
 } // namespace
 
 QString InstrumentName(const Settings &settings) {
-    return instrumentName(settings);
+    return InstrumentNameOf(settings.vendorName, settings.productName);
 }
 
-QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
-                     const QString &name, const QString &cutBy) {
-    QString cause;
-    if (!cutBy.isEmpty()) {
-        cause = cutBy;
-    } else if (result.interrupted) {
-        cause = QStringLiteral("instrument %1 went away").arg(name);
-    } else if (result.failure == JobReport::Failure::TooManyCells) {
-        cause = QStringLiteral("%1 cells, but instrument %2 holds at most %3")
-                    .arg(cellCount)
-                    .arg(name)
-                    .arg(maxCells);
-    } else {
-        cause = QStringLiteral("instrument %1 %2").arg(name, failureText(result));
-    }
-    // Until the store command has gone out, the instrument keeps what it stored before; a store
-    // it refused stored nothing either; only an unanswered store leaves it open.
-    QString stored = QStringLiteral("nothing was stored");
-    if (result.storeSent && result.failure == JobReport::Failure::Refused)
-        stored = QStringLiteral("the instrument refused to store the cells");
-    else if (result.storeSent)
-        stored = QStringLiteral("the instrument may have stored the cells all the same; read them "
-                                "back to see");
-    return QStringLiteral("writing is not done: %1; %2").arg(cause, stored);
+QString WriteMessage(const WriteResult &result, const QString &instrument) {
+    const QString why = WhyWords(english(), result, instrument);
+    if (why.isEmpty())
+        return QString();
+    return (result.outcome == WriteOutcome::Done ? QStringLiteral("writing is done, but ")
+                                                 : QStringLiteral("writing is not done: ")) +
+           why;
 }
 
 Result<TransferDone> RunTransfer(const TransferRequest &request) {
@@ -110,6 +55,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     QEventLoop loop;
     bool started = false;
     TransferResult result;
+    std::optional<LoggedWriteEnd> written;
     QStringList problems;
     // A write is never cut off unlogged by a signal: the first lets it end, the second cuts it
     // short at a command boundary; either way it is logged, then the program ends.
@@ -122,12 +68,19 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
             loop.quit(); // nothing begun: nothing to wait for
     };
     if (request.cellsToWrite) {
+        // A letter the code page lacks travels as '?': the operator is told before anything is
+        // sent, and the log holds what was sent.
+        for (const CellDifference &change :
+             TextsChangedOnTheWay(*request.cellsToWrite, request.page)) {
+            if (request.told)
+                request.told("note", TextChangedLine(change, request.page));
+        }
         guard.emplace(transfers);
         write.emplace(transfers);
         write->setLog(request.logPath);
         write->setSignalGuard(&*guard);
         QObject::connect(&*write, &LoggedWrite::ended, [&](const LoggedWriteEnd &end) {
-            result = end.result;
+            written = end;
             if (!end.logError.isEmpty() && request.told)
                 request.told("warning", QStringLiteral("the write log: ") + end.logError);
             loop.quit();
@@ -169,26 +122,12 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     loop.exec();
     transfers.Stop();
 
-    const QString name = instrumentName(request.settings);
-    if (guard && guard->endAsked()) {
-        const QString signal = StopSignals::NameOf(guard->signal());
-        const int status = StopSignals::ExitStatusOf(guard->signal());
-        if (!started) {
-            throw EndedBySignal(
-                status, QStringLiteral("stopped by %1 before the write began: nothing was sent")
-                            .arg(signal)
-                            .toStdString());
-        }
-        if (guard->cut()) {
-            const QString what =
-                result.done
-                    ? QStringLiteral("writing is done, but stopped by %1 before the cells were "
-                                     "read back")
-                          .arg(signal)
-                    : WriteFailure(result, request.cellsToWrite->count(), request.maxCells, name,
-                                   QStringLiteral("stopped by ") + signal);
-            throw EndedBySignal(status, what.toStdString());
-        }
+    const QString name = InstrumentName(request.settings);
+    if (guard && guard->endAsked() && !started) {
+        throw EndedBySignal(StopSignals::ExitStatusOf(guard->signal()),
+                            QStringLiteral("stopped by %1 before the write began: nothing was sent")
+                                .arg(StopSignals::NameOf(guard->signal()))
+                                .toStdString());
     }
     if (!started) {
         QString error = QStringLiteral("no instrument %1%2 found")
@@ -199,26 +138,39 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
             error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
         return Error{error};
     }
-    if (!result.done) {
-        QString failure = request.cellsToWrite ? WriteFailure(result, request.cellsToWrite->count(),
-                                                              request.maxCells, name)
-                                               : readFailure(result, name);
-        // The simulated instrument refuses a store that its memory file cannot keep: say why.
-        if (simulator && !simulator->instrument().memorySaved())
-            failure += QStringLiteral(" (its memory: %1)")
-                           .arg(simulator->instrument().memorySaved().error());
-        return Error{failure};
+    if (written) {
+        // Told as the log keeps it. A signal that cut the write short ends the program with
+        // 128 + the signal; one that came after its last command leaves the write's own outcome.
+        const WriteResult &ended = written->entry.result;
+        QString message = WriteMessage(ended, name);
+        if (ended.failure && IsSignalFailure(*ended.failure))
+            throw EndedBySignal(StopSignals::ExitStatusOf(guard->cutSignal()),
+                                message.toStdString());
+        if (ended.outcome != WriteOutcome::Done) {
+            // The simulated instrument refuses a store that its memory file cannot keep: say why.
+            if (simulator && !simulator->instrument().memorySaved())
+                message += QStringLiteral(" (its memory: %1)")
+                               .arg(simulator->instrument().memorySaved().error());
+            return Error{message};
+        }
+        TransferDone done;
+        done.written = ended;
+        done.differences = written->result.differences;
+        done.note = message;
+        return done;
     }
+    if (!result.done)
+        return Error{QStringLiteral("reading is not done: ") + readFailure(result, name)};
     TransferDone done;
     if (result.endedInSilence) {
         done.complete = false;
-        done.note = silenceNote(result, result.cells.count(), name);
+        done.note = FailureWords(english(),
+                                 WriteFailure{QStringLiteral("read"), result.command,
+                                              kFailureEndedInSilence,
+                                              static_cast<int>(result.cells.count()) + 1},
+                                 name);
     }
     done.cells = std::move(result.cells);
-    done.verification = result.verification;
-    done.differences = std::move(result.differences);
-    if (done.verification == Verification::NotRead)
-        done.notRead = ReadBackFailure(result, name);
     return done;
 }
 

@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "files/codepage.h"
 #include "files/settings.h"
+#include "files/write_result.h"
 #include "jobs/controller_factory.h"
 #include "jobs/transfers.h"
 #include "model/mlist.h"
@@ -35,8 +36,9 @@ struct TransferRequest {
     QString logPath;
     QString source;
     QString writtenName;
-    // Something to tell on the way, of a kind ("note", "warning"): a log that could not take the
-    // write's line, a signal that came during the write.
+    // Something to tell on the way, of a kind ("note", "warning"): a text the code page changes
+    // on the way, a log that could not take the write's line, a signal that came during the
+    // write.
     std::function<void(const char *kind, const QString &text)> told;
 };
 
@@ -47,26 +49,26 @@ struct TransferDone {
     // where and why).
     bool complete = true;
     QString note; // something to tell all the same
-    // A verified write: how the cells read back compare with those written.
-    Verification verification = Verification::NotAsked;
+    // A write: how it ended, as its line in the log keeps it, and the differences its read-back
+    // found.
+    WriteResult written;
     std::vector<CellDifference> differences;
-    // Why the cells could not be read back (NotRead).
-    QString notRead;
 };
 
-// Runs the read or write. A write is guarded against the signals that would end the program
-// (WriteSignalGuard): one that comes before the write begins ends it with nothing sent, the second
-// during it cuts it short; both are thrown as EndedBySignal once the write is logged.
+// Runs the read or write. A write that is not done is an error saying why and what the instrument
+// was left holding. A write is guarded against the signals that would end the program
+// (WriteSignalGuard): one that comes before the write begins ends it with nothing sent; the
+// second during it cuts it short, thrown as EndedBySignal once the write is logged; a signal
+// that came after the write's last command leaves the write's own outcome standing.
 Result<TransferDone> RunTransfer(const TransferRequest &request);
 
 // "VENDOR PRODUCT" of the settings, as messages name the instrument.
 QString InstrumentName(const Settings &settings);
-// Why a write of `cellCount` cells is not done, and whether the instrument may have stored them;
-// `cutBy` says what cut it short, when that was not the instrument ("stopped by SIGTERM").
-QString WriteFailure(const TransferResult &result, size_t cellCount, uint32_t maxCells,
-                     const QString &name, const QString &cutBy = QString());
-// Why a done write's read-back is not read.
-QString ReadBackFailure(const TransferResult &result, const QString &name);
+// How a write ended in the CLI's words, when it did not end done and whole: "writing is not done:
+// WHY; nothing was stored", "writing is not done: WHY; the instrument may have stored the cells
+// all the same; read them back to see", "writing is done, but reading the cells back is not
+// done: WHY"; empty otherwise.
+QString WriteMessage(const WriteResult &result, const QString &instrument);
 
 // The attached HID devices, one per line, the instrument marked; access problems after them.
 QString ListDevices(const Settings &settings, bool simulated);

@@ -8,19 +8,40 @@
 #include "files/write_log_chain.h"
 #include "files/write_log_csv.h"
 #include "files/write_log_reader.h"
+#include "files/write_log_words.h"
 
 #include <deque>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
-// One row of the log's table; every text from the log shown with its control characters escaped.
+// The log's table: each value in its column, and one wider than its column followed by two
+// spaces, so that columns never run together and rows still stream.
+QString column(const QString &text, int width) {
+    return text.size() + 2 > width ? text + QStringLiteral("  ") : Padded(text, width);
+}
+
+QString tableHeader() {
+    return column(QStringLiteral("time"), 26) + column(QStringLiteral("serial"), 12) +
+           column(QStringLiteral("outcome"), 17) + column(QStringLiteral("cells"), 7) +
+           column(QStringLiteral("verified"), 14) + QStringLiteral("why  user\n");
+}
+
+// One row of the log's table, in the log's words; every text from the log shown with its control
+// characters escaped. What cut a write short stands before who wrote it, the last column.
 QString logRow(const WriteLogEntry &entry) {
-    const QString verified = !entry.verified   ? QStringLiteral("-")
-                             : *entry.verified ? QStringLiteral("same")
-                                               : QStringLiteral("different");
-    return Padded(EscapeControls(entry.time), 26) + Padded(EscapeControls(entry.serial), 12) +
-           Padded(WriteOutcomeText(entry.outcome), 13) +
-           Padded(QString::number(entry.cells.count()), 7) + Padded(verified, 11) +
-           EscapeControls(entry.user) + u'\n';
+    static const LanguageTexts english = EnglishTexts();
+    const WriteResult &result = entry.result;
+    const QString why =
+        result.failure ? EscapeControls(FailureWords(english, *result.failure,
+                                                     InstrumentNameOf(entry.vendor, entry.product)))
+                       : QStringLiteral("-");
+    return column(EscapeControls(entry.time), 26) + column(EscapeControls(entry.serial), 12) +
+           column(OutcomeText(result.outcome), 17) +
+           column(QString::number(entry.cells.count()), 7) +
+           column(ReadBackText(result.readBack), 14) + column(why, 0) + EscapeControls(entry.user) +
+           u'\n';
 }
 
 // "1 entry", "2 entries".
@@ -83,18 +104,17 @@ Result<void> run(const CliContext &context) {
     if (checking)
         return check(context, path);
     const bool csv = context.format == QLatin1String("csv");
+    // A terminal would act on control characters: it gets them escaped, as the table shows them;
+    // a file or a pipe gets CSV's own bytes.
+    const CsvControls csvControls =
+        ::isatty(::fileno(context.out)) ? CsvControls::Escaped : CsvControls::AsTheyAre;
 
     // The log is read line by line and only the rows shown are kept: a log of any size is shown
     // in bounded memory. Without --last, rows go out as they come, oldest first; with --last N
     // the log is read from its end until N rows are found, so that the newest entries of a long
     // log cost no more than those of a short one. With --serial, a line without the serial's
     // bytes is passed by unparsed.
-    QByteArray out =
-        csv ? WriteLogCsvHeader()
-            : (Padded(QStringLiteral("time"), 26) + Padded(QStringLiteral("serial"), 12) +
-               Padded(QStringLiteral("outcome"), 13) + Padded(QStringLiteral("cells"), 7) +
-               Padded(QStringLiteral("verified"), 11) + QStringLiteral("user\n"))
-                  .toUtf8();
+    QByteArray out = csv ? WriteLogCsvHeader() : tableHeader().toUtf8();
     const QByteArray serialBytes = serial ? WriteLogSerialBytes(*serial) : QByteArray();
     size_t passedOver = 0;
     // The row of a line, when it is an entry that is shown.
@@ -108,7 +128,7 @@ Result<void> run(const CliContext &context) {
         }
         if (serial && entry->serial != *serial)
             return std::nullopt;
-        return csv ? WriteLogCsvRow(*entry, line) : logRow(*entry).toUtf8();
+        return csv ? WriteLogCsvRow(*entry, line, csvControls) : logRow(*entry).toUtf8();
     };
     size_t shown = 0;
     Result<void> written;

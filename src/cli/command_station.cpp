@@ -7,7 +7,9 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
+#include "files/write_log_words.h"
 #include "jobs/logged_write.h"
+#include "jobs/sent_cells.h"
 #include "jobs/station.h"
 #include "jobs/write_signal_guard.h"
 
@@ -51,33 +53,36 @@ Result<void> run(const CliContext &context) {
                         request.settings.productName, request.page, request.maxCells);
     Station station(transfers);
     const QString name = InstrumentName(request.settings);
+    // A letter the code page lacks travels as '?': told once, before the first write.
+    for (const CellDifference &change : TextsChangedOnTheWay(cells, request.page))
+        context.tell("note", TextChangedLine(change, request.page));
     QStringList problems;
     QObject::connect(&transfers, &Transfers::accessProblem,
                      [&](const QString &message) { problems << message; });
 
     int rows = 0;
+    bool signalCutAWrite = false;
     QObject::connect(&station, &Station::rowAdded, [&](const StationRow &row) {
+        // The words of the log: the same write reads the same here as in the log and History.
         const QString line = QStringLiteral("%1\t%2\t%3\n")
-                                 .arg(EscapeControls(row.serial), WriteOutcomeText(row.outcome),
-                                      VerificationText(row.verification));
+                                 .arg(EscapeControls(row.serial), OutcomeText(row.result.outcome),
+                                      ReadBackText(row.result.readBack));
         std::fputs(line.toUtf8().constData(), context.out);
         std::fflush(context.out);
         const QString serial = EscapeControls(row.serial);
+        const QString message = WriteMessage(row.result, name);
+        if (row.result.failure && IsSignalFailure(*row.result.failure))
+            signalCutAWrite = true;
         if (!row.opened) {
             context.tell(
                 "note",
                 QStringLiteral("%1: instrument %2 cannot be opened%3")
                     .arg(serial, name,
                          problems.isEmpty() ? QString() : QStringLiteral(": ") + problems.last()));
-        } else if (row.outcome != WriteOutcome::Done) {
-            context.tell("note",
-                         serial + QStringLiteral(": ") +
-                             WriteFailure(row.result, cells.count(), request.maxCells, name));
-        } else if (row.verification == Verification::NotRead) {
-            context.tell("note", serial + QStringLiteral(": reading the cells back is not done: ") +
-                                     ReadBackFailure(row.result, name));
-        } else if (row.verification == Verification::Different) {
-            for (const CellDifference &difference : row.result.differences)
+        } else if (!message.isEmpty()) {
+            context.tell("note", serial + QStringLiteral(": ") + message);
+        } else if (row.result.readBack == ReadBack::Different) {
+            for (const CellDifference &difference : row.transfer.differences)
                 context.tell("note",
                              serial + QStringLiteral(": ") +
                                  DifferenceLine(difference, in, QStringLiteral("instrument")));
@@ -96,6 +101,7 @@ Result<void> run(const CliContext &context) {
     // A signal ends the run once the write under way has ended and is logged; a second cuts
     // that write short (logged as interrupted) and the run ends with 128 + the signal.
     WriteSignalGuard guard(transfers);
+    station.setSignalGuard(&guard);
     QObject::connect(&guard, &WriteSignalGuard::endRequested, [&](int signal) {
         context.tell("note", QStringLiteral("%1: the station ends once the write under way has "
                                             "ended; a second signal cuts it short")
@@ -125,18 +131,24 @@ Result<void> run(const CliContext &context) {
         !shown)
         return shown;
     if (const std::optional<int> status = guard.exitStatus()) {
-        throw EndedBySignal(*status, QStringLiteral("stopped by %1: the write under way was cut "
-                                                    "short and logged")
-                                         .arg(StopSignals::NameOf(guard.signal()))
-                                         .toStdString());
+        throw EndedBySignal(*status,
+                            QStringLiteral("stopped by %1%2")
+                                .arg(StopSignals::NameOf(guard.cutSignal()),
+                                     signalCutAWrite
+                                         ? QStringLiteral(": the write under way was cut short "
+                                                          "and logged")
+                                         : QString())
+                                .toStdString());
     }
     const int rowsTold = counts.written + counts.failed;
     if (counts.failed == 0 && counts.same == counts.written)
         return {};
-    // Only what is known is said: an instrument whose cells could not be read back may well hold
-    // them (a verify tells), so it is not among those that do not.
+    // Only what is known is said: an instrument whose cells could not be read back, or whose store
+    // command went unanswered, may well hold them (a verify tells), so it is not among those that
+    // do not.
     QStringList known;
-    if (const int notHolding = rowsTold - counts.same - counts.unverified; notHolding > 0) {
+    if (const int notHolding = rowsTold - counts.same - counts.unverified - counts.mayHaveStored;
+        notHolding > 0) {
         known << QStringLiteral("%1 of %2 instrument(s) do not hold %3's cells as written")
                      .arg(notHolding)
                      .arg(rowsTold)
@@ -146,6 +158,12 @@ Result<void> run(const CliContext &context) {
         known << QStringLiteral("%1 of %2 instrument(s) written but not verified: their cells "
                                 "could not be read back")
                      .arg(counts.unverified)
+                     .arg(rowsTold);
+    }
+    if (counts.mayHaveStored > 0) {
+        known << QStringLiteral("%1 of %2 instrument(s) may have stored the cells: their store "
+                                "command went unanswered; read them back to see")
+                     .arg(counts.mayHaveStored)
                      .arg(rowsTold);
     }
     return Error{known.join(QStringLiteral("; "))};

@@ -34,8 +34,8 @@ Result<void> run(const CliContext &context) {
     const Result<TransferDone> done = RunTransfer(request);
     if (!done)
         return Error{done.error()};
-    switch (done->verification) {
-    case Verification::Different:
+    switch (done->written.readBack) {
+    case ReadBack::Different:
         if (const Result<void> shown =
                 context.show(DifferenceLines(done->differences, in, QStringLiteral("instrument")));
             !shown)
@@ -44,11 +44,10 @@ Result<void> run(const CliContext &context) {
                                     "%1: %2 difference(s)")
                          .arg(in)
                          .arg(done->differences.size())};
-    case Verification::NotRead:
-        return Error{QStringLiteral("writing is done, but reading the cells back is not done: %1")
-                         .arg(done->notRead)};
-    case Verification::Same:
-    case Verification::NotAsked:
+    case ReadBack::NotRead:
+        return Error{done->note};
+    case ReadBack::Same:
+    case ReadBack::NotVerified:
         break;
     }
     return {};

@@ -32,6 +32,9 @@ public:
     virtual bool WriteFile(const QByteArray &report) = 0;
     // Why this program may not open the device (no read and write access to its node), or empty.
     virtual QString AccessError() const { return QString(); }
+    // The device is the simulated instrument, not one attached to the machine: the records of
+    // what was written into it say so.
+    virtual bool IsSimulated() const { return false; }
 
 signals:
     // One input report's data bytes, report ID removed.

@@ -147,8 +147,8 @@ private:
             if (!entry->run.isEmpty())
                 lines << text("ReportRun").arg(entry->run);
             lines << text("ReportOutcome")
-                         .arg(OutcomeWord(texts, entry->outcome),
-                              orDash(ReadBackWord(texts, entry->verified, entry->outcome)));
+                         .arg(OutcomeWord(texts, entry->result.outcome),
+                              ReadBackWord(texts, entry->result.readBack));
             lines << text("ReportHash").arg(record.entryHash);
         }
         lines << text("ReportSource")

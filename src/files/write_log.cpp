@@ -6,6 +6,7 @@
 #include "json_writer.h"
 #include "model/message_texts.h"
 #include "program_files.h"
+#include "write_log_words.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,9 +30,6 @@ QString systemError(int error) {
 } // namespace
 
 namespace {
-constexpr WriteOutcome kOutcomes[] = {WriteOutcome::Done, WriteOutcome::NotDone,
-                                      WriteOutcome::Interrupted};
-
 // The value that comes next as a text; empty when it is no string (passed over).
 QString stringOf(JsonStream &json) {
     if (json.peek() != JsonValue::Kind::String) {
@@ -43,12 +41,12 @@ QString stringOf(JsonStream &json) {
     return value.text;
 }
 
-// The verification object that comes next: whether the cells read back were equal, and the
-// differences; anything else is passed over.
-void readVerification(JsonStream &json, WriteLogEntry &entry) {
+// The verification object that comes next: whether the cells read back were equal (nothing when
+// it is null or no such object), and the differences; anything else is passed over.
+std::optional<bool> readVerification(JsonStream &json, WriteLogEntry &entry) {
     if (json.peek() != JsonValue::Kind::Object) {
         json.skip();
-        return;
+        return std::nullopt;
     }
     json.beginObject();
     bool equal = false;
@@ -71,17 +69,45 @@ void readVerification(JsonStream &json, WriteLogEntry &entry) {
             json.skip();
         }
     }
-    entry.verified = equal;
+    return equal;
 }
 
-// The outcome that comes next; nothing when it is none of the three.
-std::optional<WriteOutcome> outcomeOf(JsonStream &json) {
-    const QString text = stringOf(json);
-    const auto known =
-        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&text](WriteOutcome candidate) {
-            return WriteOutcomeText(candidate) == text;
-        });
-    return known == std::end(kOutcomes) ? std::nullopt : std::optional(*known);
+// The failure object that comes next; nothing when it is no object.
+std::optional<WriteFailure> failureOf(JsonStream &json) {
+    if (json.peek() != JsonValue::Kind::Object) {
+        json.skip();
+        return std::nullopt;
+    }
+    json.beginObject();
+    WriteFailure failure;
+    QString name;
+    while (json.nextMember(name)) {
+        if (name == u"step") {
+            failure.step = stringOf(json);
+        } else if (name == u"command") {
+            failure.command = stringOf(json);
+        } else if (name == u"kind") {
+            failure.kind = stringOf(json);
+        } else if (name == u"cell" && json.peek() == JsonValue::Kind::Number) {
+            JsonValue value;
+            json.read(value);
+            failure.cell = std::clamp(value.text.toInt(), 0, 0xFFFF);
+        } else {
+            json.skip();
+        }
+    }
+    return failure;
+}
+
+// True when the value that comes next is `true`; anything else is passed over as false.
+bool isTrue(JsonStream &json) {
+    if (json.peek() != JsonValue::Kind::Bool) {
+        json.skip();
+        return false;
+    }
+    JsonValue value;
+    json.read(value);
+    return value.boolean;
 }
 
 // The link that comes next. A prev that is no text is a link to no line: it can match no hash,
@@ -92,18 +118,6 @@ QString linkOf(JsonStream &json) {
     return isText ? text : QStringLiteral("?");
 }
 } // namespace
-
-QString WriteOutcomeText(WriteOutcome outcome) {
-    switch (outcome) {
-    case WriteOutcome::Done:
-        return QStringLiteral("done");
-    case WriteOutcome::Interrupted:
-        return QStringLiteral("interrupted");
-    case WriteOutcome::NotDone:
-        break;
-    }
-    return QStringLiteral("not done");
-}
 
 QByteArray WriteLogSerialBytes(const QString &serial) {
     return QByteArrayLiteral("\"serial\":") + JsonWriter::quoted(serial);
@@ -119,7 +133,7 @@ LogLink WriteLogLinkOf(QByteArrayView line) {
     QString name;
     while (json.nextMember(name)) {
         if (name == u"outcome")
-            outcome = outcomeOf(json).has_value();
+            outcome = OutcomeOfText(stringOf(json)).has_value();
         else if (name == u"prev")
             link.prev = linkOf(json);
         else
@@ -138,17 +152,37 @@ QString WriteLogTime(const QDateTime &time) {
 }
 
 QByteArray WriteLogLine(const WriteLogEntry &entry) {
-    // One writer for the whole line, the cells as convert writes their numbers (their shortest
-    // exact texts, not as a double would print them).
+    // One writer for the whole line, its members in the order of their names (the cells last),
+    // the cells as convert writes their numbers (their shortest exact texts, not as a double would
+    // print them).
+    const WriteResult &result = entry.result;
     JsonWriter json;
     json.beginObject();
+    if (const std::optional<WriteFailure> &failure = result.failure) {
+        json.key(u"failure");
+        json.beginObject();
+        if (failure->cell > 0) {
+            json.key(u"cell");
+            json.number(QByteArray::number(failure->cell));
+        }
+        json.key(u"command");
+        json.string(failure->command);
+        json.key(u"kind");
+        json.string(failure->kind);
+        json.key(u"step");
+        json.string(failure->step);
+        json.endObject();
+    }
     // Who, where and the chain's link only where there are: a station run's id is no field of
-    // a single write, and a line before the chain holds no hash.
+    // a single write, and a line before the chain holds no hash. `simulated` only when it is.
+    const QString outcome = OutcomeText(result.outcome);
+    const QString readBack = ReadBackText(result.readBack);
     const std::pair<const char16_t *, const QString *> texts[] = {
         {u"host", &entry.host},
-        {u"outcome", nullptr},
+        {u"outcome", &outcome},
         {u"prev", entry.prev ? &*entry.prev : nullptr},
         {u"product", &entry.product},
+        {u"readBack", &readBack},
         {u"run", entry.run.isEmpty() ? nullptr : &entry.run},
         {u"serial", &entry.serial},
         {u"source", &entry.source},
@@ -157,14 +191,17 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
         {u"vendor", &entry.vendor},
     };
     for (const auto &[key, text] : texts) {
-        const bool isOutcome = QStringView(key) == u"outcome";
-        if (!text && !isOutcome)
+        if (QStringView(key) == u"source" && result.simulated) {
+            json.key(u"simulated");
+            json.boolean(true);
+        }
+        if (!text)
             continue;
         json.key(key);
-        json.string(isOutcome ? WriteOutcomeText(entry.outcome) : *text);
+        json.string(*text);
     }
     json.key(u"verification");
-    if (entry.verified) {
+    if (result.readBack == ReadBack::Same || result.readBack == ReadBack::Different) {
         json.beginObject();
         json.key(u"differences");
         json.beginArray();
@@ -172,7 +209,7 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
             json.string(difference);
         json.endArray();
         json.key(u"equal");
-        json.boolean(*entry.verified);
+        json.boolean(result.readBack == ReadBack::Same);
         json.endObject();
     } else {
         json.null();
@@ -196,6 +233,8 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
         return std::nullopt;
     WriteLogEntry entry;
     std::optional<WriteOutcome> outcome;
+    std::optional<ReadBack> readBack;
+    std::optional<bool> verified;
     const std::pair<const char16_t *, QString WriteLogEntry::*> texts[] = {
         {u"time", &WriteLogEntry::time},     {u"version", &WriteLogEntry::version},
         {u"vendor", &WriteLogEntry::vendor}, {u"product", &WriteLogEntry::product},
@@ -208,11 +247,17 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
     QString name;
     while (json.nextMember(name)) {
         if (name == u"outcome") {
-            outcome = outcomeOf(json);
+            outcome = OutcomeOfText(stringOf(json));
+        } else if (name == u"readBack") {
+            readBack = ReadBackOfText(stringOf(json));
+        } else if (name == u"failure") {
+            entry.result.failure = failureOf(json);
+        } else if (name == u"simulated") {
+            entry.result.simulated = isTrue(json);
         } else if (name == u"prev") {
             entry.prev = linkOf(json);
         } else if (name == u"verification") {
-            readVerification(json, entry);
+            verified = readVerification(json, entry);
         } else if (name == u"cells" && json.peek() == JsonValue::Kind::Array) {
             entry.cells.clear();
             if (!ReadJsonCells(json, entry.cells))
@@ -228,7 +273,12 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
     }
     if (!json.end() || !outcome)
         return std::nullopt;
-    entry.outcome = *outcome;
+    entry.result.outcome = *outcome;
+    // A line older than `readBack` tells it by its verification: equal or not, or null (not read
+    // back, also for a write that was not done).
+    if (!readBack)
+        readBack = !verified ? ReadBack::NotRead : *verified ? ReadBack::Same : ReadBack::Different;
+    entry.result.readBack = *readBack;
     return entry;
 }
 

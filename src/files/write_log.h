@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "model/mlist.h"
 #include "settings.h"
+#include "write_result.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -16,12 +17,6 @@
 #include <functional>
 #include <optional>
 
-// How a write attempt ended; in the log "done", "not done" or "interrupted" (the window closed,
-// or the instrument went away, in the middle of it).
-enum class WriteOutcome { Done, NotDone, Interrupted };
-
-QString WriteOutcomeText(WriteOutcome outcome);
-
 struct WriteLogEntry {
     // ISO 8601, UTC, with milliseconds (WriteLogTime); as the log holds it when read back.
     QString time;
@@ -30,10 +25,14 @@ struct WriteLogEntry {
     QString product;
     QString serial;
     QString source; // the file the cells came from; empty when none
+    // The cells as they were sent: each text as the instrument's code page carries it.
     Measurand_list cells;
-    WriteOutcome outcome = WriteOutcome::NotDone;
-    // Whether the cells read back were the same; nothing when they were not read back.
-    std::optional<bool> verified;
+    // How the write ended: kept whole in the line (`outcome`, `readBack`, `failure`,
+    // `simulated`). A line older than `readBack` and `failure` reads its read-back from its
+    // verification and has no failure.
+    WriteResult result;
+    // The differences the read-back found (with ReadBack::Same or Different, the line's
+    // `verification` object; null otherwise).
     QStringList differences;
     // Who and where: the login name of the effective user, the machine's name, and the station
     // run the write belongs to (empty outside a station). Empty in lines older than these fields.
@@ -53,17 +52,17 @@ QString LogLineHash(QByteArrayView line);
 QString WriteLogTime(const QDateTime &time);
 
 // The line of an entry (no line break in it): time, version, vendor, product, serial, source,
-// outcome, verification with its differences, who and where, the hash of the line before, cells
-// (as the CLI's convert writes them).
+// the result (outcome, read-back, failure, simulated) with the verification and its differences,
+// who and where, the hash of the line before, cells (as the CLI's convert writes them).
 QByteArray WriteLogLine(const WriteLogEntry &entry);
 
-// The entry of a line: a JSON object whose outcome is one of the three; a text that is missing
-// or no string is empty, as are cells that are missing. Nothing for a line that is no entry,
-// also where its cells do not read as a cell file's would.
+// The entry of a line: a JSON object whose outcome is one of the log's words; a text that is
+// missing or no string is empty, as are cells that are missing. Nothing for a line that is no
+// entry, also where its cells do not read as a cell file's would.
 std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line);
 
 // What the chain of entries needs of a line, read without its cells: whether it is an entry (an
-// object with one of the three outcomes) and its link to the line before, when it has one.
+// object with one of the outcome words) and its link to the line before, when it has one.
 struct LogLink {
     bool entry = false;
     std::optional<QString> prev;

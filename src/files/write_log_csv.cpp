@@ -1,17 +1,21 @@
 #include "write_log_csv.h"
 
+#include "base/text_rules.h"
+#include "language_texts.h"
+#include "write_log_words.h"
+
 namespace {
-QByteArray row(const QStringList &fields) {
+QByteArray row(const QStringList &fields, CsvControls controls) {
     QStringList shown;
     for (const QString &field : fields)
-        shown << CsvField(field);
+        shown << CsvField(controls == CsvControls::Escaped ? EscapeControls(field) : field);
     return shown.join(u',').toUtf8() + "\r\n";
 }
 } // namespace
 
 QString CsvField(const QString &text) {
     QString field = text;
-    if (!field.isEmpty() && QStringView(u"=+-@").contains(field.front()))
+    if (!field.isEmpty() && QStringView(u"=+-@\t\r").contains(field.front()))
         field.prepend(u'\'');
     if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
         field.contains(u'\r'))
@@ -24,14 +28,22 @@ QByteArray WriteLogCsvHeader() {
                 QStringLiteral("product"), QStringLiteral("source"), QStringLiteral("outcome"),
                 QStringLiteral("verification"), QStringLiteral("cells"), QStringLiteral("user"),
                 QStringLiteral("host"), QStringLiteral("run"), QStringLiteral("version"),
-                QStringLiteral("hash")});
+                QStringLiteral("hash"), QStringLiteral("failure"), QStringLiteral("simulated")},
+               CsvControls::AsTheyAre);
 }
 
-QByteArray WriteLogCsvRow(const WriteLogEntry &entry, QByteArrayView line) {
-    const QString verification = !entry.verified   ? QStringLiteral("not read")
-                                 : *entry.verified ? QStringLiteral("same")
-                                                   : QStringLiteral("different");
+QByteArray WriteLogCsvRow(const WriteLogEntry &entry, QByteArrayView line, CsvControls controls) {
+    // The CLI's words: the log's own and, for the failure, the English texts.
+    static const LanguageTexts english = EnglishTexts();
+    const WriteResult &result = entry.result;
+    const QString failure =
+        result.failure
+            ? FailureWords(english, *result.failure, InstrumentNameOf(entry.vendor, entry.product))
+            : QString();
     return row({entry.time, entry.serial, entry.vendor, entry.product, entry.source,
-                WriteOutcomeText(entry.outcome), verification, QString::number(entry.cells.count()),
-                entry.user, entry.host, entry.run, entry.version, LogLineHash(line)});
+                OutcomeText(result.outcome), ReadBackText(result.readBack),
+                QString::number(entry.cells.count()), entry.user, entry.host, entry.run,
+                entry.version, LogLineHash(line), failure,
+                result.simulated ? QStringLiteral("true") : QString()},
+               controls);
 }

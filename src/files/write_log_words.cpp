@@ -1,22 +1,169 @@
 #include "write_log_words.h"
 
-QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome) {
-    switch (outcome) {
-    case WriteOutcome::Done:
-        return texts.control(QStringLiteral("StationDone"));
-    case WriteOutcome::Interrupted:
-        return texts.control(QStringLiteral("StationInterrupted"));
-    case WriteOutcome::NotDone:
-        break;
-    }
-    return texts.control(QStringLiteral("StationNotDone"));
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+// Each value with its log word and its language key.
+struct OutcomeRow {
+    WriteOutcome value;
+    const char *text;
+    const char *key;
+};
+constexpr OutcomeRow kOutcomes[] = {
+    {WriteOutcome::Done, "done", "StationDone"},
+    {WriteOutcome::NotDone, "not done", "StationNotDone"},
+    {WriteOutcome::Interrupted, "interrupted", "StationInterrupted"},
+    {WriteOutcome::MayHaveStored, "may have stored", "StationMayHaveStored"},
+};
+
+struct ReadBackRow {
+    ReadBack value;
+    const char *text;
+    const char *key;
+};
+constexpr ReadBackRow kReadBacks[] = {
+    {ReadBack::Same, "same", "StationSame"},
+    {ReadBack::Different, "different", "StationDifferent"},
+    {ReadBack::NotRead, "not read", "StationNotRead"},
+    {ReadBack::NotVerified, "not verified", "StationNotVerified"},
+};
+
+// Each failure kind with the key of its clause. In a clause %1 is the instrument ("instrument
+// KALDOR KESTA-9"), %2 the command, %3 the cell, %4 the kind itself, %5 the cells before that
+// cell.
+struct FailureRow {
+    const QString &kind;
+    const char *key;
+};
+const FailureRow kFailures[] = {
+    {kFailureSilent, "FailureSilent"},
+    {kFailureRefused, "FailureRefused"},
+    {kFailureNotAccepted, "FailureNotAccepted"},
+    {kFailureTooManyCells, "FailureTooManyCells"},
+    {kFailureEndedInSilence, "FailureEndedInSilence"},
+    {kFailureRemoved, "FailureRemoved"},
+    {kFailureStopped, "FailureStopped"},
+    {kFailureClosed, "FailureClosed"},
+};
+
+QString key(const char *name) {
+    return QString::fromLatin1(name);
 }
 
-QString ReadBackWord(const LanguageTexts &texts, std::optional<bool> verified,
-                     WriteOutcome outcome) {
-    if (verified)
-        return texts.control(*verified ? QStringLiteral("StationSame")
-                                       : QStringLiteral("StationDifferent"));
-    return outcome == WriteOutcome::Done ? texts.control(QStringLiteral("StationNotRead"))
-                                         : QString();
+// `pattern` with each %N replaced by the N-th of `values`, in one pass (a value holding "%2"
+// stays as it is, and a pattern that leaves out %2 still takes %3 from the third value).
+QString filled(const QString &pattern, std::initializer_list<QString> values) {
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' &&
+            pattern[i + 1] <= u'9') {
+            const auto n = static_cast<size_t>(pattern[i + 1].unicode() - u'1');
+            if (n < values.size()) {
+                out += *(values.begin() + n);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+bool IsSignalFailure(const WriteFailure &failure) {
+    return failure.kind.startsWith(u"SIG");
+}
+
+QString OutcomeText(WriteOutcome outcome) {
+    for (const OutcomeRow &row : kOutcomes) {
+        if (row.value == outcome)
+            return QString::fromLatin1(row.text);
+    }
+    return QString();
+}
+
+QString ReadBackText(ReadBack readBack) {
+    for (const ReadBackRow &row : kReadBacks) {
+        if (row.value == readBack)
+            return QString::fromLatin1(row.text);
+    }
+    return QString();
+}
+
+std::optional<WriteOutcome> OutcomeOfText(QStringView text) {
+    const auto row =
+        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&](const OutcomeRow &candidate) {
+            return text == QLatin1String(candidate.text);
+        });
+    return row == std::end(kOutcomes) ? std::nullopt : std::optional(row->value);
+}
+
+std::optional<ReadBack> ReadBackOfText(QStringView text) {
+    const auto row = std::find_if(
+        std::begin(kReadBacks), std::end(kReadBacks),
+        [&](const ReadBackRow &candidate) { return text == QLatin1String(candidate.text); });
+    return row == std::end(kReadBacks) ? std::nullopt : std::optional(row->value);
+}
+
+QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome) {
+    for (const OutcomeRow &row : kOutcomes) {
+        if (row.value == outcome)
+            return texts.control(key(row.key));
+    }
+    return QString();
+}
+
+QString ReadBackWord(const LanguageTexts &texts, ReadBack readBack) {
+    for (const ReadBackRow &row : kReadBacks) {
+        if (row.value == readBack)
+            return texts.control(key(row.key));
+    }
+    return QString();
+}
+
+QString InstrumentNameOf(const QString &vendor, const QString &product) {
+    return (vendor + u' ' + product).trimmed();
+}
+
+QString FailureWords(const LanguageTexts &texts, const WriteFailure &failure,
+                     const QString &instrument) {
+    const char *pattern = IsSignalFailure(failure) ? "FailureSignal" : "FailureOther";
+    for (const FailureRow &row : kFailures) {
+        if (row.kind == failure.kind)
+            pattern = row.key;
+    }
+    const QString named = filled(texts.control(QStringLiteral("FailureInstrument")), {instrument});
+    return filled(texts.control(key(pattern)),
+                  {named, failure.command, QString::number(failure.cell), failure.kind,
+                   QString::number(std::max(0, failure.cell - 1))});
+}
+
+QString WhyWords(const LanguageTexts &texts, const WriteResult &result, const QString &instrument) {
+    // Only what is known is said: a line written before failures were kept says nothing of why.
+    if (!result.failure)
+        return QString();
+    const QString cut = FailureWords(texts, *result.failure, instrument);
+    auto joined = [&](const char *clause) {
+        return cut + QStringLiteral("; ") + texts.control(key(clause));
+    };
+    switch (result.outcome) {
+    case WriteOutcome::MayHaveStored:
+        return joined("WriteMayHaveStored");
+    case WriteOutcome::NotDone:
+    case WriteOutcome::Interrupted:
+        // A store the instrument refused stored nothing either, and says so.
+        if (result.failure && result.failure->step == kStepWrite &&
+            result.failure->kind == kFailureRefused && result.failure->cell == 0)
+            return joined("WriteStoreRefused");
+        return joined("WriteNothingStored");
+    case WriteOutcome::Done:
+        break;
+    }
+    if (result.readBack == ReadBack::NotRead)
+        return filled(texts.control(QStringLiteral("ReadBackNotDone")), {cut});
+    return QString();
 }

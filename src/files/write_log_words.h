@@ -1,16 +1,42 @@
 #pragma once
 
-// How a logged write ended, in the words of the language file: the same in station mode, in the
-// history of writes and on the records on paper.
+// The one table of words for how a write ended. Each outcome, read-back and failure has the word
+// the write log keeps (fixed and English: the log lines, the CLI and CSV print it whatever the
+// language) and the key of its words in the language file (the window, the history of writes and
+// the records on paper). A face never words a write's result on its own: it asks here, so the
+// same write reads the same everywhere.
 
 #include "language_texts.h"
-#include "write_log.h"
+#include "write_result.h"
+
+#include <QStringView>
 
 #include <optional>
 
-QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);
+// The log's words: "done", "not done", "interrupted", "may have stored"; "same", "different",
+// "not read", "not verified".
+QString OutcomeText(WriteOutcome outcome);
+QString ReadBackText(ReadBack readBack);
+// The value of a log word; nothing for a word that is none of them.
+std::optional<WriteOutcome> OutcomeOfText(QStringView text);
+std::optional<ReadBack> ReadBackOfText(QStringView text);
 
-// Whether the cells written were read back the same (`verified`), different, or not read back
-// (nothing); empty for a write that is not done and so was not read back either.
-QString ReadBackWord(const LanguageTexts &texts, std::optional<bool> verified,
-                     WriteOutcome outcome);
+// The same in the words of the language file.
+QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);
+QString ReadBackWord(const LanguageTexts &texts, ReadBack readBack);
+
+// What cut the write short, as a clause: "instrument KALDOR KESTA-9 did not answer
+// ':00000000 USERDATA ST' within 500 ms", "stopped by SIGINT". `instrument` names the instrument
+// ("KALDOR KESTA-9").
+QString FailureWords(const LanguageTexts &texts, const WriteFailure &failure,
+                     const QString &instrument);
+
+// Why a write did not end done and the same, as a clause after the outcome: what cut it short and
+// what the instrument was left holding ("…; nothing was stored", "…; the instrument may have
+// stored the cells all the same; read them back to see"), or why its cells were not read back
+// ("reading the cells back is not done: …"). Empty for a write that is done and whose read-back,
+// if any, was whole.
+QString WhyWords(const LanguageTexts &texts, const WriteResult &result, const QString &instrument);
+
+// The instrument as the words above name it: "VENDOR PRODUCT".
+QString InstrumentNameOf(const QString &vendor, const QString &product);

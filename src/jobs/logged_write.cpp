@@ -1,12 +1,99 @@
 #include "logged_write.h"
 
 #include "files/program_files.h"
+#include "sent_cells.h"
 #include "write_signal_guard.h"
 
 #include <QSysInfo>
 
-WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &written,
-                          const QString &source, const QString &writtenName) {
+namespace {
+// The failure's kind for a job cut short by `cut`.
+QString cutKind(TransferResult::Cut cut, int cutSignal) {
+    switch (cut) {
+    case TransferResult::Cut::Removal:
+        break;
+    case TransferResult::Cut::Cancel:
+        return cutSignal != 0 ? StopSignals::NameOf(cutSignal) : kFailureStopped;
+    case TransferResult::Cut::Stop:
+        return kFailureClosed;
+    case TransferResult::Cut::None:
+        break;
+    }
+    return kFailureRemoved;
+}
+
+} // namespace
+
+WriteFailure FailureOf(const QString &step, const JobReport &report, TransferResult::Cut cut,
+                       int cutSignal) {
+    WriteFailure failure{step, report.command, QString(), static_cast<int>(report.cell)};
+    switch (report.failure) {
+    case JobReport::Failure::Silent:
+        failure.kind = kFailureSilent;
+        break;
+    case JobReport::Failure::Refused:
+        failure.kind = kFailureRefused;
+        break;
+    case JobReport::Failure::NotAccepted:
+        failure.kind = kFailureNotAccepted;
+        break;
+    case JobReport::Failure::TooManyCells:
+        failure.kind = kFailureTooManyCells;
+        break;
+    case JobReport::Failure::Cut:
+    case JobReport::Failure::None:
+        failure.kind = cutKind(cut, cutSignal);
+        break;
+    }
+    return failure;
+}
+
+WriteResult WriteResultOf(const TransferResult &result, int cutSignal) {
+    WriteResult ended;
+    ended.simulated = result.simulated;
+    if (!result.done) {
+        // The store command went out and was neither refused nor answered: whatever cut the
+        // write short (silence, a line that is no reply, the instrument gone, a signal), the
+        // instrument may have stored the cells.
+        const bool storeUnanswered = result.storeSent &&
+                                     result.failure != JobReport::Failure::Refused &&
+                                     result.failure != JobReport::Failure::NotAccepted;
+        const bool cutByOwner = result.failure == JobReport::Failure::Cut &&
+                                (result.cutBy == TransferResult::Cut::Cancel ||
+                                 result.cutBy == TransferResult::Cut::Stop);
+        ended.outcome = storeUnanswered ? WriteOutcome::MayHaveStored
+                        : cutByOwner    ? WriteOutcome::Interrupted
+                                        : WriteOutcome::NotDone;
+        ended.readBack = ReadBack::NotRead;
+        ended.failure = FailureOf(kStepWrite, result, result.cutBy, cutSignal);
+        return ended;
+    }
+    ended.outcome = WriteOutcome::Done;
+    switch (result.verification) {
+    case Verification::Same:
+        ended.readBack = ReadBack::Same;
+        break;
+    case Verification::Different:
+        ended.readBack = ReadBack::Different;
+        break;
+    case Verification::NotAsked:
+        ended.readBack = ReadBack::NotVerified;
+        break;
+    case Verification::NotRead:
+        ended.readBack = ReadBack::NotRead;
+        ended.failure = FailureOf(kStepReadBack, result.readBack, result.readBackCutBy, cutSignal);
+        if (result.readBack.endedInSilence) {
+            ended.failure->kind = kFailureEndedInSilence;
+            ended.failure->cell = static_cast<int>(result.readBackCells) + 1;
+        }
+        break;
+    }
+    return ended;
+}
+
+WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended,
+                          const Measurand_list &sent, const QString &source,
+                          const QString &writtenName) {
     WriteLogEntry entry;
     entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
     entry.vendor = result.vendor;
@@ -15,31 +102,11 @@ WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &wr
     entry.source = source;
     entry.user = EffectiveLoginName();
     entry.host = QSysInfo::machineHostName();
-    entry.cells = written;
-    entry.outcome = result.done          ? WriteOutcome::Done
-                    : result.interrupted ? WriteOutcome::Interrupted
-                                         : WriteOutcome::NotDone;
-    if (result.verification == Verification::Same ||
-        result.verification == Verification::Different) {
-        entry.verified = result.differences.empty();
-        for (const CellDifference &difference : result.differences)
-            entry.differences << DifferenceLine(difference, writtenName,
-                                                QStringLiteral("instrument"));
-    }
+    entry.cells = sent;
+    entry.result = ended;
+    for (const CellDifference &difference : result.differences)
+        entry.differences << DifferenceLine(difference, writtenName, QStringLiteral("instrument"));
     return entry;
-}
-
-QString VerificationText(Verification verification) {
-    switch (verification) {
-    case Verification::Same:
-        return QStringLiteral("same");
-    case Verification::Different:
-        return QStringLiteral("different");
-    case Verification::NotRead:
-    case Verification::NotAsked:
-        break;
-    }
-    return QStringLiteral("not read");
 }
 
 LoggedWrite::LoggedWrite(Transfers &transfers, QObject *parent)
@@ -57,11 +124,15 @@ void LoggedWrite::setLog(const QString &path, const QString &problem) {
 }
 
 bool LoggedWrite::Start(const Measurand_list &cells, bool verify, const QString &source,
-                        const QString &writtenName) {
-    // The worker copies the list as it stands now; later changes reach no instrument.
-    if (isRunning() || !transfers.StartWrite(cells, verify))
+                        const QString &writtenName, const QString &serial) {
+    // The worker copies the list as it stands now; later changes reach no instrument. Only the
+    // instrument asked for is written.
+    const HidDevice *inUse = transfers.device();
+    if (isRunning() || (!serial.isEmpty() && (!inUse || inUse->SerialNumber() != serial)) ||
+        !transfers.StartWrite(cells, verify))
         return false;
-    this->cells = cells;
+    // The log keeps the texts as the instrument is sent them.
+    this->cells = CellsAsSent(cells, transfers.codePage());
     this->source = source;
     this->writtenName = writtenName;
     writing = true;
@@ -82,7 +153,9 @@ void LoggedWrite::Abandon() {
 }
 
 WriteLogEntry LoggedWrite::record(const TransferResult &result) const {
-    WriteLogEntry entry = WriteRecord(result, cells, source, writtenName);
+    const int cutSignal = signalGuard && signalGuard->cut() ? signalGuard->cutSignal() : 0;
+    WriteLogEntry entry =
+        WriteRecord(result, WriteResultOf(result, cutSignal), cells, source, writtenName);
     entry.run = run;
     return entry;
 }
@@ -94,8 +167,6 @@ void LoggedWrite::writeEnded(const TransferResult &result) {
     LoggedWriteEnd end;
     end.result = result;
     end.entry = record(result);
-    if (signalGuard && signalGuard->cut())
-        end.cutBySignal = signalGuard->signal();
     if (logPath.isEmpty()) {
         end.logError = logProblem;
         emit ended(end);

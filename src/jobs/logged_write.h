@@ -13,27 +13,32 @@
 
 class WriteSignalGuard;
 
-// The entry of `result` (a write): the time now, the instrument it went to, the cells written
-// and the file they came from (`source`, empty for none), the outcome and, when the cells were
-// read back, the verification with its differences, the written side named `writtenName`; who
-// wrote them (the effective user's login name) and on which machine.
-WriteLogEntry WriteRecord(const TransferResult &result, const Measurand_list &written,
-                          const QString &source, const QString &writtenName);
+// What cut a job short, in the log's words: the command it was at and how, in `step` ("write",
+// "read-back", "read"); `cut` and `cutSignal` say who cut it when it was cut.
+WriteFailure FailureOf(const QString &step, const JobReport &report, TransferResult::Cut cut,
+                       int cutSignal = 0);
 
-// "same", "different" or "not read" (a write not done is not read back either): how a write's
-// read-back came out, in the words of the CLI and the write log's readers.
-QString VerificationText(Verification verification);
+// How the write that `result` tells of ended, as the log keeps it: its outcome, how it was read
+// back, what cut it short and whether the instrument was the simulated one. `cutSignal` is the
+// signal that cut it short when the owner cut it for one (0: the operator did, or nobody).
+WriteResult WriteResultOf(const TransferResult &result, int cutSignal = 0);
+
+// The entry of `result` (a write): the time now, the instrument it went to, the cells written
+// (their texts as they were sent) and the file they came from (`source`, empty for none), how it
+// ended and, when the cells were read back, the differences, the written side named
+// `writtenName`; who wrote them (the effective user's login name) and on which machine.
+WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended,
+                          const Measurand_list &sent, const QString &source,
+                          const QString &writtenName);
 
 // How a write ended, once its line is in the log (or known not to be).
 struct LoggedWriteEnd {
     // The write with its read-back, as the transfers told it.
     TransferResult result;
-    // Its line in the log: the outcome (done, not done, interrupted) and the verification.
+    // Its line in the log: how it ended (entry.result), what was sent, the differences.
     WriteLogEntry entry;
     // Why the log did not take the entry (empty when it did, or when the settings keep none).
     QString logError;
-    // The signal that cut the write short (0: none did).
-    int cutBySignal = 0;
 };
 
 // One write at a time, each logged before it is told. The write goes to the instrument in use of
@@ -60,14 +65,17 @@ public:
 
     // Writes `cells` into the instrument in use, read back and compared when `verify`; `source`
     // is the file they came from (empty: none) and `writtenName` their side in the differences.
-    // False, and nothing begins, while a write runs or when the transfers take no job (no
-    // instrument checked out, another job running).
+    // With `serial`, only into the instrument of that serial: when another is in use (the one
+    // asked for went away), nothing begins. False, and nothing begins, while a write runs or when
+    // the transfers take no job (no instrument checked out, another job running).
     bool Start(const Measurand_list &cells, bool verify, const QString &source,
-               const QString &writtenName);
+               const QString &writtenName, const QString &serial = QString());
     // From Start until `ended`, its line in the log included.
     bool isRunning() const { return writing || logging; }
     // Cuts the write short at its next command (Transfers::Cancel); it ends as interrupted (or
-    // done and not read back) and is logged so. False when no write runs.
+    // done and not read back, or may have stored when its store command had gone out) and is
+    // logged so, cut by the guard's signal when the guard cut it, else by the operator. False
+    // when no write runs.
     bool Cancel();
     // The owner goes: a write under way is abandoned between two commands and logged as it
     // stood, its line on disk before this object is destroyed; no `ended` follows.

@@ -3,19 +3,26 @@
 #include <QUuid>
 
 StationVerdict VerdictOf(const StationRow &row) {
-    return row.opened ? VerdictOf(row.outcome, row.verification) : StationVerdict::Failed;
+    return row.opened ? VerdictOf(row.result) : StationVerdict::Failed;
 }
 
-StationVerdict VerdictOf(WriteOutcome outcome, Verification verification) {
-    if (outcome != WriteOutcome::Done)
+StationVerdict VerdictOf(const WriteResult &result) {
+    switch (result.outcome) {
+    case WriteOutcome::MayHaveStored:
+        return StationVerdict::Unverified;
+    case WriteOutcome::NotDone:
+    case WriteOutcome::Interrupted:
         return StationVerdict::Failed;
-    switch (verification) {
-    case Verification::Same:
+    case WriteOutcome::Done:
+        break;
+    }
+    switch (result.readBack) {
+    case ReadBack::Same:
         return StationVerdict::Same;
-    case Verification::Different:
+    case ReadBack::Different:
         return StationVerdict::Failed;
-    case Verification::NotRead:
-    case Verification::NotAsked:
+    case ReadBack::NotRead:
+    case ReadBack::NotVerified:
         break;
     }
     return StationVerdict::Unverified;
@@ -139,10 +146,12 @@ void Station::next() {
         row.time = QDateTime::currentDateTimeUtc();
         row.serial = serial;
         row.opened = false;
-        row.result.kind = TransferResult::Kind::Write;
-        row.result.vendor = device->VendorName();
-        row.result.product = device->ProductName();
-        row.result.serial = serial;
+        row.transfer.kind = TransferResult::Kind::Write;
+        row.transfer.vendor = device->VendorName();
+        row.transfer.product = device->ProductName();
+        row.transfer.serial = serial;
+        row.transfer.simulated = device->IsSimulated();
+        row.result.simulated = row.transfer.simulated;
         tell(row);
     }
 }
@@ -151,9 +160,8 @@ void Station::writeEnded(const LoggedWriteEnd &end) {
     StationRow row;
     row.time = QDateTime::currentDateTimeUtc();
     row.serial = end.result.serial;
-    row.result = end.result;
-    row.outcome = end.entry.outcome;
-    row.verification = end.result.done ? end.result.verification : Verification::NotAsked;
+    row.result = end.entry.result;
+    row.transfer = end.result;
     row.logError = end.logError;
     addRow(row);
 }
@@ -164,14 +172,18 @@ void Station::addRow(const StationRow &row) {
 }
 
 void Station::tell(const StationRow &row) {
-    if (row.outcome == WriteOutcome::Done)
+    const bool done = row.opened && row.result.outcome == WriteOutcome::Done;
+    if (done) {
         ++tally.written;
-    else
+        if (row.result.readBack == ReadBack::Same)
+            ++tally.same;
+        else if (VerdictOf(row) == StationVerdict::Unverified)
+            ++tally.unverified;
+    } else {
         ++tally.failed;
-    if (row.verification == Verification::Same)
-        ++tally.same;
-    if (VerdictOf(row) == StationVerdict::Unverified)
-        ++tally.unverified;
+        if (row.opened && row.result.outcome == WriteOutcome::MayHaveStored)
+            ++tally.mayHaveStored;
+    }
     emit rowAdded(row);
 }
 

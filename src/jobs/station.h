@@ -18,11 +18,10 @@ struct StationRow {
     // When the write ended (UTC).
     QDateTime time;
     QString serial;
-    WriteOutcome outcome = WriteOutcome::NotDone;
-    // Same, Different or NotRead for a write that is done; NotAsked for one that is not.
-    Verification verification = Verification::NotAsked;
+    // How the write ended, as its line in the log keeps it.
+    WriteResult result;
     // The write with its read-back, as Transfers told it.
-    TransferResult result;
+    TransferResult transfer;
     // False when the instrument could not even be checked out (its access rights, a device
     // without room for text): nothing was sent and nothing logged.
     bool opened = true;
@@ -30,12 +29,12 @@ struct StationRow {
     QString logError;
 };
 
-// How a row reads at a glance: the instrument holds the cells (same); it was written but could
-// not be read back, so nobody knows; or it does not hold them (not done, cut short, other cells
-// read back, not even opened).
+// How a row reads at a glance: the instrument holds the cells (same); nobody knows (written but
+// not read back, or the store command unanswered, so it may have stored them); or it does not
+// hold them (not done, cut short, other cells read back, not even opened).
 enum class StationVerdict { Same, Unverified, Failed };
 
-StationVerdict VerdictOf(WriteOutcome outcome, Verification verification);
+StationVerdict VerdictOf(const WriteResult &result);
 StationVerdict VerdictOf(const StationRow &row);
 
 // How the rows of a run came out.
@@ -43,7 +42,9 @@ struct StationCounts {
     int written = 0;    // writes that are done
     int same = 0;       // of these, the instrument read back the same cells
     int unverified = 0; // of these, the cells could not be read back: nobody knows
-    int failed = 0;     // writes that are not done or were cut short, or not even begun
+    int failed = 0;     // writes that are not done, cut short or not even begun
+    // Of the failed, those whose store command went unanswered: they may hold the cells.
+    int mayHaveStored = 0;
 };
 
 // While it runs, writes a copy of a list of cells taken at the start into each instrument that
@@ -74,6 +75,8 @@ public:
     // Why there is no log although one is kept (no folder for it): told in each row's logError
     // while the log path is empty.
     void setLogProblem(const QString &problem) { logProblem = problem; }
+    // Tells which signal cut a write short (see LoggedWrite::setSignalGuard).
+    void setSignalGuard(const WriteSignalGuard *guard) { write.setSignalGuard(guard); }
     // Ends the run: a write under way is cut short (logged as interrupted unless it was done
     // already), and `ended` follows once its row is told; at once when no write is under way.
     void Stop();

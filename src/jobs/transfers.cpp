@@ -1,11 +1,13 @@
 #include "transfers.h"
 
+#include "sent_cells.h"
+
 #include <QTimer>
 
 Transfers::Transfers(std::unique_ptr<HidController> controller, const QString &vendorName,
                      const QString &productName, const CodePage &page, uint32_t maxCells,
                      QObject *parent)
-    : QObject(parent), hidController(std::move(controller)),
+    : QObject(parent), page(page), hidController(std::move(controller)),
       instrumentLink(
           std::make_unique<InstrumentLink>(hidController.get(), vendorName, productName, page)),
       cellWorker(std::make_unique<Hid_thread>(true, maxCells, this, instrumentLink.get())) {
@@ -27,20 +29,34 @@ Transfers::~Transfers() {
 }
 
 std::optional<TransferResult> Transfers::Stop() {
+    if (runningKind)
+        cutReason = TransferResult::Cut::Stop;
     cellWorker->Stop();
     cellWorker->wait();
     if (!runningKind)
         return std::nullopt;
+    // The job as far as it had come: its held-back end, else the worker's last report (the job
+    // may have ended just before, its message not yet handled here).
+    const JobReport report = heldEnd ? heldEnd->second : cellWorker->lastReport();
     TransferResult abandoned;
     if (writeBeingVerified) {
         abandoned = *writeBeingVerified;
         abandoned.verification = Verification::NotRead;
+        abandoned.readBack = report;
+        abandoned.readBackCutBy = TransferResult::Cut::Stop;
     } else {
-        JobReport cut;
-        cut.interrupted = true;
-        abandoned = resultOf(cut);
+        abandoned = resultOf(report);
+        if (!abandoned.done && abandoned.failure == JobReport::Failure::None) {
+            abandoned.failure = JobReport::Failure::Cut; // ended before it began
+            abandoned.cutBy = TransferResult::Cut::Stop;
+        }
+        abandoned.interrupted = !abandoned.done;
         if (*runningKind == TransferResult::Kind::Compare)
             abandoned.verification = Verification::NotRead;
+        else if (abandoned.done && compareWith)
+            abandoned.verification = Verification::NotRead; // a done write not read back
+        if (abandoned.verification == Verification::NotRead && abandoned.done)
+            abandoned.readBackCutBy = TransferResult::Cut::Stop;
     }
     runningKind.reset();
     compareWith.reset();
@@ -59,14 +75,14 @@ bool Transfers::StartWrite(const Measurand_list &cells, bool verify) {
     if (!start(TransferResult::Kind::Write, [&] { return cellWorker->StartWrite(cells); }))
         return false;
     if (verify)
-        compareWith = cells;
+        compareWith = CellsAsSent(cells, page);
     return true;
 }
 
 bool Transfers::StartCompare(const Measurand_list &cells) {
     if (!start(TransferResult::Kind::Compare, [this] { return cellWorker->StartRead(); }))
         return false;
-    compareWith = cells;
+    compareWith = CellsAsSent(cells, page);
     return true;
 }
 
@@ -103,6 +119,8 @@ bool Transfers::Cancel() {
     if (!runningKind)
         return false;
     cancelling = true;
+    if (cutReason == TransferResult::Cut::None)
+        cutReason = TransferResult::Cut::Cancel;
     // The job ends at its next step as if the instrument had gone; the worker then waits for the
     // next job, on the same instrument.
     cellWorker->Suspend();
@@ -119,10 +137,12 @@ bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &ha
     runningKind = kind;
     compareWith.reset();
     cancelling = false;
+    cutReason = TransferResult::Cut::None;
     jobDevice = device();
     jobVendor = device()->VendorName();
     jobProduct = device()->ProductName();
     jobSerial = device()->SerialNumber();
+    jobSimulated = device()->IsSimulated();
     return true;
 }
 
@@ -137,6 +157,8 @@ void Transfers::deviceArrived(HidDevice *device) {
 void Transfers::deviceRemoved(HidDevice *device) {
     const bool listed = instrumentLink->instruments().contains(device);
     const bool released = instrumentLink->HidControllerRemoval(device);
+    if (released && runningKind && cutReason == TransferResult::Cut::None)
+        cutReason = TransferResult::Cut::Removal;
     if (released)
         emit instrumentRemoved(device);
     if (released && heldEnd)
@@ -195,6 +217,9 @@ TransferResult Transfers::resultOf(JobReport report) const {
     result.vendor = jobVendor;
     result.product = jobProduct;
     result.serial = jobSerial;
+    result.simulated = jobSimulated;
+    if (result.failure == JobReport::Failure::Cut)
+        result.cutBy = cutReason;
     return result;
 }
 
@@ -208,6 +233,8 @@ void Transfers::readEnded(const JobReport &report) {
         writeBeingVerified.reset();
         result.readBack = report;
         result.readBackCells = cells.count();
+        if (report.failure == JobReport::Failure::Cut)
+            result.readBackCutBy = cutReason;
         compareRead(result, report, cells);
         end(result);
         return;
@@ -228,8 +255,11 @@ void Transfers::writeEnded(const JobReport &report) {
             writeBeingVerified = std::move(result);
             return;
         }
-        // Done, but the instrument went away before the read-back could begin.
+        // Done, but cut before the read-back could begin: the instrument went away, or the
+        // owner cut the job once its last command was answered.
         result.verification = Verification::NotRead;
+        result.readBackCutBy =
+            cutReason != TransferResult::Cut::None ? cutReason : TransferResult::Cut::Removal;
     }
     compareWith.reset();
     end(result);

@@ -44,10 +44,19 @@ struct TransferResult : JobReport {
     JobReport readBack;
     size_t readBackCells = 0;
 
-    // The instrument the job was handed to: its vendor, product and serial strings.
+    // The instrument the job was handed to: its vendor, product and serial strings, and whether it
+    // is the simulated one.
     QString vendor;
     QString product;
     QString serial;
+    bool simulated = false;
+
+    // What cut the job short, when it was cut (its report's failure is Cut, or a done write was
+    // not read back): the instrument went away, the owner cut it (Cancel) or stopped the
+    // transfers (Stop). The same for a verified write's read-back.
+    enum class Cut { None, Removal, Cancel, Stop };
+    Cut cutBy = Cut::None;
+    Cut readBackCutBy = Cut::None;
 };
 
 // The transfers of user cells between the program and the instrument, wired once for everyone
@@ -81,9 +90,10 @@ public:
     // job runs.
     bool StartRead();
     // With `verify`, a write that is done is followed by a read, and `finished` tells how the
-    // cells read compare with those written.
+    // cells read compare with those written, their texts as they were sent (CellsAsSent).
     bool StartWrite(const Measurand_list &cells, bool verify = false);
-    // A read whose cells are compared with `cells`: `finished` tells how they compare.
+    // A read whose cells are compared with `cells`, their texts as a write would send them:
+    // `finished` tells how they compare.
     bool StartCompare(const Measurand_list &cells);
     // The job that runs, from its hand-over until `finished` has been emitted for it (a verified
     // write until its read-back has ended); nothing when none runs.
@@ -110,10 +120,13 @@ public:
     bool Cancel();
 
     // Abandons a running job between two commands and joins the worker; no `finished` follows.
-    // The job abandoned, if one ran: interrupted (a compare also NotRead), or a done write whose
-    // read-back was abandoned (verification NotRead). Later calls return nothing.
+    // The job abandoned, if one ran, as far as it had come: cut short at the command it was at (a
+    // compare also NotRead), or a write that had ended before its end was handled here, or a done
+    // write whose read-back was abandoned (verification NotRead). Later calls return nothing.
     std::optional<TransferResult> Stop();
 
+    // The code page the instrument's texts travel in.
+    const CodePage &codePage() const { return page; }
     HidController &controller() const { return *hidController; }
     InstrumentLink &link() const { return *instrumentLink; }
     Hid_thread &worker() const { return *cellWorker; }
@@ -162,6 +175,7 @@ private:
     // The job has ended: nothing runs, and `finished` tells its result.
     void end(const TransferResult &result);
 
+    const CodePage page;
     // Destroyed in reverse order: the worker first, then the link, then the controller.
     std::unique_ptr<HidController> hidController;
     std::unique_ptr<InstrumentLink> instrumentLink;
@@ -169,6 +183,9 @@ private:
     std::optional<TransferResult::Kind> runningKind;
     // The job's instrument, taken when it is handed over (it may be gone at its end).
     QString jobVendor, jobProduct, jobSerial;
+    bool jobSimulated = false;
+    // What cut the running job short, once something did.
+    TransferResult::Cut cutReason = TransferResult::Cut::None;
     QPointer<HidDevice> jobDevice;
     // Cancel was asked for the running job: a write that is done is not read back.
     bool cancelling = false;

@@ -1,6 +1,7 @@
 #include "write_history.h"
 
 #include "files/write_log_reader.h"
+#include "files/write_log_words.h"
 
 #include <QFileInfo>
 
@@ -13,8 +14,14 @@ constexpr size_t kBatch = 2000;
 } // namespace
 
 HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset) {
-    return {entry.time,     entry.serial,        entry.source, entry.outcome,
-            entry.verified, entry.cells.count(), entry.user,   offset};
+    return {entry.time,
+            entry.serial,
+            entry.source,
+            entry.result,
+            InstrumentNameOf(entry.vendor, entry.product),
+            entry.cells.count(),
+            entry.user,
+            offset};
 }
 
 WriteHistoryReader::WriteHistoryReader(QObject *parent) : QObject(parent) {}

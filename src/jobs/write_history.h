@@ -22,8 +22,9 @@ struct HistoryEntry {
     QString time;
     QString serial;
     QString source;
-    WriteOutcome outcome = WriteOutcome::NotDone;
-    std::optional<bool> verified;
+    // How the write ended, and the instrument (vendor and product) the words of why name.
+    WriteResult result;
+    QString instrument;
     size_t cells = 0;
     QString user;      // who wrote it (empty in lines older than that field)
     qint64 offset = 0; // of its line in the log

@@ -8,7 +8,7 @@ WriteSignalGuard::WriteSignalGuard(Transfers &transfers, QObject *parent)
 std::optional<int> WriteSignalGuard::exitStatus() const {
     if (!cut())
         return std::nullopt;
-    return StopSignals::ExitStatusOf(cutSignal);
+    return StopSignals::ExitStatusOf(cutBy);
 }
 
 void WriteSignalGuard::received(int signal, int count) {
@@ -17,7 +17,7 @@ void WriteSignalGuard::received(int signal, int count) {
         emit endRequested(signal);
         return;
     }
-    cutSignal = signal;
+    cutBy = signal;
     // At the next command boundary; the job's end comes as usual, interrupted.
     transfers.Cancel();
     emit cutShort(signal);

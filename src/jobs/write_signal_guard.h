@@ -32,8 +32,9 @@ public:
     bool endAsked() const { return lastSignal != 0; }
     // The signal that asked last (0: none).
     int signal() const { return lastSignal; }
-    // The second signal cut the write short.
-    bool cut() const { return cutSignal != 0; }
+    // The second signal cut the write short, and which one it was (0: none).
+    bool cut() const { return cutBy != 0; }
+    int cutSignal() const { return cutBy; }
     // 128 + the signal that cut the write short; nothing while the program's own exit status
     // stands (no signal, or only the first).
     std::optional<int> exitStatus() const;
@@ -50,5 +51,5 @@ private:
     Transfers &transfers;
     StopSignals stopSignals;
     int lastSignal = 0;
-    int cutSignal = 0;
+    int cutBy = 0;
 };

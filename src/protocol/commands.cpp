@@ -37,16 +37,16 @@ std::vector<WriteStep> WriteSteps(const Measurand_list &cells, uint32_t maxCells
     const auto count = static_cast<uint32_t>(cells.count());
     for (uint32_t index = 0; index < count; ++index) {
         if (index >= maxCells) {
-            steps.push_back({WriteStep::Kind::Beyond, QString()});
+            steps.push_back({WriteStep::Kind::Beyond, QString(), index + 1});
             break;
         }
         const std::array<QString, 7> texts = CellFieldTexts(cells.item(index));
         for (uint32_t field = 1; field <= texts.size(); ++field)
-            steps.push_back(
-                {WriteStep::Kind::Field, WriteCommand(index + 1, field, texts[field - 1])});
+            steps.push_back({WriteStep::Kind::Field,
+                             WriteCommand(index + 1, field, texts[field - 1]), index + 1});
     }
     for (uint32_t cell = count + 1; cell <= maxCells; ++cell)
-        steps.push_back({WriteStep::Kind::Clear, ClearCommand(cell)});
+        steps.push_back({WriteStep::Kind::Clear, ClearCommand(cell), cell});
     steps.push_back({WriteStep::Kind::Store, StoreCommand()});
     return steps;
 }

@@ -32,7 +32,8 @@ struct WriteStep {
         Beyond, // a cell the instrument cannot hold: nothing is sent, the write fails here
     };
     Kind kind;
-    QString line; // the command line; empty for Beyond
+    QString line;      // the command line; empty for Beyond
+    uint32_t cell = 0; // the cell it is about (1-based); 0 for the store
 };
 
 // The steps of a write of `cells` into an instrument that holds `maxCells` cells, in order: the

@@ -37,6 +37,8 @@ bool Hid_thread::handOver(Job next, const Measurand_list *toWrite) {
             cellList = *toWrite;
         }
         jobCut = false;
+        // The report is the new job's from now on, also should it be abandoned before it begins.
+        report = JobReport();
         job = next;
         taken = true;
     });
@@ -88,7 +90,6 @@ void Hid_thread::run() {
                 return;
             current = job;
         }
-        report = JobReport();
         if (current == Job::Read) {
             Measurand_list read = ReadAll();
             {
@@ -123,12 +124,22 @@ bool Hid_thread::mayGoOn() {
     return !stopping && !jobCut;
 }
 
-bool Hid_thread::runOnOwner(std::function<void()> call) {
+bool Hid_thread::runOnOwner(std::function<void()> call, bool *ran) {
     auto done = std::make_shared<bool>(false);
     std::unique_lock lock(stateLock);
+    if (ran)
+        *ran = false;
     if (stopping || jobCut)
         return false;
     ownerCalls.post([this, call = std::move(call), done] {
+        {
+            // Cut short while the call waited for the owner's thread: it is not run at all, so
+            // that no command goes out after the job has ended. The cut is made on this same
+            // thread (Suspend, Stop), so it cannot come between this look and the call.
+            std::lock_guard lock(stateLock);
+            if (stopping || jobCut)
+                return;
+        }
         call();
         {
             std::lock_guard lock(stateLock);
@@ -137,12 +148,14 @@ bool Hid_thread::runOnOwner(std::function<void()> call) {
         wake.notify_all();
     });
     wake.wait(lock, [&] { return *done || stopping || jobCut; });
+    if (ran)
+        *ran = *done;
     return *done && !stopping && !jobCut;
 }
 
-bool Hid_thread::SyncSend() {
+bool Hid_thread::SyncSend(bool &sent) {
     const QString line = command;
-    return runOnOwner([this, line] { transport->SendCommand(line); });
+    return runOnOwner([this, line] { transport->SendCommand(line); }, &sent);
 }
 
 bool Hid_thread::SyncTakeReply(bool &refused) {
@@ -183,9 +196,10 @@ Hid_thread::Answer Hid_thread::WaitReply(unsigned timeoutMs) {
     }
 }
 
-void Hid_thread::failed(JobReport::Failure failure) {
+void Hid_thread::failed(JobReport::Failure failure, uint32_t cell) {
     report.command = command.endsWith(u'\r') ? command.chopped(1) : command;
     report.failure = failure;
+    report.cell = cell;
 }
 
 JobReport::Failure Hid_thread::failureOf(Answer answer) {
@@ -198,17 +212,18 @@ Hid_thread::CellRead Hid_thread::ReadCell(uint32_t index, Measurand &out) {
     std::array<QString, 6> texts;
     for (uint32_t field = 1; field <= texts.size(); ++field) {
         command = ReadCommand(index + 1, field);
-        if (!SyncSend())
+        bool sent = false;
+        const Answer answer = SyncSend(sent) ? WaitReply(kReplyTimeoutMs) : Answer::Cut;
+        if (answer == Answer::Cut) {
+            failed(JobReport::Failure::Cut, index + 1);
             return CellRead::Cut;
-        const Answer answer = WaitReply(kReplyTimeoutMs);
-        if (answer == Answer::Cut)
-            return CellRead::Cut;
+        }
         if (answer != Answer::Reply) {
             // The instrument refuses the first field of a cell it does not hold; any other
             // missing field leaves the cell incomplete.
             if (field == 1 && answer == Answer::Refused)
                 return CellRead::End;
-            failed(failureOf(answer));
+            failed(failureOf(answer), index + 1);
             return field == 1 ? CellRead::Silent : CellRead::Broken;
         }
         texts[field - 1] = reply;
@@ -251,8 +266,10 @@ bool Hid_thread::WriteAll() {
     bool ok = true;
     for (const WriteStep &step : WriteSteps(cells, maxCells)) {
         if (step.kind == WriteStep::Kind::Beyond) {
-            if (ok)
-                report.failure = JobReport::Failure::TooManyCells;
+            if (ok) {
+                command.clear(); // nothing is sent for it
+                failed(JobReport::Failure::TooManyCells, step.cell);
+            }
             ok = false;
             continue;
         }
@@ -261,19 +278,29 @@ bool Hid_thread::WriteAll() {
         if (!ok && step.kind != WriteStep::Kind::Clear)
             continue;
         command = step.line;
-        if (!SyncSend())
-            return false; // the instrument went away: nothing more is sent
-        if (step.kind == WriteStep::Kind::Store)
+        bool sent = false;
+        const bool goesOn = SyncSend(sent);
+        if (sent && step.kind == WriteStep::Kind::Store)
             report.storeSent = true;
+        if (!goesOn) {
+            // Cut short (the instrument went away, or the owner cut the job): nothing more is
+            // sent. A failure told already stays the job's.
+            if (ok)
+                failed(JobReport::Failure::Cut, step.cell);
+            return false;
+        }
         if (!ok)
             continue;
         const Answer answer = WaitReply(kReplyTimeoutMs);
-        if (answer == Answer::Cut)
+        if (answer == Answer::Cut) {
+            failed(JobReport::Failure::Cut, step.cell);
             return false;
+        }
         const bool accepted = answer == Answer::Reply &&
                               (step.kind != WriteStep::Kind::Field || IsWriteAccepted(reply));
         if (!accepted) {
-            failed(answer == Answer::Reply ? JobReport::Failure::NotAccepted : failureOf(answer));
+            failed(answer == Answer::Reply ? JobReport::Failure::NotAccepted : failureOf(answer),
+                   step.cell);
             ok = false;
         }
     }

@@ -44,6 +44,7 @@ struct JobReport {
         Refused,      // an error reply
         NotAccepted,  // a reply to a write that is not 1
         TooManyCells, // a cell beyond the cells the instrument holds (nothing sent)
+        Cut,          // the job was cut short (the instrument went away, or the owner cut it)
     };
 
     // A write: every command was answered and every field accepted, and the cells were stored.
@@ -57,10 +58,16 @@ struct JobReport {
     // refusal: the instrument may only have been slow.
     bool endedInSilence = false;
     // A write sent its store command: when that reply was lost, the instrument may have stored.
+    // A command is sent only while the job goes on, so a job cut short before its store command
+    // went out never sends it later.
     bool storeSent = false;
     // The command that ended the job (without its CR) and how; empty and None when it just ended.
+    // A job cut short names the command it was at: the one whose reply it waited for, or the one
+    // it was about to send (then not sent).
     QString command;
     Failure failure = Failure::None;
+    // The cell that command is about (1-based); 0 for none (the store command).
+    uint32_t cell = 0;
 };
 
 class UserDataEvent : public QEvent {
@@ -88,7 +95,9 @@ public:
 //   gathers its cells in a list of its own and swaps it in when it ends. So TakeCells never waits
 //   for a running job; it is called while the read's completion message is handled, before the
 //   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
-// - `command`, `reply` and `report` belong to the worker thread.
+// - `command`, `reply` and `report` belong to the worker thread while a job runs; a job handed in
+//   begins with an empty report (set under `stateLock` while the worker is idle), and once the
+//   thread has finished its owner may read the last one (lastReport).
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
 //   (handed over through `ownerCalls`) while the worker waits. That wait ends early when
 //   the worker is stopped, so the owner's thread may join the worker without serving it.
@@ -125,6 +134,9 @@ public:
     void ReplyArrived();
 
     bool isIdle() const { return job.load() == Job::Idle; }
+    // How the last job stood when the thread ended: what a job abandoned by Stop had done. Read
+    // only once the thread has finished (after Stop and wait).
+    const JobReport &lastReport() const { return report; }
     uint32_t getMaxCells() const { return maxCells; }
 
 protected:
@@ -142,7 +154,9 @@ private:
         Cut,    // the job was cut short
     };
 
-    bool SyncSend();
+    // Sends `command` on the owner's thread: false when the job was cut short first (then the
+    // line was not sent, unless `sent` says it was).
+    bool SyncSend(bool &sent);
     // The reply text in `reply`; `refused` when the instrument answered with an error reply.
     bool SyncTakeReply(bool &refused);
     // A refused reply ends the wait at once; only silence costs the whole time.
@@ -151,8 +165,8 @@ private:
     Measurand_list ReadAll();
     // Sends the steps of WriteSteps: true when every reply came and every field was accepted.
     bool WriteAll();
-    // Keeps `command` as the one that ended the job, and how.
-    void failed(JobReport::Failure failure);
+    // Keeps `command` (about `cell`) as the one that ended the job, and how.
+    void failed(JobReport::Failure failure, uint32_t cell);
     // A missing answer (Silent or Refused) as the job's failure.
     static JobReport::Failure failureOf(Answer answer);
     // Hands `next` in as the running job when the worker is idle; a write with the cells it
@@ -164,8 +178,10 @@ private:
     void finish(int message, int wParam);
 
     // Runs `call` on the owner's thread and waits for it; false when the job was cut short or the
-    // thread is stopping, in which case the call may still run later or not at all.
-    bool runOnOwner(std::function<void()> call);
+    // thread is stopping. A call is run only while the job goes on: one that had not run when the
+    // job was cut never runs. `ran`, when given, tells whether it ran (it may have, just before
+    // the cut).
+    bool runOnOwner(std::function<void()> call, bool *ran = nullptr);
     // False when the running job must end now (instrument gone or thread stopping); waits while
     // suspended between jobs.
     bool mayGoOn();

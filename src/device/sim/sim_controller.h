@@ -27,6 +27,7 @@ public:
     }
     bool WriteFile(const QByteArray &report) override;
     QString AccessError() const override;
+    bool IsSimulated() const override { return true; }
 
     SimInstrument &instrument() { return endpoint->instrument(); }
     bool isAttached() const { return attached; }

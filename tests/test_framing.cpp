@@ -110,6 +110,23 @@ TEST(ReplyAssemblerTest, SlotBufferAndSend) {
     assembler.HidDeviceData("cd\n");
     EXPECT_EQ(assembler.TakeReply(), QByteArray(" abcd"));
 
+    // A late reply split across the next command: its first part came before the command was
+    // sent, the rest after. Neither part is taken for the new command's answer, which comes next.
+    assembler.HidDeviceData("xx 0 ");
+    assembler.CommandSent();
+    EXPECT_TRUE(assembler.buffer().isEmpty());
+    EXPECT_FALSE(assembler.HidDeviceData("1\r"));
+    EXPECT_EQ(assembler.TakeReply(), QByteArray());
+    EXPECT_FALSE(assembler.TakeRefusal());
+    EXPECT_TRUE(assembler.HidDeviceData("\nxx 0 2\r"));
+    EXPECT_EQ(assembler.TakeReply(), QByteArray(" 2"));
+    // A CR seen before the command was sent: the LF after it is that line's end, not a blank
+    // line of its own.
+    assembler.CommandSent();
+    EXPECT_FALSE(assembler.HidDeviceData("\n"));
+    EXPECT_TRUE(assembler.HidDeviceData("xx 0 3\r\n"));
+    EXPECT_EQ(assembler.TakeReply(), QByteArray(" 3"));
+
     // A device that never ends its line cannot fill memory.
     for (int i = 0; i < 2000; ++i)
         assembler.HidDeviceData(QByteArray(64, 'g'));

@@ -44,9 +44,13 @@ public:
     // empty: the instrument has answered, with a refusal.
     bool TakeRefusal();
     // Called when a command is sent: a reply that came for an earlier command is dropped, so it
-    // can never be taken for the new command's.
+    // can never be taken for the new command's, and so are the bytes of one still arriving (the
+    // rest of a late reply would otherwise complete a line that reads as the new command's
+    // answer). What the framing knows of a line end already seen stays: an LF that follows a CR
+    // sent before the command is still that line's end, not a blank line.
     void CommandSent() {
         rxLine.clear();
+        rxBuffer.clear();
         refused = false;
     }
 

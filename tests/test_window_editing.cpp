@@ -10,16 +10,19 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 // What is wrong with what a plot draws: ticks that are not round or not labelled as they stand,
@@ -130,8 +133,9 @@ private slots:
         using Answer = WindowDialogs::ApplyAnswer;
         const std::pair<const char *, Answer> answers[] = {
             {"Apply", Answer::Apply}, {"Discard", Answer::Discard}, {"Cancel", Answer::Cancel}};
-        for (const char *action : {"another cell", "the same cell", "Add", "Delete", "Read", "Open",
-                                   "Write", "Fit's Use", "close"}) {
+        for (const char *action :
+             {"another cell", "the same cell", "Add", "Delete", "Read", "Open", "Write",
+              "Fit's Use", "close", "a dropped file", "Undo", "Redo", "Ctrl+Z on Large"}) {
             for (const auto &[name, answer] : answers) {
                 QTest::addRow("%s, %s", action, name)
                     << QString::fromLatin1(action) << static_cast<int>(answer);
@@ -145,8 +149,18 @@ private slots:
         using Answer = WindowDialogs::ApplyAnswer;
         Editing program; // three cells, cell 2 selected
         TMainFrm &window = *program.window;
+        const bool undoing = action == QLatin1String("Undo") || action.startsWith(u"Ctrl+Z");
+        const bool redoing = action == QLatin1String("Redo");
+        if (undoing || redoing) {
+            // A step to undo: a fourth cell added; for Redo, undone again.
+            program.click("AddBtn");
+            if (redoing)
+                program.trigger("UndoAct");
+            program.clickCell(2);
+            QVERIFY(program.dialogs->applyQuestions.isEmpty());
+        }
         program.edit("edCaption")->setText(QStringLiteral("typed"));
-        QCOMPARE(program.cellCaptions(), (QStringList{"1", "2*", "3", "Empty", "Empty"}));
+        QCOMPARE(program.cellCaptions().mid(0, 3), (QStringList{"1", "2*", "3"}));
         program.dialogs->applyAnswer = static_cast<Answer>(answer);
         program.dialogs->saveChangesAnswer = WindowDialogs::Answer::Discard;
         if (action == QLatin1String("another cell")) {
@@ -173,6 +187,27 @@ private slots:
             fit->setDegree(2);
             QTest::mouseClick(fit->findChild<QWidget *>(QStringLiteral("FitUseBtn")),
                               Qt::LeftButton);
+        } else if (action == QLatin1String("a dropped file")) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(program.file())});
+            const QPoint at = window.rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &dropped);
+            QVERIFY(dropped.isAccepted());
+            QTRY_COMPARE(program.dialogs->applyQuestions.size(), 1);
+            QTest::qWait(20);
+        } else if (action == QLatin1String("Undo")) {
+            program.trigger("UndoAct");
+        } else if (action == QLatin1String("Redo")) {
+            program.trigger("RedoAct");
+        } else if (action == QLatin1String("Ctrl+Z on Large")) {
+            // A check box has no undo of its own: the keys are the list's Undo.
+            auto *large = program.find<QCheckBox>("cbLarge");
+            large->setFocus();
+            QTest::keyClick(large, Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::sendPostedEvents();
         } else {
             window.close();
         }
@@ -186,7 +221,7 @@ private slots:
             // Nothing happened: the edits, the selection, the list and the instrument as they were.
             QCOMPARE(program.text("edCaption"), QStringLiteral("typed"));
             QCOMPARE(program.downButton(), 2);
-            QCOMPARE(window.document().cells().count(), 3u);
+            QCOMPARE(window.document().cells().count(), undoing ? 4u : 3u);
             QCOMPARE(stored, QStringLiteral("cell 2"));
             QVERIFY(window.isVisible());
             QVERIFY(program.simulator().device()->received.isEmpty());
@@ -219,6 +254,21 @@ private slots:
             QCOMPARE(program.simulator().instrument().StoredCells().item(1).getCaption(), kept);
         } else if (action == QLatin1String("Fit's Use")) {
             QCOMPARE(window.document().cells().item(1).getCoef(1), 2.0f);
+            QCOMPARE(stored, kept);
+        } else if (action == QLatin1String("a dropped file")) {
+            QCOMPARE(stored, QStringLiteral("cell 2")); // the file's
+            QVERIFY(!window.document().isModified());
+        } else if (undoing) {
+            // Applied, the edits are the step undone; discarded, the added cell is.
+            const bool applied = static_cast<Answer>(answer) == Answer::Apply;
+            QCOMPARE(window.document().cells().count(), applied ? 4u : 3u);
+            QCOMPARE(stored, QStringLiteral("cell 2"));
+            QCOMPARE(program.text("edCaption"), QStringLiteral("cell 2"));
+        } else if (redoing) {
+            // Applied, the edits are a new step and nothing is left to redo; discarded, the
+            // added cell comes back.
+            const bool applied = static_cast<Answer>(answer) == Answer::Apply;
+            QCOMPARE(window.document().cells().count(), applied ? 3u : 4u);
             QCOMPARE(stored, kept);
         } else {
             QVERIFY(!window.isVisible());

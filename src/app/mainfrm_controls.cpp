@@ -129,13 +129,21 @@ void TMainFrm::buildControls() {
     connect(menus->SaveBtn, &QToolButton::clicked, this, &TMainFrm::SaveBtnClick);
     connect(menus->ReadBtn, &QToolButton::clicked, this, &TMainFrm::ReadBtnClick);
     connect(menus->WriteBtn, &QToolButton::clicked, this, &TMainFrm::WriteBtnClick);
-    // Undo and Redo (which ask nothing) say what they undid or redid.
+    // Undo and Redo rewrite the editor: edits not yet applied are asked about first, from the
+    // menu, the keys and a field or check box that passes them on alike. Then they say what they
+    // undid or redid.
     connect(menus->action("UndoAct"), &QAction::triggered, this, [this] {
+        if (!list->history().canUndo() || !mayDropEdits())
+            return;
+        list->history().undo();
         status->set(
             StatusLine::Outcome,
             languageTexts.control(QStringLiteral("UndoDone")).arg(list->history().redoText()));
     });
     connect(menus->action("RedoAct"), &QAction::triggered, this, [this] {
+        if (!list->history().canRedo() || !mayDropEdits())
+            return;
+        list->history().redo();
         status->set(
             StatusLine::Outcome,
             languageTexts.control(QStringLiteral("RedoDone")).arg(list->history().undoText()));

@@ -268,9 +268,10 @@ bool WindowFiles::eventFilter(QObject *watched, QEvent *event) {
         if (file.isEmpty())
             return true;
         drop->acceptProposedAction();
-        // The question about a changed list and the error box wait until the drop has ended.
+        // The questions about edits not yet applied and a changed list, and the error box, wait
+        // until the drop has ended; then it asks as Open does.
         QTimer::singleShot(0, this, [this, file] {
-            if (maySetListAside())
+            if (window.mayDropEdits() && maySetListAside())
                 open(QFileInfo(file).absoluteFilePath());
         });
         return true;

@@ -55,8 +55,7 @@ void WindowMenus::buildMenuBar(QMainWindow *window, QUndoStack &history) {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     undo->setEnabled(false);
     redo->setEnabled(false);
-    connect(undo, &QAction::triggered, &history, &QUndoStack::undo);
-    connect(redo, &QAction::triggered, &history, &QUndoStack::redo);
+    // What Undo and Redo do is the window's: they first ask about edits not yet applied.
     connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     edit->addSeparator();

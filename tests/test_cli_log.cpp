@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <fcntl.h>
@@ -225,5 +226,57 @@ TEST_F(CliLogTest, LastAndSerialGiveTheRowsOfAWholeReading) {
     EXPECT_EQ(rows({"--serial", odd, "--last", "2"}), oddRows.mid(1));
     EXPECT_EQ(rows({"--serial", "X2"}), QStringList{all[2]});
     EXPECT_EQ(rows({"--serial", "X"}), QStringList());
+}
+} // namespace
+
+namespace {
+// Splits a row of the log's table into its columns (two or more blanks apart).
+QStringList tableColumns(const QByteArray &row) {
+    return QString::fromUtf8(row).split(QRegularExpression(QStringLiteral(" {2,}")),
+                                        Qt::SkipEmptyParts);
+}
+
+// A log written by version 0.1 (tests/data/writes_v0.1.jsonl, with what that version showed of
+// it): its lines read, check and export as they did. Its lines hold no read-back word and no
+// failure: the verification tells the read-back, "not read" where there was none, and nothing
+// is said of why that the line does not say.
+TEST_F(CliLogTest, LogOfTheFirstVersionReadsAsBefore) {
+    const QString older = data("writes_v0.1.jsonl");
+    const CliRun checked = cli({"log", "--check", "--log", older});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
+    EXPECT_EQ(checked.out, "9 entries, chain whole, newest " +
+                               LogLineHash(readAll(older).split('\n')[8]).toUtf8() + '\n');
+
+    const CliRun table = cli({"log", "--log", older});
+    ASSERT_EQ(table.exitCode, 0) << table.err.constData();
+    const QList<QByteArray> rows = table.out.split('\n');
+    const QList<QByteArray> before = readAll(data("writes_v0.1.table")).split('\n');
+    ASSERT_EQ(rows.size(), before.size()) << table.out.constData();
+    EXPECT_EQ(rows[rows.size() - 2], QByteArray("9 entries"));
+    for (qsizetype i = 1; i + 2 < rows.size(); ++i) {
+        SCOPED_TRACE(before[i].constData());
+        const QStringList now = tableColumns(rows[i]);
+        QStringList then = tableColumns(before[i]);
+        ASSERT_EQ(then.size(), 6);
+        if (then[4] == u"-")
+            then[4] = QStringLiteral("not read");
+        // time, serial, outcome, cells, read back, (why: nothing known), user
+        EXPECT_EQ(now, (QStringList{then[0], then[1], then[2], then[3], then[4], "-", then[5]}));
+    }
+
+    const CliRun csv = cli({"log", "--format", "csv", "--log", older});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.constData();
+    const QList<QByteArray> csvRows = csv.out.split('\n');
+    const QList<QByteArray> csvBefore = readAll(data("writes_v0.1.csv")).split('\n');
+    ASSERT_EQ(csvRows.size(), csvBefore.size());
+    for (qsizetype i = 0; i + 1 < csvRows.size(); ++i) {
+        // The columns of then, byte for byte; the two added after them, empty for these lines.
+        const QByteArray row = csvRows[i].chopped(1); // the CR
+        const QByteArray then = csvBefore[i].chopped(1);
+        if (i == 0)
+            EXPECT_EQ(row, then + ",failure,simulated");
+        else
+            EXPECT_EQ(row, then + ",,");
+    }
 }
 } // namespace

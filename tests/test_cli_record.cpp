@@ -6,6 +6,8 @@
 #include "files/program_files.h"
 #include "files/write_log.h"
 #include "files/write_log_chain.h"
+#include "files/write_log_reader.h"
+#include "files/write_log_words.h"
 #include "pdf_text.h"
 
 #include "base/number_text.h"
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #include <functional>
 #include <thread>
@@ -92,10 +95,37 @@ TEST_F(CliRecordTest, EntriesSayWhoAndWhere) {
 // reads and hashes the line before its own under the log's lock.
 TEST_F(CliRecordTest, AppendersAtOnceLeaveAWholeChain) {
     QProcess first, second;
-    first.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "500", "A"});
-    second.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "500", "B"});
+    first.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "2000", "A"});
+    second.start(QStringLiteral(KESTA_LOG_APPENDER), {log(), "2000", "B"});
+    // A reader beside them takes the log's lock only to learn what is whole: it never sees an
+    // append under way as a line cut short, checking the chain or reading from the end.
+    int looks = 0;
+    while (first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) {
+        if (!QFileInfo::exists(log())) {
+            QThread::msleep(1);
+            continue;
+        }
+        const Result<LogChainCheck> seen = CheckWriteLogChain(log());
+        ASSERT_TRUE(seen) << seen.error().toStdString();
+        ASSERT_TRUE(seen->whole())
+            << "after " << looks
+            << " looks: " << ChainProblemLines(EnglishTexts(), *seen).join(u'\n').toStdString();
+        bool newestWhole = true;
+        (void)ReadLogLinesBackward(log(), [&](QByteArrayView line, qint64) {
+            newestWhole = WriteLogEntryOf(line).has_value();
+            return false;
+        });
+        ASSERT_TRUE(newestWhole) << "after " << looks << " looks";
+        ++looks;
+        first.waitForFinished(0);
+        second.waitForFinished(0);
+    }
+    EXPECT_GT(looks, 0);
+    const Result<LogChainCheck> seen = CheckWriteLogChain(log());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->entries, 4000U);
     for (QProcess *appender : {&first, &second}) {
-        ASSERT_TRUE(appender->waitForFinished(240000));
+        ASSERT_EQ(appender->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(appender->exitCode(), 0) << appender->readAllStandardError().constData();
     }
     std::thread one([this] { append(QStringList(200, QStringLiteral("C"))); });
@@ -104,68 +134,163 @@ TEST_F(CliRecordTest, AppendersAtOnceLeaveAWholeChain) {
     two.join();
     const Result<LogChainCheck> chain = CheckWriteLogChain(log());
     ASSERT_TRUE(chain);
-    EXPECT_TRUE(chain->whole()) << chain->breakAt << " " << chain->damagedAt;
-    EXPECT_EQ(chain->entries, 1400U);
+    EXPECT_TRUE(chain->whole()) << chain->problemCount;
+    EXPECT_EQ(chain->entries, 4400U);
     const CliRun checked = check();
     EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
     EXPECT_EQ(checked.out,
-              "1400 entries, chain whole, newest " + LogLineHash(lines().last()).toUtf8() + '\n');
+              "4400 entries, chain whole, newest " + LogLineHash(lines().last()).toUtf8() + '\n');
 }
 
-// Whatever is done to the log afterwards shows: where the chain breaks, or a line that is no
-// entry. A changed last line shows only in the newest hash, which is why it is printed.
-TEST_F(CliRecordTest, CheckNamesWhereTheChainBreaks) {
+// Whatever is done to the log afterwards shows, and the check reads on past each problem to the
+// next: every line where the chain breaks and every line that is no entry, in line order, the
+// first named again on the error stream. A changed last line shows only in the newest hash, which
+// is why it is printed. A log whose lines all lack their link is not chained, never whole.
+TEST_F(CliRecordTest, CheckTellsEveryProblemInLineOrder) {
+    using Lines = QList<QByteArray>;
+    const auto cut = [](Lines &all) { all[2].truncate(all[2].size() / 2); }; // a crash mid-append
     struct Case {
         const char *name;
-        std::function<void(QList<QByteArray> &)> change;
+        // Six writes S1…S6, then `change`; with `cutThird` the third line was cut by a crash
+        // before the fourth was appended (the appender ended it and chained on to it).
+        bool cutThird;
+        std::function<void(Lines &)> change;
         bool lastEnded;
-        int exitCode;
-        QByteArray told; // on the error stream, or the start of the output
+        QStringList problems; // the start of each line told; none: whole
     };
     const Case cases[] = {
-        {"untouched", [](QList<QByteArray> &) {}, true, 0, "6 entries, chain whole, newest "},
-        {"line 3 changed", [](QList<QByteArray> &all) { all[2].replace("\"S3\"", "\"X3\""); }, true,
-         1, "the chain breaks at line 4"},
-        {"line 6 changed", [](QList<QByteArray> &all) { all[5].replace("\"S6\"", "\"X6\""); }, true,
-         0, "6 entries, chain whole, newest "},
-        {"line 3 removed", [](QList<QByteArray> &all) { all.removeAt(2); }, true, 1,
-         "the chain breaks at line 3"},
-        {"line 1 removed", [](QList<QByteArray> &all) { all.removeAt(0); }, true, 1,
-         "the chain breaks at line 1"},
+        {"untouched", false, [](Lines &) {}, true, {}},
+        {"line 3 changed",
+         false,
+         [](Lines &all) { all[2].replace("\"S3\"", "\"X3\""); },
+         true,
+         {"line 4: the chain breaks"}},
+        {"line 6 changed", false, [](Lines &all) { all[5].replace("\"S6\"", "\"X6\""); }, true, {}},
+        {"line 3 removed",
+         false,
+         [](Lines &all) { all.removeAt(2); },
+         true,
+         {"line 3: the chain breaks"}},
+        {"line 1 removed",
+         false,
+         [](Lines &all) { all.removeAt(0); },
+         true,
+         {"line 1: the chain breaks"}},
         {"line 5 copied after line 2",
-         [](QList<QByteArray> &all) { all.insert(2, QByteArray(all[4])); }, true, 1,
-         "the chain breaks at line 3"},
-        {"lines 3 and 4 swapped", [](QList<QByteArray> &all) { all.swapItemsAt(2, 3); }, true, 1,
-         "the chain breaks at line 3"},
+         false,
+         [](Lines &all) { all.insert(2, QByteArray(all[4])); },
+         true,
+         {"line 3: the chain breaks", "line 4: the chain breaks"}},
+        {"lines 3 and 4 swapped",
+         false,
+         [](Lines &all) { all.swapItemsAt(2, 3); },
+         true,
+         {"line 3: the chain breaks", "line 4: the chain breaks", "line 5: the chain breaks"}},
         {"a line without a link added",
-         [](QList<QByteArray> &all) { all.append(legacyLine(QStringLiteral("L"))); }, true, 1,
-         "the chain breaks at line 7"},
-        {"line 3 damaged", [](QList<QByteArray> &all) { all[2] = "{\"serial\":"; }, true, 1,
-         "line 3 is no entry"},
-        {"last line cut", [](QList<QByteArray> &all) { all[5].truncate(all[5].size() / 2); }, false,
-         1, "line 6, the last, is cut short"},
+         false,
+         [](Lines &all) { all.append(legacyLine(QStringLiteral("L"))); },
+         true,
+         {"line 7: no link"}},
+        {"line 3 damaged",
+         false,
+         [](Lines &all) { all[2] = "{\"serial\":"; },
+         true,
+         {"line 3: no entry", "line 4: the chain breaks"}},
+        {"last line cut",
+         false,
+         [](Lines &all) { all[5].truncate(all[5].size() / 2); },
+         false,
+         {"line 6, the last, is cut short"}},
+        {"a cut line, nothing else", true, [](Lines &) {}, true, {"line 3: no entry"}},
+        {"a cut line, then line 5 changed",
+         true,
+         [](Lines &all) { all[4].replace("\"S5\"", "\"X5\""); },
+         true,
+         {"line 3: no entry", "line 6: the chain breaks"}},
+        {"a cut line, then line 5 removed",
+         true,
+         [](Lines &all) { all.removeAt(4); },
+         true,
+         {"line 3: no entry", "line 5: the chain breaks"}},
+        {"a cut line, then lines 4 and 5 swapped",
+         true,
+         [](Lines &all) { all.swapItemsAt(3, 4); },
+         true,
+         {"line 3: no entry", "line 4: the chain breaks", "line 5: the chain breaks",
+          "line 6: the chain breaks"}},
+        {"no link anywhere, an entry removed and another changed",
+         false,
+         [](Lines &all) {
+             const QRegularExpression link(QStringLiteral(R"re("prev":"[0-9a-f]*",)re"));
+             for (QByteArray &line : all)
+                 line = QString::fromUtf8(line).remove(link).toUtf8();
+             all.removeAt(1);
+             all[2].replace("\"S4\"", "\"X4\"");
+         },
+         true,
+         {"not chained"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(log());
-        append({"S1", "S2", "S3", "S4", "S5", "S6"});
-        QList<QByteArray> all = lines();
+        append({"S1", "S2", "S3"});
+        if (c.cutThird) {
+            Lines all = lines();
+            cut(all);
+            setLines(all, false);
+        }
+        append({"S4", "S5", "S6"});
+        Lines all = lines();
         const QString newest = LogLineHash(all.last());
         c.change(all);
         setLines(all, c.lastEnded);
         const CliRun checked = check();
-        EXPECT_EQ(checked.exitCode, c.exitCode) << checked.err.constData();
-        if (c.exitCode == 0) {
-            EXPECT_TRUE(checked.out.startsWith(c.told)) << checked.out.constData();
+        if (c.problems.isEmpty()) {
+            EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
+            EXPECT_TRUE(checked.out.startsWith(QByteArray::number(all.size()) +
+                                               " entries, chain whole, newest "))
+                << checked.out.constData();
             // The newest hash tells a changed last line from the one noted before.
             EXPECT_EQ(checked.out.trimmed().endsWith(newest.toUtf8()),
                       QByteArray(c.name) == "untouched")
                 << checked.out.constData();
-        } else {
-            EXPECT_TRUE(checked.err.contains(c.told)) << checked.err.constData();
-            EXPECT_TRUE(checked.out.isEmpty());
+            continue;
         }
+        EXPECT_EQ(checked.exitCode, 1) << checked.out.constData();
+        const QList<QByteArray> told = checked.out.trimmed().split('\n');
+        ASSERT_EQ(told.size(), c.problems.size()) << checked.out.constData();
+        for (qsizetype i = 0; i < told.size(); ++i)
+            EXPECT_TRUE(told[i].startsWith(c.problems[i].toUtf8())) << told[i].constData();
+        // One line on the error stream, naming the first.
+        EXPECT_EQ(checked.err.count('\n'), 1) << checked.err.constData();
+        EXPECT_TRUE(checked.err.contains("the chain of entries is not whole: " +
+                                         c.problems.first().toUtf8()))
+            << checked.err.constData();
     }
+}
+
+// More problems than are worth listing: the first ten, then how many more.
+TEST_F(CliRecordTest, CheckListsTenProblemsThenCountsTheRest) {
+    append(QStringList(30, QStringLiteral("S")));
+    QList<QByteArray> all = lines();
+    for (int i = 0; i < 30; i += 2)
+        all[i].replace("\"S\"", "\"X\""); // each breaks the link of the line after it
+    setLines(all);
+    const CliRun checked = check();
+    EXPECT_EQ(checked.exitCode, 1);
+    const QList<QByteArray> told = checked.out.trimmed().split('\n');
+    ASSERT_EQ(told.size(), 11) << checked.out.constData();
+    EXPECT_TRUE(told[0].startsWith("line 2: the chain breaks")) << told[0].constData();
+    EXPECT_TRUE(told[9].startsWith("line 20: the chain breaks")) << told[9].constData();
+    EXPECT_EQ(told[10], QByteArray("and 5 more"));
+}
+
+// An empty log is a whole chain of no entries.
+TEST_F(CliRecordTest, EmptyLogIsWhole) {
+    writeAll(log(), QByteArray());
+    const CliRun checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
+    EXPECT_EQ(checked.out, QByteArray("0 entries, chain whole\n"));
 }
 
 // Lines written before the chain come first and are taken as they are; a crash that cut a line
@@ -185,8 +310,8 @@ TEST_F(CliRecordTest, ChainStartsAfterOlderLinesAndGoesOnAfterACut) {
     EXPECT_EQ(WriteLogEntryOf(lines()[4])->prev, std::optional<QString>(LogLineHash(all.last())));
     checked = check();
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_TRUE(checked.err.contains("line 4 is no entry")) << checked.err.constData();
-    EXPECT_FALSE(checked.err.contains("breaks")) << checked.err.constData();
+    EXPECT_EQ(checked.out, QByteArray("line 4: no entry (cut short or damaged)\n"));
+    EXPECT_TRUE(checked.err.contains("line 4: no entry")) << checked.err.constData();
 }
 
 // RFC 4180 read back: fields split at commas outside quotes, "" a quote inside them, rows at

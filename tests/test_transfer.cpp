@@ -1,6 +1,7 @@
 // The cell-transfer worker against the simulated instrument, through the real report framing.
 
 #include "base/number_text.h"
+#include "files/json_reader.h"
 #include "files/language_texts.h"
 #include "files/write_log.h"
 #include "files/write_log_words.h"
@@ -799,6 +800,48 @@ TEST(WriteLogEntryTest, LineReadBackIsTheEntryWritten) {
         EXPECT_EQ(read->differences, c.differences);
         EXPECT_EQ(WriteLogLine(*read), line);
     }
+}
+
+// The chain check reads a line's link with a scanner of its own, for speed: it never takes for an
+// entry what the log's reader passes over, nor the other way round, and reads the same link. Tried
+// on a real line (Cyrillic texts, escapes) cut at every byte and with each byte replaced by bytes
+// that matter to JSON.
+TEST(WriteLogEntryTest, ChainReadsLinksAsTheReaderReadsEntries) {
+    WriteLogEntry entry;
+    entry.time = QStringLiteral("2026-12-17T10:00:00.000Z");
+    entry.serial = QStringLiteral("00\"417\\");
+    entry.source = QStringLiteral("/lab/Сахар \t.ucd");
+    entry.cells = distinctCells(2);
+    entry.result = {
+        WriteOutcome::MayHaveStored, ReadBack::NotRead,
+        WriteFailure{kStepWrite, QStringLiteral(":00000000 USERDATA ST"), kFailureSilent, 0}, true};
+    entry.prev = QString(64, u'a');
+    const QByteArray line = WriteLogLine(entry);
+    std::vector<QByteArray> variants{line, QByteArray(" ") + line + "\t"};
+    for (qsizetype at = 0; at <= line.size(); ++at)
+        variants.push_back(line.left(at));
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        for (const char byte : {'"', '\\', '{', '}', '[', ',', ':', '\x01', '\xff', ' ', 'u'}) {
+            QByteArray changed = line;
+            changed[at] = byte;
+            variants.push_back(changed);
+        }
+    }
+    int entries = 0;
+    for (const QByteArray &variant : variants) {
+        const LogLink link = WriteLogLinkOf(variant);
+        const std::optional<WriteLogEntry> read = WriteLogEntryOf(variant);
+        if (read) {
+            ++entries;
+            EXPECT_TRUE(link.entry) << variant.constData();
+            EXPECT_EQ(link.prev, read->prev) << variant.constData();
+        } else if (link.entry) {
+            // The scanner passes over the cells: a line whose cells do not read as cells (here
+            // six coefficients) still links, as long as it is JSON.
+            EXPECT_TRUE(ParseJson(variant).ok()) << variant.constData();
+        }
+    }
+    EXPECT_GT(entries, 100);
 }
 
 // Only a JSON object with one of the outcome words is an entry; what else it lacks is empty.

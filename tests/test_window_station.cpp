@@ -318,14 +318,10 @@ private slots:
     }
 
     // History shows who wrote each entry and checks the chain of entries in the background:
-    // whole, with the newest line's hash to note, or where it breaks, that entry's row marked.
-    void historyChecksTheChain_data() {
-        QTest::addColumn<bool>("changed");
-        QTest::newRow("whole") << false;
-        QTest::newRow("line 2 changed") << true;
-    }
-    void historyChecksTheChain() {
-        QFETCH(bool, changed);
+    // whole, with the newest line's hash to note, or where it breaks, that entry's row marked. It
+    // shows the file as it is now: a line changed by hand, and the same line put back, each show
+    // at Refresh and when History is shown again, without a restart.
+    void historyChecksTheChainAsTheFileIsNow() {
         Stationed program(simulated(1));
         for (const char *serial : {"A1", "A2", "A3"}) {
             WriteLogEntry entry;
@@ -335,32 +331,66 @@ private slots:
             entry.result.outcome = WriteOutcome::Done;
             QVERIFY(AppendWriteLog(program.logPath(), entry));
         }
-        QList<QByteArray> lines = readFile(program.logPath()).split('\n');
-        if (changed) {
-            lines[1].replace("\"A2\"", "\"B2\"");
-            writeFile(program.logPath(), lines.join('\n'));
-        }
+        const QByteArray original = readFile(program.logPath());
+        const QList<QByteArray> lines = original.split('\n');
+        QList<QByteArray> edited = lines;
+        edited[0].replace("\"user\":\"alice\"", "\"user\":\"mallory\"");
+        const QByteArray changed = edited.join('\n');
+        QVERIFY(changed != original);
+
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->instrument().historyView();
         auto *table = history->findChild<QTableView *>("HistoryTable");
-        QTRY_VERIFY(history->hasReadAll());
-        QCOMPARE(table->model()->index(0, HistoryRows::kUser).data().toString(),
-                 QStringLiteral("alice"));
         auto *chain = history->findChild<QLabel *>("HistoryChainLbl");
-        const QModelIndex newest = table->model()->index(0, HistoryRows::kSerial);
-        if (!changed) {
-            QTRY_COMPARE(chain->text(),
-                         QStringLiteral("The chain of 3 entries is whole; the newest line's hash "
-                                        "is ") +
-                             LogLineHash(lines[2]));
-            QVERIFY(newest.data(Qt::ToolTipRole).isNull());
-        } else {
-            QTRY_VERIFY2(chain->text().startsWith(
-                             QStringLiteral("The chain of entries breaks at line 3 of the log")),
-                         qPrintable(chain->text()));
-            QCOMPARE(newest.data(Qt::ToolTipRole).toString(),
-                     QStringLiteral("The chain of entries breaks here"));
-            QVERIFY(table->model()->index(1, 0).data(Qt::ToolTipRole).isNull());
+        auto user = [&](int row) {
+            return table->model()->index(row, HistoryRows::kUser).data().toString();
+        };
+        auto note = [&](int row) {
+            return table->model()->index(row, HistoryRows::kNote).data().toString();
+        };
+        const QString whole = QStringLiteral("The chain of 3 entries is whole; the newest line's "
+                                             "hash is ") +
+                              LogLineHash(lines[2]);
+        QTRY_VERIFY(history->hasReadAll());
+        QTRY_COMPARE(chain->text(), whole);
+        QCOMPARE(user(2), QStringLiteral("alice"));
+        QVERIFY(note(0).isEmpty());
+
+        struct Step {
+            const char *how;
+            const QByteArray *file;
+            bool broken;
+        };
+        const Step steps[] = {
+            {"Refresh", &changed, true},
+            {"Refresh", &original, false},
+            {"shown again", &changed, true},
+            {"shown again", &original, false},
+        };
+        for (const Step &step : steps) {
+            writeFile(program.logPath(), *step.file);
+            if (QByteArray(step.how) == "Refresh")
+                QTest::mouseClick(history->findChild<QPushButton *>("HistoryRefreshBtn"),
+                                  Qt::LeftButton);
+            else
+                program.trigger("HistoryAct");
+            QTRY_VERIFY(history->hasReadAll());
+            const QString what =
+                QString::fromLatin1(step.how) +
+                (step.broken ? QStringLiteral(", changed") : QStringLiteral(", put back"));
+            if (step.broken) {
+                QTRY_VERIFY2(chain->text().startsWith(QStringLiteral(
+                                 "The chain of entries is not whole: line 2: the chain breaks")),
+                             qPrintable(what + u'\n' + chain->text()));
+                QCOMPARE(user(2), QStringLiteral("mallory"));
+                // Line 1 (A1) was changed: the link of line 2 (A2, the second row) shows it, and
+                // that row is marked.
+                QTRY_COMPARE(note(1), QStringLiteral("The chain of entries breaks here"));
+            } else {
+                QTRY_COMPARE(chain->text(), whole);
+                QCOMPARE(user(2), QStringLiteral("alice"));
+                QVERIFY(note(1).isEmpty());
+            }
         }
     }
 

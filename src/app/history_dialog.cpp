@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "files/write_log_reader.h"
+#include "files/write_log_words.h"
 #include "history_rows.h"
 #include "model/display_view.h"
 #include "screen_fit.h"
@@ -52,7 +53,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     });
     auto *refresh = new QPushButton(text("HistoryRefresh"), this);
     refresh->setObjectName(QStringLiteral("HistoryRefreshBtn"));
-    connect(refresh, &QPushButton::clicked, this, &HistoryDialog::follow);
+    connect(refresh, &QPushButton::clicked, this, &HistoryDialog::reload);
 
     entryTable->setObjectName(QStringLiteral("HistoryTable"));
     entryTable->setAccessibleName(text("HistoryTitle"));
@@ -163,44 +164,61 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
                 chainCheck->check(this->logPath); // the chain has grown
             });
     connect(chainCheck, &ChainCheckPass::checked, this, &HistoryDialog::tellChain);
+    // Lines read before were changed: the rows are read again too, as the file holds them now.
+    connect(chainCheck, &ChainCheckPass::rewritten, this, &HistoryDialog::readRows);
     connect(chainCheck, &ChainCheckPass::failed, this,
             [this](const QString &error) { chainLabel->setText(error); });
-    connect(reader, &WriteHistoryReader::reopened, this, [this] {
-        rows->clear();
-        passedOver = 0;
-        readAll = false;
-        selected.reset();
-    });
+    connect(reader, &WriteHistoryReader::reopened, this, &HistoryDialog::forgetRows);
     connect(reader, &WriteHistoryReader::failed, this, [this](const QString &error) {
         failure = error;
         tellState();
     });
-    if (logPath.isEmpty()) {
+    if (logPath.isEmpty())
         messageLabel->setText(text("HistoryOff"));
-    } else {
-        reader->open(logPath);
-        chainLabel->setText(text("HistoryChainChecking"));
-        chainCheck->check(logPath);
-    }
+    else
+        reload();
+}
+
+void HistoryDialog::reload() {
+    if (logPath.isEmpty())
+        return;
+    readRows();
+    chainLabel->setText(text("HistoryChainChecking"));
+    chainCheck->check(logPath, true);
+}
+
+void HistoryDialog::forgetRows() {
+    rows->clear();
+    passedOver = 0;
+    readAll = false;
+    failure.clear();
+    selected.reset();
+    showCells();
+}
+
+void HistoryDialog::readRows() {
+    forgetRows();
+    reader->open(logPath);
 }
 
 void HistoryDialog::tellChain(const LogChainCheck &chain) {
-    rows->markBreak(chain.breakOffset);
-    switch (chain.first()) {
-    case LogChainCheck::Problem::Break:
-        chainLabel->setText(text("HistoryChainBreak").arg(chain.breakAt));
-        break;
-    case LogChainCheck::Problem::Damaged:
-    case LogChainCheck::Problem::CutAtEnd:
-        chainLabel->setText(text("HistoryChainDamaged").arg(chain.damagedAt));
-        break;
-    case LogChainCheck::Problem::None:
+    // Every problem kept stands out in its row; the first is told, with how many more there are.
+    QList<qint64> offsets;
+    for (const LogChainProblem &problem : chain.problems)
+        offsets << problem.offset;
+    rows->markBreaks(offsets);
+    if (chain.whole()) {
         if (chain.entries == 0)
             chainLabel->clear();
         else
             chainLabel->setText(text("HistoryChainWhole").arg(chain.entries).arg(chain.newest));
-        break;
+        return;
     }
+    const QStringList problems = ChainProblemLines(texts, chain);
+    QString told = problems.first();
+    if (problems.size() > 1)
+        told += QStringLiteral("; ") + problems.mid(1).join(QStringLiteral("; "));
+    chainLabel->setText(text("HistoryChainNotWhole").arg(told));
 }
 
 QString HistoryDialog::text(const char *key) const {

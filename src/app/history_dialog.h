@@ -41,8 +41,12 @@ public:
     HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath, Hand load,
                   Hand compare, Record record);
 
-    // Reads what was appended to the log since: new entries come at the top.
+    // Reads what was appended to the log since: new entries come at the top, and the chain is
+    // checked on from where its last check stopped.
     void follow();
+    // Reads the log anew as the file holds it now, its rows and the whole chain (Refresh, and
+    // the history shown again).
+    void reload();
     // The entry selected, with its cells, or none.
     const WriteLogEntry *currentEntry() const;
     // The log has been read back to its start.
@@ -58,6 +62,9 @@ private:
     // Serials the filter offers: one for each the entries name.
     void updateSerials();
     void tellState();
+    // No rows, nothing selected; then the rows read again from the log's end.
+    void forgetRows();
+    void readRows();
     // What the check of the chain found, under the table.
     void tellChain(const LogChainCheck &chain);
     QString text(const char *key) const;

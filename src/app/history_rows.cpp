@@ -91,11 +91,11 @@ const HistoryEntry *HistoryRows::entry(int row) const {
     return nullptr;
 }
 
-void HistoryRows::markBreak(qint64 offset) {
-    const int before = rowOf(breakOffset);
-    breakOffset = offset;
-    for (const int row : {before, rowOf(breakOffset)}) {
-        if (row >= 0)
+void HistoryRows::markBreaks(const QList<qint64> &offsets) {
+    QList<qint64> changed = breakOffsets + offsets;
+    breakOffsets = offsets;
+    for (const qint64 offset : changed) {
+        if (const int row = rowOf(offset); row >= 0)
             emit dataChanged(index(row, 0), index(row, kColumns - 1));
     }
 }
@@ -137,7 +137,7 @@ QString HistoryRows::text(const HistoryEntry &entry, int column) const {
         return entry.user;
     case kNote: {
         QStringList notes;
-        if (entry.offset == breakOffset)
+        if (isBreak(entry))
             notes << texts.control(QStringLiteral("HistoryChainMark"));
         if (entry.result.simulated)
             notes << texts.control(QStringLiteral("HistorySimulated"));
@@ -157,16 +157,16 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return text(*shownEntry, index.column());
     case Qt::ToolTipRole:
-        if (shownEntry->offset == breakOffset)
+        if (isBreak(*shownEntry))
             return texts.control(QStringLiteral("HistoryChainMark"));
         return index.column() == kSource ? QVariant(shownEntry->source) : QVariant();
     case Qt::BackgroundRole:
         // Where the chain breaks stands out whatever the write's outcome.
-        if (shownEntry->offset == breakOffset)
+        if (isBreak(*shownEntry))
             return QColor(0xb0, 0x00, 0x20);
         return VerdictColour(VerdictOf(shownEntry->result));
     case Qt::ForegroundRole:
-        return QColor(shownEntry->offset == breakOffset ? Qt::white : Qt::black);
+        return QColor(isBreak(*shownEntry) ? Qt::white : Qt::black);
     default:
         break;
     }

@@ -43,9 +43,9 @@ public:
     const HistoryEntry *entry(int row) const;
     // Every entry read, shown or not.
     size_t entryCount() const { return newest.size() + oldest.size(); }
-    // Marks the entry whose line begins at `offset` as where the chain of entries breaks (-1:
-    // none); its row stands out, and says so.
-    void markBreak(qint64 offset);
+    // Marks the entries whose lines begin at `offsets` as where the chain of entries is not whole
+    // (none: the chain is whole); their rows stand out, and say so.
+    void markBreaks(const QList<qint64> &offsets);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -70,5 +70,6 @@ private:
     std::vector<size_t> shownNewest;
     std::deque<size_t> shownOldest;
     QMap<QString, bool> serialsSeen;
-    qint64 breakOffset = -1;
+    QList<qint64> breakOffsets;
+    bool isBreak(const HistoryEntry &entry) const { return breakOffsets.contains(entry.offset); }
 };

@@ -393,7 +393,8 @@ void WindowInstrument::showHistory() {
                     exportRecord(historyDialog, entry, hash);
             });
     } else {
-        historyDialog->follow();
+        // Shown again, it shows the log as the file holds it now, and checks it from the start.
+        historyDialog->reload();
     }
     historyDialog->setCompareEnabled(transfersUsable);
     historyDialog->show();

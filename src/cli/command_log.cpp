@@ -52,34 +52,27 @@ QString entriesText(size_t count) {
 }
 
 // --check: the chain of entries, whole (with the number of entries and the newest line's hash,
-// which a laboratory may note elsewhere to pin the whole history) or where it breaks.
+// which a laboratory may note elsewhere to pin the whole history), or every problem in line order
+// (the first ten, then how many more), the first named again on stderr.
 Result<void> check(const CliContext &context, const QString &path) {
     const Result<LogChainCheck> checked = CheckWriteLogChain(path);
     if (!checked)
         return Error{checked.error()};
     const LogChainCheck &chain = *checked;
-    switch (chain.first()) {
-    case LogChainCheck::Problem::Break:
-        return Error{QStringLiteral("%1: the chain breaks at line %2: that line was changed, "
-                                    "inserted or moved, or the one before it was changed or "
-                                    "removed")
-                         .arg(path)
-                         .arg(chain.breakAt)};
-    case LogChainCheck::Problem::CutAtEnd:
-        return Error{QStringLiteral("%1: line %2, the last, is cut short: an append did not end")
-                         .arg(path)
-                         .arg(chain.damagedAt)};
-    case LogChainCheck::Problem::Damaged:
-        return Error{QStringLiteral("%1: line %2 is no entry (cut short or damaged)")
-                         .arg(path)
-                         .arg(chain.damagedAt)};
-    case LogChainCheck::Problem::None:
-        break;
+    static const LanguageTexts english = EnglishTexts();
+    if (chain.whole()) {
+        return context.show(
+            (entriesText(chain.entries) + QStringLiteral(", chain whole") +
+             (chain.newest.isEmpty() ? QString() : QStringLiteral(", newest ") + chain.newest) +
+             u'\n')
+                .toUtf8());
     }
-    return context.show(QStringLiteral("%1, chain whole, newest %2\n")
-                            .arg(entriesText(chain.entries),
-                                 chain.newest.isEmpty() ? QStringLiteral("-") : chain.newest)
-                            .toUtf8());
+    const QStringList problems = ChainProblemLines(english, chain);
+    if (const Result<void> shown = context.show((problems.join(u'\n') + u'\n').toUtf8()); !shown)
+        return shown;
+    const QString first =
+        chain.first() ? ChainProblemWords(english, *chain.first()) : NotChainedWords(english);
+    return Error{QStringLiteral("%1: the chain of entries is not whole: %2").arg(path, first)};
 }
 
 Result<void> run(const CliContext &context) {

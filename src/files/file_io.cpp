@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,4 +330,26 @@ void InstallFileSignalHandling() {
         sigemptyset(&handler.sa_mask);
         ::sigaction(signal, &handler, nullptr);
     }
+}
+
+bool LockFile(int fd, FileLock kind, int waitMs, int &error) {
+    const int operation = kind == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            error = errno;
+            return false;
+        }
+        // flock has no deadline of its own; a lock is held only for one line's append, or while
+        // a reader learns the file's size.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void UnlockFile(int fd) {
+    ::flock(fd, LOCK_UN);
 }

@@ -44,6 +44,14 @@ int WriteAll(int fd, QByteArrayView bytes);
 // short read; `into` is cut to what there was before the file's end. The errno of a failure, 0
 // when read.
 int ReadAllAt(int fd, QByteArray &into, qint64 offset);
+// An advisory lock of the whole file open at `fd` (flock: one per open file, so two opens in one
+// process exclude each other too): exclusive for a writer, shared for a reader. Waits at most
+// `waitMs` for another holder to release it; false, with `error` (EWOULDBLOCK when it was held
+// all that time), when it cannot be had. Closing the descriptor releases it, as UnlockFile does.
+enum class FileLock { Shared, Exclusive };
+bool LockFile(int fd, FileLock kind, int waitMs, int &error);
+void UnlockFile(int fd);
+
 // Standard input to its end, at most kMaxInputBytes.
 Result<QByteArray> ReadStandardInput();
 

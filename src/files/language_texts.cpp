@@ -142,11 +142,17 @@ constexpr Default kMenuDefaults[] = {
     {"HistoryUser", u"User"},
     {"HistoryChainChecking", u"Checking the chain of entries..."},
     {"HistoryChainWhole", u"The chain of %1 entries is whole; the newest line's hash is %2"},
-    {"HistoryChainBreak",
-     u"The chain of entries breaks at line %1 of the log: that entry was changed, inserted or "
-     u"moved, or the one before it was changed or removed."},
-    {"HistoryChainDamaged", u"Line %1 of the log is no entry (cut short or damaged)."},
+    {"HistoryChainNotWhole", u"The chain of entries is not whole: %1"},
     {"HistoryChainMark", u"The chain of entries breaks here"},
+    {"ChainDamaged", u"line %1: no entry (cut short or damaged)"},
+    {"ChainBreak", u"line %1: the chain breaks: its link is not the hash of the line before it, "
+                   u"so it was changed, inserted or moved, or the line before it was changed or "
+                   u"removed"},
+    {"ChainUnlinked", u"line %1: no link to the line before it, although the lines before it "
+                      u"have one: it was changed or inserted"},
+    {"ChainCutAtEnd", u"line %1, the last, is cut short: an append did not end"},
+    {"ChainNotChained", u"not chained: no line holds the hash of the line before it"},
+    {"ChainMore", u"and %1 more"},
     {"HistoryWhy", u"Why"},
     {"HistoryNote", u"Note"},
     {"HistorySimulated", u"simulated instrument"},

@@ -1,5 +1,6 @@
 #include "write_log.h"
 
+#include "base/sha256.h"
 #include "file_io.h"
 #include "json_cells.h"
 #include "json_reader.h"
@@ -8,19 +9,15 @@
 #include "program_files.h"
 #include "write_log_words.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -123,28 +120,8 @@ QByteArray WriteLogSerialBytes(const QString &serial) {
     return QByteArrayLiteral("\"serial\":") + JsonWriter::quoted(serial);
 }
 
-LogLink WriteLogLinkOf(QByteArrayView line) {
-    // As an entry is read, the cells passed over.
-    LogLink link;
-    JsonStream json(line);
-    if (!json.beginObject())
-        return link;
-    bool outcome = false;
-    QString name;
-    while (json.nextMember(name)) {
-        if (name == u"outcome")
-            outcome = OutcomeOfText(stringOf(json)).has_value();
-        else if (name == u"prev")
-            link.prev = linkOf(json);
-        else
-            json.skip();
-    }
-    link.entry = json.end() && outcome;
-    return link;
-}
-
 QString LogLineHash(QByteArrayView line) {
-    return QString::fromLatin1(QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex());
+    return Sha256::hex(Sha256::of(line));
 }
 
 QString WriteLogTime(const QDateTime &time) {
@@ -294,25 +271,6 @@ Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDi
 }
 
 namespace {
-// Takes the lock, waiting at most `waitMs` for another program to release it.
-bool lockWithin(int fd, int waitMs, int &error) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            error = errno;
-            return false;
-        }
-        // flock has no deadline of its own; the lock is held only for one line's append.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-} // namespace
-
-namespace {
 // The log's last line, as the next line chains to it.
 struct LastLine {
     QString hash;         // of its bytes without the line end; "" when the log is empty
@@ -349,13 +307,13 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
         }
         start = from;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     for (off_t at = start; at < lineEnd; at += kPiece) {
         if (int error = read(at, std::min(kPiece, lineEnd - at)); error != 0)
             return Error{systemError(error)};
-        hash.addData(piece);
+        hash.add(piece);
     }
-    last.hash = QString::fromLatin1(hash.result().toHex());
+    last.hash = Sha256::hex(hash.digest());
     return last;
 }
 } // namespace
@@ -372,7 +330,7 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     // The lock keeps another program's line from landing in the middle of this one, also should
     // the kernel take it in more than one piece.
     int error = 0;
-    if (!lockWithin(fd, lockWaitMs, error)) {
+    if (!LockFile(fd, FileLock::Exclusive, lockWaitMs, error)) {
         ::close(fd);
         return fail(error == EWOULDBLOCK ? Messages().rsLogLocked.arg(lockWaitMs / 1000.0)
                                          : systemError(error));

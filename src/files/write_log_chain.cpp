@@ -1,56 +1,165 @@
 #include "write_log_chain.h"
 
+#include "file_io.h"
 #include "write_log.h"
 #include "write_log_reader.h"
 
-Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<bool> *stopping) {
-    LogChainCheck check;
-    std::optional<QString> before; // the hash of the line before; nothing after a too-long line
-    bool chained = false;          // a line with a link has been seen: every line needs one
-    qint64 lastEnd = 0;            // where the last line read ends
-    // The first line of a kind of problem, and where it begins.
-    auto first = [](qint64 &line, qint64 &at, qint64 number, qint64 offset) {
-        if (line == 0) {
-            line = number;
-            at = offset;
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 kChunkBytes = qint64{1} << 20;
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The log opened for reading, closed when it goes out of scope.
+struct OpenedLog {
+    explicit OpenedLog(const QString &path) : fd(OpenRegularFile(path, O_RDONLY)) {}
+    ~OpenedLog() {
+        if (fd)
+            ::close(*fd);
+    }
+    OpenedLog(const OpenedLog &) = delete;
+    OpenedLog &operator=(const OpenedLog &) = delete;
+    Result<int> fd;
+};
+} // namespace
+
+void LogChainChecker::problem(LogChainProblem::Kind kind, qint64 line, qint64 offset) {
+    ++check.problemCount;
+    if (check.problems.size() < kKeptChainProblems)
+        check.problems.push_back({kind, line, offset});
+}
+
+void LogChainChecker::lineRead(QByteArrayView bytes, bool tooLong, const Sha256::Digest &digest,
+                               qint64 offset) {
+    const qint64 number = ++check.lines;
+    // Only what the chain needs is read: the cells are passed over, not made.
+    const LogLink link = tooLong ? LogLink() : WriteLogLinkOf(bytes);
+    if (!link.entry) {
+        problem(LogChainProblem::Kind::Damaged, number, offset);
+    } else {
+        ++check.entries;
+        if (link.prev) {
+            if (!check.chained)
+                check.chainStart = offset;
+            check.chained = true;
+            // The first line links to nothing, another to the line before it as it stands.
+            if (number == 1 ? !link.prev->isEmpty() : link.prev != before)
+                problem(LogChainProblem::Kind::Break, number, offset);
+        } else if (check.chained) {
+            problem(LogChainProblem::Kind::Unlinked, number, offset);
         }
+    }
+    before = Sha256::hex(digest);
+    check.newest = *before;
+}
+
+Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
+                                                         const std::atomic<bool> *stopping) {
+    auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
+    const OpenedLog log(path);
+    if (!log.fd)
+        return fail(log.fd.error());
+    const int fd = *log.fd;
+    const qint64 size = WholeLogSize(fd);
+    QByteArray chunk;
+    auto readAt = [&](qint64 at, qint64 length) {
+        chunk.resize(static_cast<qsizetype>(length));
+        return ReadAllAt(fd, chunk, at);
     };
-    const Result<LogLinesRead> read = ReadLogLinesFrom(
-        path, 0,
-        [&](QByteArrayView line, qint64 offset) {
-            if (stopping && *stopping)
-                return false;
-            ++check.lines;
-            lastEnd = offset + line.size();
-            // Only what the chain needs is read: the cells are passed over, not made.
-            const LogLink link = WriteLogLinkOf(line);
-            if (!link.entry) {
-                first(check.damagedAt, check.damagedOffset, check.lines, offset);
-            } else {
-                ++check.entries;
-                if (link.prev) {
-                    chained = true;
-                    // The first line links to nothing, another to the line before it (unless
-                    // that was too long to hash: it is told as damaged).
-                    if (check.lines == 1 ? !link.prev->isEmpty() : before && *link.prev != *before)
-                        first(check.breakAt, check.breakOffset, check.lines, offset);
-                } else if (chained) {
-                    first(check.breakAt, check.breakOffset, check.lines, offset);
-                }
+    // The log still holds the last line read, as it was read.
+    if (size < readEnd)
+        return Reading::Rewritten;
+    if (lastOffset >= 0) {
+        Sha256 again;
+        for (qint64 at = lastOffset; at < readEnd - 1; at += kChunkBytes) {
+            if (int error = readAt(at, std::min(kChunkBytes, readEnd - 1 - at)); error != 0)
+                return fail(systemError(error));
+            again.add(chunk);
+        }
+        if (int error = readAt(readEnd - 1, 1); error != 0)
+            return fail(systemError(error));
+        if (again.digest() != lastDigest || chunk != "\n")
+            return Reading::Rewritten;
+    }
+    cutTail.reset();
+
+    Sha256 hash;
+    QByteArray kept; // a line that goes on past its chunk, while it is short enough to be an entry
+    bool tooLong = false;
+    qint64 lineStart = readEnd;
+    for (qint64 at = readEnd; at < size;) {
+        if (stopping && *stopping)
+            return Reading::Stopped;
+        if (int error = readAt(at, std::min(kChunkBytes, size - at)); error != 0)
+            return fail(systemError(error));
+        if (chunk.isEmpty())
+            break; // cut back meanwhile
+        QByteArrayView rest(chunk);
+        const qint64 chunkAt = at;
+        at += chunk.size();
+        for (qsizetype lineEnd = rest.indexOf('\n'); lineEnd >= 0; lineEnd = rest.indexOf('\n')) {
+            const QByteArrayView piece = rest.first(lineEnd);
+            hash.add(piece);
+            const bool whole = kept.isEmpty() && !tooLong;
+            if (!whole && !tooLong)
+                kept.append(piece);
+            const Sha256::Digest digest = hash.digest();
+            tooLong = tooLong || kept.size() > kLongestLogLine;
+            lineRead(whole ? piece : QByteArrayView(kept), tooLong, digest, lineStart);
+            rest = rest.sliced(lineEnd + 1);
+            readEnd = chunkAt + (chunk.size() - rest.size());
+            lastOffset = lineStart;
+            lastDigest = digest;
+            lineStart = readEnd;
+            kept.clear();
+            tooLong = false;
+        }
+        hash.add(rest);
+        if (!tooLong) {
+            kept.append(rest);
+            if (kept.size() > kLongestLogLine) {
+                kept.clear();
+                tooLong = true;
             }
-            before = LogLineHash(line);
-            check.newest = *before;
-            return true;
-        },
-        true, qint64{1} << 20,
-        [&](qint64 offset) {
-            ++check.lines;
-            first(check.damagedAt, check.damagedOffset, check.lines, offset);
-            before.reset();
-        });
+        }
+    }
+    if (lineStart < size) {
+        // A last line without its line end: cut short, as it stands now.
+        const qint64 number = check.lines + 1;
+        cutTail = LogChainProblem{LogChainProblem::Kind::CutAtEnd, number, lineStart};
+        cutTailHash = Sha256::hex(hash.digest());
+    }
+    return Reading::Read;
+}
+
+LogChainCheck LogChainChecker::result() const {
+    LogChainCheck shown = check;
+    if (cutTail) {
+        ++shown.lines;
+        ++shown.problemCount;
+        if (shown.problems.size() < kKeptChainProblems)
+            shown.problems.push_back(*cutTail);
+        shown.newest = cutTailHash;
+    }
+    return shown;
+}
+
+Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<bool> *stopping) {
+    LogChainChecker checker;
+    const Result<LogChainChecker::Reading> read = checker.readOn(path, stopping);
     if (!read)
         return Error{read.error()};
-    // An unfinished last line was handed too: it ends after the last line end found.
-    check.cutAtEnd = check.lines > 0 && lastEnd >= read->end;
-    return check;
+    return checker.result();
+}
+
+const LogChainProblem *ProblemUpTo(const LogChainCheck &check, qint64 nextOffset) {
+    const LogChainProblem *first = check.first();
+    return first && first->offset <= nextOffset ? first : nullptr;
 }

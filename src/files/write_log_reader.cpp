@@ -29,11 +29,8 @@ public:
     OpenLog &operator=(const OpenLog &) = delete;
 
     const Result<int> &fd() const { return opened; }
-    // The file's size now.
-    qint64 size() const {
-        struct stat info {};
-        return ::fstat(*opened, &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
-    }
+    // The file's size now, as far as it holds whole appends.
+    qint64 size() const { return WholeLogSize(*opened); }
     // Up to `length` bytes at `offset` into `into`; false (with `error`) when the read failed.
     bool read(qint64 offset, qint64 length, QByteArray &into, int &error) const {
         into.resize(static_cast<qsizetype>(length));
@@ -45,6 +42,16 @@ private:
     Result<int> opened;
 };
 } // namespace
+
+qint64 WholeLogSize(int fd) {
+    int error = 0;
+    const bool locked = LockFile(fd, FileLock::Shared, kWriteLogLockWaitMs, error);
+    struct stat info {};
+    const qint64 size = ::fstat(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
+    if (locked)
+        UnlockFile(fd);
+    return size;
+}
 
 Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
                                       bool unfinishedToo, qint64 chunkBytes,

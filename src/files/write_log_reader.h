@@ -13,6 +13,12 @@
 #include <functional>
 #include <optional>
 
+// The size of the log open at `fd` that holds whole lines only, as far as appends go: taken
+// under the log's lock (shared, held only to learn the size, never through a reading), so that
+// an append under way is never taken for a line cut short. When another program holds the lock
+// longer than an append takes, the size as it is.
+qint64 WholeLogSize(int fd);
+
 // A line longer than any entry can be (a damaged log) is passed over without being kept.
 inline constexpr qsizetype kLongestLogLine = qsizetype{16} << 20;
 
@@ -29,9 +35,10 @@ using LogLine = std::function<bool(QByteArrayView line, qint64 offset)>;
 // The offset of a line passed over for its length.
 using LongLogLine = std::function<void(qint64 offset)>;
 
-// The complete lines from offset `from` to the end of the file as it is now, oldest first; a last
-// line without its line end is left for a later reading (it may be being written), unless
-// `unfinishedToo` asks for it as well. A line too long to keep goes to `tooLong`, when given.
+// The complete lines from offset `from` to the end of the file as it is now (WholeLogSize),
+// oldest first; a last line without its line end is left for a later reading (it may be being
+// written), unless `unfinishedToo` asks for it as well. A line too long to keep goes to `tooLong`,
+// when given.
 Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const LogLine &line,
                                       bool unfinishedToo = false,
                                       qint64 chunkBytes = qint64{1} << 20,

@@ -167,3 +167,37 @@ QString WhyWords(const LanguageTexts &texts, const WriteResult &result, const QS
         return filled(texts.control(QStringLiteral("ReadBackNotDone")), {cut});
     return QString();
 }
+
+QString ChainProblemWords(const LanguageTexts &texts, const LogChainProblem &problem) {
+    const char *pattern = "ChainDamaged";
+    switch (problem.kind) {
+    case LogChainProblem::Kind::Break:
+        pattern = "ChainBreak";
+        break;
+    case LogChainProblem::Kind::Unlinked:
+        pattern = "ChainUnlinked";
+        break;
+    case LogChainProblem::Kind::CutAtEnd:
+        pattern = "ChainCutAtEnd";
+        break;
+    case LogChainProblem::Kind::Damaged:
+        break;
+    }
+    return filled(texts.control(key(pattern)), {QString::number(problem.line)});
+}
+
+QString NotChainedWords(const LanguageTexts &texts) {
+    return texts.control(QStringLiteral("ChainNotChained"));
+}
+
+QStringList ChainProblemLines(const LanguageTexts &texts, const LogChainCheck &check) {
+    QStringList lines;
+    for (const LogChainProblem &problem : check.problems)
+        lines << ChainProblemWords(texts, problem);
+    const qint64 more = check.problemCount - static_cast<qint64>(check.problems.size());
+    if (more > 0)
+        lines << filled(texts.control(QStringLiteral("ChainMore")), {QString::number(more)});
+    if (check.notChained())
+        lines << NotChainedWords(texts);
+    return lines;
+}

@@ -1,12 +1,13 @@
 #pragma once
 
-// The one table of words for how a write ended. Each outcome, read-back and failure has the word
-// the write log keeps (fixed and English: the log lines, the CLI and CSV print it whatever the
-// language) and the key of its words in the language file (the window, the history of writes and
-// the records on paper). A face never words a write's result on its own: it asks here, so the
-// same write reads the same everywhere.
+// The one table of words for how a write ended, and for what a check of the log's chain found. Each
+// outcome, read-back and failure has the word the write log keeps (fixed and English: the log
+// lines, the CLI and CSV print it whatever the language) and the key of its words in the language
+// file (the window, the history of writes and the records on paper). A face never words a write's
+// result on its own: it asks here, so the same write reads the same everywhere.
 
 #include "language_texts.h"
+#include "write_log_chain.h"
 #include "write_result.h"
 
 #include <QStringView>
@@ -37,6 +38,14 @@ QString FailureWords(const LanguageTexts &texts, const WriteFailure &failure,
 // ("reading the cells back is not done: …"). Empty for a write that is done and whose read-back,
 // if any, was whole.
 QString WhyWords(const LanguageTexts &texts, const WriteResult &result, const QString &instrument);
+
+// One problem of the chain of entries: "line 4: the chain breaks: …".
+QString ChainProblemWords(const LanguageTexts &texts, const LogChainProblem &problem);
+// A log none of whose lines holds a link: "not chained: …".
+QString NotChainedWords(const LanguageTexts &texts);
+// Every problem a check kept, one per line, then "and M more" for those it only counted, then
+// whether the log is chained; empty for a whole chain.
+QStringList ChainProblemLines(const LanguageTexts &texts, const LogChainCheck &check);
 
 // The instrument as the words above name it: "VENDOR PRODUCT".
 QString InstrumentNameOf(const QString &vendor, const QString &product);

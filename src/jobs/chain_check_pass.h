@@ -1,7 +1,9 @@
 #pragma once
 
 // The write log's chain checked away from the owner's thread, so that the history of writes can
-// show where the chain breaks, and the newest line's hash, without holding up the window.
+// show where the chain breaks, and the newest line's hash, without holding up the window. It
+// checks the file as it is now: from its first line when asked, else on from where the last check
+// stopped, once it has made sure the file still holds the lines it read.
 
 #include "base/owner_calls.h"
 #include "files/write_log_chain.h"
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 // Threads: made, used and destroyed on the owner's thread; each check runs on a thread of its
@@ -22,17 +25,35 @@ public:
     explicit ChainCheckPass(QObject *parent = nullptr);
     ~ChainCheckPass() override;
 
-    // Checks the log at `path`; asked again while a check runs, it checks once more after it (the
-    // log has grown meanwhile).
-    void check(const QString &path);
+    // Checks the log at `path`: from its first line with `fromStart` (or for another log); else,
+    // when the file has changed since the last check (its inode, size or modification time), the
+    // last line read is hashed again: unchanged and the file grown, only the new lines are
+    // checked, otherwise the whole file is read again. Asked again while a check runs, it checks
+    // once more after it; from the start at once.
+    void check(const QString &path, bool fromStart = false);
     bool isChecking() const { return checking.joinable(); }
 
 signals:
     void checked(const LogChainCheck &result);
+    // The file no longer holds the lines read before as they were: it was checked from its start
+    // again, and whatever was read of it before may be out of date.
+    void rewritten();
     // The log cannot be read: why.
     void failed(const QString &error);
 
 private:
+    // What tells whether a file changed without reading it.
+    struct Stamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp &other) const {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modifiedNs == other.modifiedNs;
+        }
+    };
+    static std::optional<Stamp> stampOf(const QString &path);
     void start();
 
     OwnerCalls calls;
@@ -41,4 +62,8 @@ private:
     std::atomic<bool> stopping{false};
     bool again = false;
     int generation = 0; // of the check under way
+    // What the checks so far found, and the file as it was when they ended.
+    LogChainChecker checker;
+    std::optional<Stamp> checkedStamp;
+    bool checkedOnce = false;
 };

@@ -1,24 +1,28 @@
 #pragma once
 
 // What poppler-utils (installed by tools/install-deps) read from a PDF: its text as laid out
-// (pdftotext -layout, pages split by form feeds) or its fonts (pdffonts). Empty when the tool is
-// missing or fails.
+// (pdftotext -layout, pages split by form feeds), its fonts (pdffonts) or its metadata (pdfinfo).
+// Empty when the tool is missing or fails.
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
-inline QString Poppler(const QString &tool, const QString &pdf) {
+// What `tool` prints run with `arguments`.
+inline QString Poppler(const QString &tool, const QStringList &arguments) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return QString();
     QProcess process;
-    process.start(program, tool == QLatin1String("pdftotext")
-                               ? QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")}
-                               : QStringList{pdf});
+    process.start(program, arguments);
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+inline QString Poppler(const QString &tool, const QString &pdf) {
+    return Poppler(tool, tool == QLatin1String("pdftotext")
+                             ? QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")}
+                             : QStringList{pdf});
 }
 
 inline QString PdfText(const QString &pdf) {

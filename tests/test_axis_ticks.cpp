@@ -213,3 +213,54 @@ TEST(AxisTicksTest, LabelsRoundAndNeverShowMinusZero) {
         EXPECT_EQ(TickLabel(c.value, c.decimals), QString::fromLatin1(c.label)) << c.value;
 }
 } // namespace
+
+namespace {
+// An axis that reaches far (extreme coefficients make values of 10^30) or steps finely is
+// labelled in the editor's E form, short and each telling its tick from its neighbours; an
+// ordinary axis keeps its plain labels.
+TEST(AxisTicksTest, FarOrFineAxesAreLabelledInTheEForm) {
+    struct Case {
+        double from;
+        double to;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {0.0, 1.0, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {-5e29, 1e30, {"-5E+29", "0", "5E+29", "1.0E+30"}},
+        {1e12,
+         1.0000004e12,
+         {"1.0000000E+12", "1.0000001E+12", "1.0000002E+12", "1.0000003E+12", "1.0000004E+12"}},
+        {0.0, 3e-6, {"0", "1E-06", "2E-06", "3E-06"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        const AxisTicks ticks =
+            NiceTicks(c.from, c.to, static_cast<int>(c.labels.size()), TickFit::Within);
+        QStringList labels;
+        for (double value : ticks.values)
+            labels << AxisLabel(value, ticks);
+        EXPECT_EQ(labels, c.labels);
+    }
+    // Whatever the reach, no label is long and neighbours differ.
+    for (double reach = 1e-12; reach < 1e36; reach *= 7.3) {
+        SCOPED_TRACE(reach);
+        const AxisTicks ticks = NiceTicks(-reach / 3, reach, 6, TickFit::Within);
+        for (size_t i = 0; i < ticks.values.size(); ++i) {
+            EXPECT_LE(AxisLabel(ticks.values[i], ticks).size(), 12);
+            if (i > 0) {
+                EXPECT_NE(AxisLabel(ticks.values[i - 1], ticks), AxisLabel(ticks.values[i], ticks));
+            }
+        }
+    }
+}
+
+TEST(AxisTicksTest, NumberLabels) {
+    const std::pair<double, const char *> cases[] = {
+        {0.6, "0.6"},           {2.0, "2"},           {0.0, "0"},
+        {-1234.5, "-1234.5"},   {1.5e30, "1.5E+30"},  {1e-7, "1E-07"},
+        {9999999.0, "9999999"}, {0.00012, "0.00012"},
+    };
+    for (const auto &[value, label] : cases)
+        EXPECT_EQ(NumberLabel(value), QString::fromLatin1(label)) << value;
+}
+} // namespace

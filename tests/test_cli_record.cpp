@@ -12,6 +12,7 @@
 
 #include "base/number_text.h"
 #include "files/ucd_file.h"
+#include "model/display_view.h"
 #include "sample_cells.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -397,7 +399,9 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
 
 // kesta9-uc-cli in a process of its own (a report needs its GUI application), with the settings
 // of `ini` when given.
-CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray()) {
+// `environment` changes, by name: a value to set, or a null one to remove.
+CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray(),
+              const std::vector<std::pair<QString, QString>> &changes = {}) {
     QProcess process;
     QProcessEnvironment environment = cliEnvironment();
     QTemporaryDir config;
@@ -408,6 +412,12 @@ CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray()
     }
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it chooses the offscreen one itself
     environment.remove(QStringLiteral("DISPLAY"));
+    for (const auto &[name, value] : changes) {
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KESTA_CLI), QStringList{QStringLiteral("report")} + arguments);
     process.waitForFinished(60000);
@@ -555,4 +565,201 @@ TEST_F(CliRecordTest, ReportOfManyCellsRepeatsTheHeader) {
     EXPECT_EQ(rows, 255);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("M255")));
 }
+
+// The texts a field can hold at their longest, in the widest letters or in Cyrillic.
+Measurand_list widestCells() {
+    Measurand_list cells;
+    Measurand wide = SugarCell();
+    wide.setMenuCap(QString(Measurand::kMenuCapLimit, u'W'));
+    wide.setCaption(QString(Measurand::kCaptionLimit, u'W'));
+    wide.setUnit(QString(Measurand::kUnitLimit, u'W'));
+    wide.setMaxT(57.25f);
+    cells.append(wide);
+    Measurand russian = SugarCell();
+    russian.setMenuCap(QStringLiteral("Сахароза, %"));
+    russian.setCaption(QStringLiteral("Массовая доля сахара"));
+    russian.setUnit(QStringLiteral("г/100 г раств"));
+    russian.setCoef(0, -1.2345678e-30f);
+    russian.setCoef(3, 1.5e30f);
+    cells.append(russian);
+    return cells;
+}
+
+// Nothing in a record is shortened: each caption, menu caption and unit stands whole on a line,
+// at the longest a field holds, in English and in Russian, headers included; the coefficients
+// stand in columns of their own under ρ⁰…ρ⁴; extreme coefficients give short axis labels. The
+// record is PDF/A-1b and well formed.
+TEST_F(CliRecordTest, ReportShowsEveryTextWhole) {
+    const QString in = path(QStringLiteral("wide.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, widestCells(), CodePage::defaultPage())));
+    const Measurand_list cells = *LoadUcdFile(in, CodePage::defaultPage(), 0);
+    for (const QByteArray &ini : {QByteArray(), QByteArray("[UC]\nLang=RU\n")}) {
+        SCOPED_TRACE(ini.constData());
+        const QString out = path(QStringLiteral("wide.pdf"));
+        const CliRun made = report({in, "-o", out}, ini);
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        const QString text = PdfText(out);
+        ASSERT_FALSE(text.isEmpty());
+        for (const Measurand &cell : cells) {
+            for (const QString &whole : {cell.getMenuCap(), cell.getCaption(),
+                                         DisplayUnit(cell.getUnit()), FormatTemp(cell.getMaxT())})
+                EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << "\n"
+                                                  << text.toStdString();
+        }
+        const QStringList headers =
+            ini.isEmpty() ? QStringList{"Cell",
+                                        "Menu",
+                                        "Caption",
+                                        "Unit",
+                                        "Min. T … Max. T",
+                                        "Fractional digits",
+                                        "Large"}
+                          : QStringList{"Ячейка", "Меню", "Название", "Единица", "Крупно"};
+        for (const QString &header : headers)
+            EXPECT_TRUE(text.contains(header)) << header.toStdString() << "\n"
+                                               << text.toStdString();
+        // Each coefficient begins under its power of ρ.
+        const QStringList lines = text.split(u'\n');
+        const auto powers = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.contains(QStringLiteral("ρ⁰")) && line.contains(QStringLiteral("ρ⁴"));
+        });
+        ASSERT_NE(powers, lines.end()) << text.toStdString();
+        for (const Measurand &cell : cells) {
+            const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+                return line.contains(FormatCoef(cell.getCoef(0)) + u' ') &&
+                       line.contains(FormatCoef(cell.getCoef(4)));
+            });
+            ASSERT_NE(row, lines.end()) << text.toStdString();
+            for (int power = 0; power < Measurand::kCoefCount; ++power) {
+                const qsizetype header = powers->indexOf(RhoPower(power));
+                const qsizetype value = row->indexOf(FormatCoef(cell.getCoef(power)), header - 3);
+                EXPECT_GE(value, header - 3) << power << "\n" << text.toStdString();
+                EXPECT_LE(value, header + 3) << power << "\n" << text.toStdString();
+            }
+        }
+        // No axis label of dozens of digits.
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("\\d{12}")).match(text).hasMatch())
+            << text.toStdString();
+    }
+    const QString out = path(QStringLiteral("wide.pdf"));
+    const QString meta =
+        Poppler(QStringLiteral("pdfinfo"), QStringList{QStringLiteral("-meta"), out});
+    EXPECT_TRUE(meta.contains(QStringLiteral("pdfaid:part=\"1\"")) &&
+                meta.contains(QStringLiteral("pdfaid:conformance=\"B\"")))
+        << meta.toStdString();
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), out});
+    ASSERT_TRUE(qpdf.waitForFinished(60000)) << "qpdf (tools/install-deps) is missing";
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().constData();
+}
+
+// A record can be neither forged by a name nor mislead: a folder's name with a line feed shows
+// escaped on its own line; an entry changed by hand is recorded with where the chain breaks; a
+// newer line for the serial that is no entry is named, not passed over; a write into the
+// simulated instrument says so.
+TEST_F(CliRecordTest, ReportOfAnEntryTellsWhatTheLogShows) {
+    const QString folder = path(QStringLiteral("lab\nOutcome: done. Read back: same."));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString in = folder + QStringLiteral("/cells.ucd");
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    ASSERT_EQ(cli({"write", in, "--sim", "--sim-fault", "refuse@2", "--log", log()}).exitCode, 1);
+    append({"OTHER", "OTHER"});
+    const QString out = path(QStringLiteral("entry.pdf"));
+
+    CliRun made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    QString text = PdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("lab\\x0AOutcome: done. Read back: same./cells.ucd")))
+        << text.toStdString();
+    // The folder's line feed draws no line of its own: one line begins with "Outcome:".
+    int outcomeLines = 0;
+    for (const QString &line : text.split(u'\n'))
+        outcomeLines += line.trimmed().startsWith(QStringLiteral("Outcome:")) ? 1 : 0;
+    EXPECT_EQ(outcomeLines, 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Outcome: not done. Read back: not read.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("refused")) &&
+                text.contains(QStringLiteral("nothing")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("simulated instrument"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The chain of entries is whole up to this entry.")))
+        << text.toStdString();
+    EXPECT_TRUE(made.err.isEmpty()) << made.err.constData();
+
+    // Its user changed by hand: the next line's link shows it, and the record says so.
+    QList<QByteArray> all = lines();
+    all[0].replace("\"user\":\"", "\"user\":\"mallory-");
+    setLines(all);
+    made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    text = PdfText(out);
+    EXPECT_TRUE(QString(text)
+                    .replace(u'\n', u' ')
+                    .simplified()
+                    .contains(QStringLiteral(
+                        "The chain of entries is not whole up to this entry: line 2: the chain "
+                        "breaks")))
+        << text.toStdString();
+    EXPECT_TRUE(made.err.contains("line 2: the chain breaks")) << made.err.constData();
+
+    // A newer line for the serial that is no entry is named.
+    setLines(lines() << "{\"serial\":\"SIM00001\",\"outcome\":");
+    made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    text = PdfText(out);
+    EXPECT_TRUE(QString(text)
+                    .replace(u'\n', u' ')
+                    .simplified()
+                    .contains(QStringLiteral(
+                        "Line 4 of the log, newer than this entry, holds serial SIM00001 but is "
+                        "no entry")))
+        << text.toStdString();
+    EXPECT_TRUE(made.err.contains("line 4 of")) << made.err.constData();
+}
+
+// Where a record goes: -o - is standard output; never over the file it records (also through a
+// link) or over the write log. It is made offscreen whatever the environment says, and nothing of
+// Qt's own reaches the error stream.
+TEST_F(CliRecordTest, ReportGoesWhereItMay) {
+    const QString in = path(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    const QByteArray cells = readAll(in);
+    append({"S1"});
+    const QByteArray logged = readAll(log());
+
+    const CliRun piped = report({in, "-o", "-"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.constData();
+    EXPECT_TRUE(piped.out.startsWith("%PDF-")) << piped.out.left(20).constData();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("-"))));
+
+    const QString link = path(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(in, link));
+    struct Case {
+        const char *name;
+        QStringList arguments;
+    };
+    const Case refused[] = {
+        {"OUT is IN", {in, "-o", in}},
+        {"OUT is a link to IN", {in, "-o", link}},
+        {"OUT is the write log", {in, "-o", log(), "--log", log()}},
+        {"an entry's record over the write log", {"--serial", "S1", "--log", log(), "-o", log()}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        const CliRun made = report(c.arguments);
+        EXPECT_EQ(made.exitCode, 1) << made.err.constData();
+        EXPECT_TRUE(made.err.contains("a record never replaces")) << made.err.constData();
+        EXPECT_EQ(readAll(in), cells);
+        EXPECT_EQ(readAll(log()), logged);
+    }
+
+    const QString out = path(QStringLiteral("x.pdf"));
+    const CliRun displayless = report({in, "-o", out}, QByteArray(),
+                                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                       {QStringLiteral("XDG_RUNTIME_DIR"), QString()}});
+    EXPECT_EQ(displayless.exitCode, 0) << displayless.err.constData();
+    EXPECT_TRUE(displayless.err.isEmpty()) << displayless.err.constData();
+    EXPECT_TRUE(readAll(out).startsWith("%PDF-"));
+}
+
 } // namespace

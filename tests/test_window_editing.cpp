@@ -49,7 +49,7 @@ QStringList plotFaults(const PlotView *plot) {
             const double units = ticks.values[i] / ticks.step;
             if (std::abs(units - std::round(units)) > 1e-6)
                 faults << QStringLiteral("tick %1 off the step").arg(ticks.values[i]);
-            if (labels[i].text != TickLabel(ticks.values[i], ticks.decimals))
+            if (labels[i].text != AxisLabel(ticks.values[i], ticks))
                 faults << QStringLiteral("tick %1 labelled %2")
                               .arg(ticks.values[i])
                               .arg(labels[i].text);

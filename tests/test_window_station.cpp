@@ -411,6 +411,24 @@ private slots:
         QVERIFY(listText.contains(sugar.getCaption()));
         for (int power = 0; power < Measurand::kCoefCount; ++power)
             QVERIFY(listText.contains(FormatCoef(sugar.getCoef(power))));
+        QVERIFY2(listText.contains(QStringLiteral("Source file: " KESTA_TEST_DATA "/sugar.ucd\n")),
+                 qPrintable(listText));
+
+        // A list that differs from its file says so beside the file's name: the file holds
+        // other values than the record.
+        program.click("AddBtn");
+        program.trigger("ExportPdfAct");
+        QVERIFY2(PdfText(listPdf).contains(QStringLiteral("sugar.ucd (changed, not saved)")),
+                 qPrintable(PdfText(listPdf)));
+        // Never over the list's own file.
+        program.dialogs->exportAnswer = QStringLiteral(KESTA_TEST_DATA "/sugar.ucd");
+        const QByteArray sugarFile = readFile(program.dialogs->exportAnswer);
+        program.trigger("ExportPdfAct");
+        QCOMPARE(readFile(program.dialogs->exportAnswer), sugarFile);
+        QCOMPARE(program.dialogs->errors.size(), 1);
+        QVERIFY(
+            program.dialogs->errors.first().contains(QStringLiteral("a record never replaces")));
+        program.dialogs->exportAnswer = listPdf;
 
         WriteLogEntry entry;
         entry.time = QStringLiteral("2026-12-15T10:00:00.000Z");
@@ -423,6 +441,10 @@ private slots:
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->instrument().historyView();
         QTRY_VERIFY(history->currentEntry());
+        // Once the chain is checked, the record says what it found up to the entry.
+        QTRY_VERIFY(history->findChild<QLabel *>("HistoryChainLbl")
+                        ->text()
+                        .contains(QStringLiteral("is whole")));
         const QString entryPdf = program.dir.filePath(QStringLiteral("entry.pdf"));
         program.dialogs->exportAnswer = entryPdf;
         program.clickIn(history, "HistoryExportPdfBtn");
@@ -431,7 +453,8 @@ private slots:
         for (const QString &shown :
              {QStringLiteral("KESTA-9 write record"), QStringLiteral("00417"),
               QStringLiteral("alice"), QStringLiteral("Outcome: done. Read back: same."),
-              LogLineHash(line), sugar.getCaption()})
+              LogLineHash(line), sugar.getCaption(),
+              QStringLiteral("The chain of entries is whole up to this entry.")})
             QVERIFY2(entryText.contains(shown), qPrintable(shown + u'\n' + entryText));
     }
 

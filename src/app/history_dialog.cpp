@@ -99,8 +99,12 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     });
     recordButton->setObjectName(QStringLiteral("HistoryExportPdfBtn"));
     connect(recordButton, &QPushButton::clicked, this, [this] {
-        if (const WriteLogEntry *entry = currentEntry())
-            this->record(*entry, selectedHash);
+        if (const WriteLogEntry *entry = currentEntry()) {
+            // What the last check found up to the entry; unchecked while none has ended.
+            const EntryChain chain =
+                lastCheck ? EntryChainOf(*lastCheck, selectedOffset, selectedNext) : EntryChain();
+            this->record(*entry, selectedHash, chain);
+        }
     });
     auto *close = new QPushButton(text("StationClose"), this);
     close->setObjectName(QStringLiteral("HistoryCloseBtn"));
@@ -182,6 +186,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
 void HistoryDialog::reload() {
     if (logPath.isEmpty())
         return;
+    lastCheck.reset();
     readRows();
     chainLabel->setText(text("HistoryChainChecking"));
     chainCheck->check(logPath, true);
@@ -202,6 +207,7 @@ void HistoryDialog::readRows() {
 }
 
 void HistoryDialog::tellChain(const LogChainCheck &chain) {
+    lastCheck = chain;
     // Every problem kept stands out in its row; the first is told, with how many more there are.
     QList<qint64> offsets;
     for (const LogChainProblem &problem : chain.problems)
@@ -279,6 +285,8 @@ void HistoryDialog::showCells() {
             row ? LogLineAt(logPath, row->offset) : std::nullopt) {
         selected = WriteLogEntryOf(*line);
         selectedHash = LogLineHash(*line);
+        selectedOffset = row->offset;
+        selectedNext = row->offset + line->size() + 1;
     }
     const WriteLogEntry *entry = currentEntry();
     const size_t count = entry ? entry->cells.count() : 0;

@@ -32,8 +32,9 @@ class HistoryDialog : public QDialog {
 
 public:
     using Hand = std::function<void(const WriteLogEntry &entry)>;
-    // An entry with the hash of its line.
-    using Record = std::function<void(const WriteLogEntry &entry, const QString &hash)>;
+    // An entry with the hash of its line and what the chain of entries says of it.
+    using Record = std::function<void(const WriteLogEntry &entry, const QString &hash,
+                                      const EntryChain &chain)>;
 
     // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
     // into the working list, `compare` compares them with the instrument, `record` exports it as
@@ -76,6 +77,9 @@ private:
     QLabel *chainLabel;
     std::optional<WriteLogEntry> selected; // the entry selected, read from its line
     QString selectedHash;                  // the hash of that line
+    qint64 selectedOffset = -1;            // where that line and the next begin
+    qint64 selectedNext = -1;
+    std::optional<LogChainCheck> lastCheck; // what the last check of the chain found
     size_t passedOver = 0;
     bool readAll = false;
     QString failure;

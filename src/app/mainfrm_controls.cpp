@@ -114,9 +114,9 @@ void TMainFrm::buildControls() {
     device = new WindowInstrument(context, [this] { showList(); });
     beside = new WindowViews(context, *preview);
     records = std::make_unique<WindowRecords>(context);
-    device->exportRecord = [this](QWidget *asking, const WriteLogEntry &entry,
-                                  const QString &hash) {
-        records->exportEntry(asking, entry, hash);
+    device->exportRecord = [this](QWidget *asking, const WriteLogEntry &entry, const QString &hash,
+                                  const EntryChain &chain) {
+        records->exportEntry(asking, entry, hash, chain);
     };
 
     // The tool bar's and the menus' commands.

@@ -109,6 +109,7 @@ void TMainFrm::FormCreate() {
 
     device->start(settings, {appDir, found.settingsDir, codePage, maxCells, settings.verify,
                              found.writeLog, found.writeLogProblem});
+    records->setWriteLog(found.writeLog);
     // The simulated instrument is marked where the operator looks; a newcomer without an
     // instrument is told how to try the program with it.
     if (device->isSimulated())

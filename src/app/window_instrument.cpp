@@ -388,9 +388,9 @@ void WindowInstrument::showHistory() {
             window.widget, texts, setup.writeLog,
             [this](const WriteLogEntry &entry) { loadFromHistory(entry); },
             [this](const WriteLogEntry &entry) { compareWithHistory(entry); },
-            [this](const WriteLogEntry &entry, const QString &hash) {
+            [this](const WriteLogEntry &entry, const QString &hash, const EntryChain &chain) {
                 if (exportRecord)
-                    exportRecord(historyDialog, entry, hash);
+                    exportRecord(historyDialog, entry, hash, chain);
             });
     } else {
         // Shown again, it shows the log as the file holds it now, and checks it from the start.

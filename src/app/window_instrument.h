@@ -6,6 +6,7 @@
 
 #include "files/codepage.h"
 #include "files/language_texts.h"
+#include "files/write_log_chain.h"
 #include "jobs/logged_write.h"
 #include "jobs/transfers.h"
 #include "window_context.h"
@@ -74,9 +75,10 @@ public:
     void showStation();
     StationDialog *stationView() const { return stationDialog; }
     void showHistory();
-    // What History's Export PDF... does with the entry selected and its line's hash, the history
-    // as the window that asks.
-    std::function<void(QWidget *, const WriteLogEntry &, const QString &)> exportRecord;
+    // What History's Export PDF... does with the entry selected, its line's hash and what the
+    // chain says of it, the history as the window that asks.
+    std::function<void(QWidget *, const WriteLogEntry &, const QString &, const EntryChain &)>
+        exportRecord;
     HistoryDialog *historyView() const { return historyDialog; }
 
     // Whether the window may close now: asks about a running transfer or station (Wait closes it

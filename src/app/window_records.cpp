@@ -17,13 +17,16 @@ void WindowRecords::exportList() {
     PdfRecord record;
     record.cells = window.list.cells();
     record.source = window.list.file();
+    record.sourceChanged = !record.source.isEmpty() && window.list.isModified();
     save(window.widget, record);
 }
 
-void WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash) {
+void WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
+                                const EntryChain &chain) {
     PdfRecord record;
     record.entry = entry;
     record.entryHash = hash;
+    record.chain = chain;
     record.cells = entry.cells;
     record.source = entry.source;
     save(parent, record);
@@ -44,7 +47,8 @@ void WindowRecords::save(QWidget *parent, PdfRecord &record) {
     record.madeAt = QDateTime::currentDateTime(); // when saved, not when the file was asked for
     record.plotFrom = plotFrom;
     record.plotTo = plotTo;
-    const Result<void> saved = WritePdfRecord(path, record, texts);
+    const Result<void> saved = WritePdfRecord(
+        path, record, texts, writeLog.isEmpty() ? QStringList() : QStringList{writeLog});
     if (!saved) {
         window.status.set(StatusLine::Outcome, saved.error());
         window.dialogs.error(parent, saved.error());

@@ -6,6 +6,7 @@
 
 #include "files/language_texts.h"
 #include "files/write_log.h"
+#include "files/write_log_chain.h"
 #include "window_context.h"
 
 #include <QString>
@@ -21,11 +22,15 @@ public:
     void applyLanguage(const LanguageTexts &language) { texts = language; }
     // The densities each cell's plot spans: the settings' plot range.
     void setPlotRange(double from, double to);
+    // The write log, which no record replaces.
+    void setWriteLog(const QString &path) { writeLog = path; }
 
-    // The working list, as its file holds it when it belongs to one.
+    // The working list; when it differs from its file, the record says so beside the file's name.
     void exportList();
-    // A logged write and its line's hash; `parent` is the window that asks (the history).
-    void exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash);
+    // A logged write, its line's hash and what the chain says of it; `parent` is the window that
+    // asks (the history).
+    void exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
+                     const EntryChain &chain);
 
 private:
     void save(QWidget *parent, PdfRecord &record);
@@ -34,4 +39,5 @@ private:
     LanguageTexts texts;
     double plotFrom = 0.6;
     double plotTo = 2.0;
+    QString writeLog;
 };

@@ -4,16 +4,8 @@
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
 
-namespace {
-const QString kStandard = QStringLiteral("-");
-} // namespace
-
 bool IsJsonName(const QString &path) {
     return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
-}
-
-bool IsStandardInputName(const QString &path) {
-    return path == kStandard || IsStandardInput(path);
 }
 
 Result<QByteArray> ReadInputFile(const QString &path) {
@@ -37,7 +29,7 @@ Result<Measurand_list> LoadCellFile(const QString &path, const CodePage &page, b
 
 Result<void> SaveCellFile(const QString &path, const Measurand_list &cells, const CodePage &page,
                           bool standardJson, std::FILE *standardOutput) {
-    const bool standard = path == kStandard || IsStandardOutput(path);
+    const bool standard = IsStandardOutputName(path);
     const bool json = standard ? standardJson : IsJsonName(path);
     const QByteArray bytes = json ? CellsToJson(cells) : UcdBytes(cells, page);
     return standard ? WriteStandardOutput(bytes, standardOutput) : SaveFileAtomically(path, bytes);

@@ -3,6 +3,7 @@
 #include "base/result.h"
 #include "files/cell_reading.h"
 #include "files/codepage.h"
+#include "files/file_io.h"
 #include "model/mlist.h"
 
 #include <QString>
@@ -13,8 +14,6 @@
 // "-" (or a name of the process's own standard input or output, such as /dev/stdout) stands for
 // standard input or output, in the format `standardJson` chooses.
 bool IsJsonName(const QString &path);
-// True when `path` stands for standard input: "-", or a name of it such as /dev/stdin.
-bool IsStandardInputName(const QString &path);
 // The bytes of an input file: standard input when `path` stands for it, else a regular file.
 Result<QByteArray> ReadInputFile(const QString &path);
 // Fields not kept as the file writes them are noted in `notes` (see CellReading).

@@ -1,6 +1,7 @@
 #include "pdf_record.h"
 
 #include "base/number_text.h"
+#include "base/text_rules.h"
 #include "files/file_io.h"
 #include "files/write_log_words.h"
 #include "model/curve.h"
@@ -8,17 +9,21 @@
 #include "plot_drawing.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 // Sizes in points: the writer works at 72 dots per inch, a dot a point.
@@ -28,9 +33,10 @@ constexpr double kTextSize = 8.5;
 constexpr double kTableSize = 7.5;
 constexpr double kTickSize = 5;
 constexpr double kFooterSize = 7;
-constexpr double kRowHeight = 64;
+constexpr double kMinRowHeight = 64;
 constexpr double kPlotWidth = 124;
 constexpr double kGap = 6;
+constexpr double kCellPad = 3; // between a column's text and the next column
 constexpr int kPlotSamples = 120;
 
 // DejaVu Sans, taken from its files so that it is the one embedded whatever the system's fonts
@@ -65,15 +71,35 @@ QString localTime(const QDateTime &time) {
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + local.timeZoneAbbreviation();
 }
 
-QString orDash(const QString &text) {
-    return text.isEmpty() ? QStringLiteral("\u2014") : text;
+// A text from a file, the log or the instrument as the record shows it: its control characters
+// as \xHH (a line feed in a folder's name draws no line of its own), a dash for nothing.
+QString shown(const QString &text) {
+    return text.isEmpty() ? QStringLiteral("\u2014") : EscapeControls(text);
 }
 
-// The table's text columns, left to right, and their widths in points; the plot stands right of
-// them.
-struct Column {
-    QString title;
-    double width;
+// A text laid out within a width, on as many lines as it needs: broken between words, and within
+// a word only where the word alone is wider than the column. Nothing is cut.
+class TextBlock {
+public:
+    TextBlock(const QString &text, const QFont &font, double width, const QPaintDevice *device)
+        : layout(std::make_unique<QTextLayout>(text, font, device)) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, blockHeight));
+            blockHeight += line.height();
+        }
+        layout->endLayout();
+    }
+    double height() const { return blockHeight; }
+    void draw(QPainter &painter, QPointF at) const { layout->draw(&painter, at); }
+
+private:
+    std::unique_ptr<QTextLayout> layout;
+    double blockHeight = 0;
 };
 
 class RecordPages {
@@ -84,168 +110,266 @@ public:
         painter.setRenderHint(QPainter::Antialiasing);
         width = writer.width();
         height = writer.height();
+        textWidth = width - 2 * kMargin - kPlotWidth - kGap;
         title = text(record.entry ? "ReportEntryTitle" : "ReportListTitle");
-        // They fit beside the plot on A4, the narrower of the two page sizes.
-        columns = {
-            {text("DiffCell"), 22},    {text("edMenuCap"), 68},          {text("edCaption"), 95},
-            {text("HistoryUnit"), 66}, {text("ReportTemperatures"), 54}, {text("PrecLbl"), 48},
-            {text("cbLarge"), 32}};
+        layOutColumns();
     }
 
     void draw() {
-        const QStringList lines = headLines();
-        std::vector<double> lineHeights;
-        for (const QString &line : lines)
-            lineHeights.push_back(headLineHeight(line));
-        // The head on the first page, then as many rows as each page holds, the table's header
-        // on each.
-        const double headHeight = kTitleSize * 1.6 + kGap * 2 +
-                                  std::accumulate(lineHeights.begin(), lineHeights.end(), 0.0);
-        const double tableTop = kMargin + headHeight;
-        const double bottom = height - kMargin - kFooterSize * 2;
-        const qsizetype count = record.cells.count();
-        const auto rowsOn = [&](double top) {
-            return std::max<qsizetype>(
-                1, static_cast<qsizetype>((bottom - top - headerHeight()) / kRowHeight));
-        };
-        const qsizetype firstRows = rowsOn(tableTop);
-        const qsizetype laterRows = rowsOn(kMargin);
-        pageCount = 1 + (count > firstRows ? (count - firstRows + laterRows - 1) / laterRows : 0);
+        std::vector<TextBlock> head;
+        for (const QString &line : headLines())
+            head.emplace_back(line, fontOf(kTextSize), width - 2 * kMargin, &writer);
+        double headHeight = kTitleSize * 1.6 + kGap * 2;
+        for (const TextBlock &block : head)
+            headHeight += block.height() + kTextSize * 0.4;
 
-        drawHead(lines, lineHeights);
-        qsizetype row = 0;
-        double top = tableTop;
-        for (int page = 1; page <= pageCount; ++page) {
-            if (page > 1) {
+        // Each row as tall as its texts need, at least as tall as its plot; as many rows on a
+        // page as fit under the table's header.
+        std::vector<Row> rows;
+        for (size_t i = 0; i < record.cells.count(); ++i)
+            rows.push_back(rowOf(i));
+        const double bottom = height - kMargin - kFooterSize * 2;
+        std::vector<std::pair<size_t, size_t>> pages; // the rows of each page
+        double top = kMargin + headHeight + headerHeight();
+        size_t first = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (top + rows[i].height > bottom && i > first) {
+                pages.emplace_back(first, i);
+                first = i;
+                top = kMargin + headerHeight();
+            }
+            top += rows[i].height;
+        }
+        pages.emplace_back(first, rows.size());
+        pageCount = static_cast<int>(pages.size());
+
+        drawHead(head);
+        top = kMargin + headHeight;
+        for (int page = 0; page < pageCount; ++page) {
+            if (page > 0) {
                 writer.newPage();
                 top = kMargin;
             }
             top = drawTableHeader(top);
-            const qsizetype last = std::min(count, row + (page == 1 ? firstRows : laterRows));
-            for (; row < last; ++row) {
-                drawRow(row, top);
-                top += kRowHeight;
+            for (size_t i = pages[static_cast<size_t>(page)].first;
+                 i < pages[static_cast<size_t>(page)].second; ++i) {
+                drawRow(rows[i], top);
+                top += rows[i].height;
             }
-            drawFooter(page);
+            drawFooter(page + 1);
         }
         painter.end();
     }
 
 private:
+    // One cell's row: its texts laid out in their columns, band by band, and its height.
+    struct Row {
+        size_t index = 0;
+        std::array<std::vector<TextBlock>, 3> bands; // the two bands of texts, the coefficients
+        std::array<double, 3> bandHeights{};
+        double height = 0;
+    };
+
+    // A column of the table: its title, where it begins and how wide it is.
+    struct Column {
+        QString title;
+        double x = 0;
+        double width = 0;
+    };
+
     QString text(const char *key) const { return texts.control(QString::fromLatin1(key)); }
-    double headerHeight() const { return kTableSize * 1.3 * 2 + 4; }
+
+    // The table in three bands, each cell's texts whole on a line whatever they hold: the
+    // number, the menu caption and the caption (as wide as the widest letters of their longest
+    // texts); under them the unit, the temperature range, the digits and the size; then the
+    // five coefficients, each under its power of ρ. A column is at least as wide as the longest
+    // word of its title, so a title wraps between words, never inside one.
+    void layOutColumns() {
+        const QFontMetricsF regular(fontOf(kTableSize), &writer);
+        const QFontMetricsF bold(fontOf(kTableSize, true), &writer);
+        const double widest = regular.horizontalAdvance(u'W');
+        // Room for the content and the longest word of the title; with `whole`, for the whole
+        // title on one line.
+        auto titled = [&](const char *key, double x, double content, bool whole = false) {
+            const QString title = text(key);
+            double longestWord = whole ? bold.horizontalAdvance(title) : 0.0;
+            for (const QString &word : title.split(u' ', Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, bold.horizontalAdvance(word));
+            return Column{title, x, std::max(content, longestWord) + kCellPad + 1};
+        };
+        const Column number =
+            titled("DiffCell", kMargin, regular.horizontalAdvance(QStringLiteral("000")));
+        const double texts = number.x + number.width;
+        const Column menu = titled("edMenuCap", texts, widest * Measurand::kMenuCapLimit);
+        const Column unit = titled("HistoryUnit", texts, widest * Measurand::kUnitLimit);
+        const double secondWidth = std::max(menu.width, unit.width);
+        bands[0] = {number, {menu.title, texts, secondWidth}};
+        bands[0].push_back(
+            titled("edCaption", texts + secondWidth, widest * Measurand::kCaptionLimit));
+        // The rest of the second band: its titles on one line each where the page has room for
+        // them, else each given a share of the room by how much more its whole title needs.
+        bands[1] = {{QString(), kMargin, number.width}, {unit.title, texts, secondWidth}};
+        const std::pair<const char *, double> rest[] = {
+            {"ReportTemperatures",
+             regular.horizontalAdvance(QStringLiteral("-00.00 \u2026 -00.00"))},
+            {"PrecLbl", regular.horizontalAdvance(u'0')},
+            {"cbLarge", regular.horizontalAdvance(u'\u2713')}};
+        std::vector<Column> least;
+        std::vector<Column> most;
+        double leastWidth = 0;
+        double mostWidth = 0;
+        for (const auto &[key, content] : rest) {
+            least.push_back(titled(key, 0, content));
+            most.push_back(titled(key, 0, content, true));
+            leastWidth += least.back().width;
+            mostWidth += most.back().width;
+        }
+        const double room = kMargin + textWidth - (texts + secondWidth);
+        const double share =
+            mostWidth > leastWidth
+                ? std::clamp((room - leastWidth) / (mostWidth - leastWidth), 0.0, 1.0)
+                : 1.0;
+        double x = texts + secondWidth;
+        for (size_t i = 0; i < least.size(); ++i) {
+            Column column = least[i];
+            column.x = x;
+            column.width += (most[i].width - least[i].width) * share;
+            bands[1].push_back(column);
+            x += column.width;
+        }
+        const double coefficientWidth = textWidth / Measurand::kCoefCount;
+        for (int power = 0; power < Measurand::kCoefCount; ++power)
+            bands[2].push_back(
+                {RhoPower(power), kMargin + power * coefficientWidth, coefficientWidth});
+    }
 
     QStringList headLines() const {
         QStringList lines;
         if (const std::optional<WriteLogEntry> &entry = record.entry) {
             lines << text("ReportInstrument")
-                         .arg(orDash(entry->vendor), orDash(entry->product), orDash(entry->serial));
+                         .arg(shown(entry->vendor), shown(entry->product), shown(entry->serial));
+            if (entry->result.simulated)
+                lines << text("ReportSimulated");
             const QDateTime written = QDateTime::fromString(entry->time, Qt::ISODateWithMs);
             lines << text("ReportWritten")
-                         .arg(written.isValid() ? localTime(written) : orDash(entry->time),
-                              orDash(entry->user), orDash(entry->host));
+                         .arg(written.isValid() ? localTime(written) : shown(entry->time),
+                              shown(entry->user), shown(entry->host));
             if (!entry->run.isEmpty())
-                lines << text("ReportRun").arg(entry->run);
+                lines << text("ReportRun").arg(shown(entry->run));
             lines << text("ReportOutcome")
                          .arg(OutcomeWord(texts, entry->result.outcome),
                               ReadBackWord(texts, entry->result.readBack));
+            const QString why =
+                WhyWords(texts, entry->result, InstrumentNameOf(entry->vendor, entry->product));
+            if (!why.isEmpty())
+                lines << text("ReportWhy").arg(EscapeControls(why));
             lines << text("ReportHash").arg(record.entryHash);
+            lines << EntryChainWords(texts, record.chain);
+            for (const qint64 line : record.newerDamaged)
+                lines << text("ReportNewerDamaged").arg(line).arg(shown(entry->serial));
         }
-        lines << text("ReportSource")
-                     .arg(record.source.isEmpty() ? text("HistoryNoSource") : record.source);
+        QString source =
+            record.source.isEmpty() ? text("HistoryNoSource") : EscapeControls(record.source);
+        if (record.sourceChanged)
+            source = text("ReportSourceChanged").arg(source);
+        lines << text("ReportSource").arg(source);
         lines << text("ReportMade")
-                     .arg(localTime(record.madeAt), orDash(record.madeBy), orDash(record.madeOn));
+                     .arg(localTime(record.madeAt), shown(record.madeBy), shown(record.madeOn));
         lines << text("ReportCells")
                      .arg(record.cells.count())
-                     .arg(TickLabel(record.plotFrom, 2), TickLabel(record.plotTo, 2),
+                     .arg(NumberLabel(record.plotFrom), NumberLabel(record.plotTo),
                           text("DensityUnit"));
         return lines;
     }
 
-    void drawHead(const QStringList &lines, const std::vector<double> &lineHeights) {
+    void drawHead(const std::vector<TextBlock> &head) {
         painter.setPen(Qt::black);
         painter.setFont(fontOf(kTitleSize, true));
         painter.drawText(QRectF(kMargin, kMargin, width - 2 * kMargin, kTitleSize * 1.5),
                          Qt::AlignLeft | Qt::AlignVCenter, title);
-        painter.setFont(fontOf(kTextSize));
         double y = kMargin + kTitleSize * 1.6 + kGap;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const double lineHeight = lineHeights[static_cast<size_t>(i)];
-            painter.drawText(QRectF(kMargin, y, width - 2 * kMargin, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter | kHeadWrap, lines[i]);
-            y += lineHeight;
+        for (const TextBlock &block : head) {
+            block.draw(painter, QPointF(kMargin, y));
+            y += block.height() + kTextSize * 0.4;
         }
     }
 
-    // A head line is shown whole, on as many lines as it needs: a record for an audit cuts
-    // nothing out of a path or a name. One that is too long for a line is broken where it
-    // reaches the margin.
-    static constexpr int kHeadWrap = Qt::TextWrapAnywhere;
-    double headLineHeight(const QString &line) const {
-        const QFontMetricsF metrics(fontOf(kTextSize), &writer);
-        const QRectF room(0, 0, width - 2 * kMargin, 1e6);
-        const double lines =
-            std::max(1.0, std::round(metrics.boundingRect(room, kHeadWrap, line).height() /
-                                     metrics.lineSpacing()));
-        return lines * kTextSize * 1.5;
+    // The titles of a band, each at the bottom of the band's height.
+    double titlesHeight(const std::vector<Column> &band) const {
+        double tallest = 0;
+        for (const Column &column : band) {
+            tallest = std::max(tallest, TextBlock(column.title, fontOf(kTableSize, true),
+                                                  column.width - kCellPad, &writer)
+                                            .height());
+        }
+        return tallest;
+    }
+    double headerHeight() const {
+        return titlesHeight(bands[0]) + titlesHeight(bands[1]) + titlesHeight(bands[2]) + 4;
     }
 
     double drawTableHeader(double top) {
-        painter.setFont(fontOf(kTableSize, true));
         painter.setPen(Qt::black);
-        double x = kMargin;
-        for (const Column &column : columns) {
-            painter.drawText(QRectF(x, top, column.width - 3, headerHeight() - 2),
-                             Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, column.title);
-            x += column.width;
+        double y = top;
+        for (const std::vector<Column> &band : bands) {
+            const double tall = titlesHeight(band);
+            for (const Column &column : band) {
+                const TextBlock block(column.title, fontOf(kTableSize, true),
+                                      column.width - kCellPad, &writer);
+                block.draw(painter, QPointF(column.x, y + tall - block.height()));
+            }
+            y += tall;
         }
-        painter.drawText(QRectF(width - kMargin - kPlotWidth, top, kPlotWidth, headerHeight() - 2),
-                         Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("f(\u03C1)"));
-        const double y = top + headerHeight();
+        const TextBlock plot(QStringLiteral("f(\u03C1)"), fontOf(kTableSize, true), kPlotWidth,
+                             &writer);
+        plot.draw(painter, QPointF(width - kMargin - kPlotWidth, y - plot.height()));
+        y = top + headerHeight();
         painter.setPen(QPen(Qt::black, 0.8));
         painter.drawLine(QPointF(kMargin, y), QPointF(width - kMargin, y));
         return y;
     }
 
-    void drawRow(qsizetype index, double top) {
+    Row rowOf(size_t index) const {
         const Measurand &cell = record.cells.item(index);
-        const double line = kTableSize * 1.45;
-        painter.setPen(Qt::black);
-        painter.setFont(fontOf(kTableSize));
-        const QFontMetricsF metrics = painter.fontMetrics();
         const QString large = cell.getLarge() != 0 ? QStringLiteral("\u2713") : QString();
-        const QString texts[] = {QString::number(index + 1),
-                                 cell.getMenuCap(),
-                                 cell.getCaption(),
-                                 DisplayUnit(cell.getUnit()),
-                                 FormatTemp(cell.getMinT()) + QStringLiteral(" \u2026 ") +
-                                     FormatTemp(cell.getMaxT()),
-                                 QString::number(cell.getPrec()),
-                                 large};
-        double x = kMargin;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const QString shown =
-                metrics.elidedText(texts[i], Qt::ElideRight, columns[i].width - 3);
-            painter.drawText(QRectF(x, top + 3, columns[i].width - 3, line),
-                             Qt::AlignLeft | Qt::AlignVCenter, shown);
-            x += columns[i].width;
+        const QStringList fields[] = {
+            {QString::number(index + 1), EscapeControls(cell.getMenuCap()),
+             EscapeControls(cell.getCaption())},
+            {QString(), EscapeControls(DisplayUnit(cell.getUnit())),
+             FormatTemp(cell.getMinT()) + QStringLiteral(" \u2026 ") + FormatTemp(cell.getMaxT()),
+             QString::number(cell.getPrec()), large},
+            {FormatCoef(cell.getCoef(0)), FormatCoef(cell.getCoef(1)), FormatCoef(cell.getCoef(2)),
+             FormatCoef(cell.getCoef(3)), FormatCoef(cell.getCoef(4))}};
+        Row row;
+        row.index = index;
+        const QFont font = fontOf(kTableSize);
+        double texts = 0;
+        for (size_t band = 0; band < bands.size(); ++band) {
+            for (size_t i = 0; i < bands[band].size(); ++i) {
+                row.bands[band].emplace_back(fields[band].value(static_cast<qsizetype>(i)), font,
+                                             bands[band][i].width - kCellPad, &writer);
+                row.bandHeights[band] =
+                    std::max(row.bandHeights[band], row.bands[band].back().height());
+            }
+            texts += row.bandHeights[band];
         }
-        // The coefficients as a write sends them, three on the second line, two on the third.
-        const double textWidth = width - 2 * kMargin - kPlotWidth - kGap;
-        const double slot = textWidth / 3;
-        for (int power = 0; power < Measurand::kCoefCount; ++power) {
-            const int row = 1 + power / 3; // the text line under the first
-            const double left = kMargin + (power % 3) * slot;
-            const double y = top + 3 + line * row;
-            painter.setPen(Qt::darkGray);
-            painter.drawText(QRectF(left, y, 16, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             RhoPower(power));
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(left + 16, y, slot - 18, line),
-                             Qt::AlignLeft | Qt::AlignVCenter, FormatCoef(cell.getCoef(power)));
+        row.height = std::max(kMinRowHeight, 3 + texts + 4 + 3);
+        return row;
+    }
+
+    void drawRow(const Row &row, double top) {
+        painter.setPen(Qt::black);
+        double y = top + 3;
+        for (size_t band = 0; band < bands.size(); ++band) {
+            if (band == 2)
+                y += 4; // the coefficients a little apart from the texts
+            for (size_t i = 0; i < bands[band].size(); ++i)
+                row.bands[band][i].draw(painter, QPointF(bands[band][i].x, y));
+            y += row.bandHeights[band];
         }
 
         // Its curve over the record's densities, by the Plot window's rules.
+        const Measurand &cell = record.cells.item(row.index);
         PlotContent content;
         content.cell = cell;
         content.from = std::min(record.plotFrom, record.plotTo);
@@ -256,7 +380,7 @@ private:
         painter.translate(width - kMargin - kPlotWidth, top + 1);
         painter.setFont(fontOf(kTickSize));
         const PlotLayout layout =
-            LayOutPlot(content, painter.fontMetrics(), QSizeF(kPlotWidth, kRowHeight - 2), 1.5);
+            LayOutPlot(content, painter.fontMetrics(), QSizeF(kPlotWidth, row.height - 2), 1.5);
         DrawPlot(
             painter, content, layout,
             {Qt::white, QColor(0xd8, 0xd8, 0xd8), Qt::gray, Qt::black, QColor(0x1f, 0x5f, 0xa8)},
@@ -264,8 +388,8 @@ private:
         painter.restore();
 
         painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0.4));
-        painter.drawLine(QPointF(kMargin, top + kRowHeight),
-                         QPointF(width - kMargin, top + kRowHeight));
+        painter.drawLine(QPointF(kMargin, top + row.height),
+                         QPointF(width - kMargin, top + row.height));
     }
 
     void drawFooter(int page) {
@@ -284,10 +408,19 @@ private:
     QPainter painter;
     double width = 0;
     double height = 0;
+    double textWidth = 0;
     QString title;
-    std::vector<Column> columns;
+    std::array<std::vector<Column>, 3> bands;
     int pageCount = 1;
 };
+
+// The file a name points to, links followed; nothing when there is none.
+std::optional<std::pair<dev_t, ino_t>> fileOf(const QString &path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
 } // namespace
 
 QPageSize::PageSizeId RecordPageSize() {
@@ -301,6 +434,8 @@ QByteArray PdfRecordBytes(const PdfRecord &record, const LanguageTexts &texts,
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
+        // For the archive: PDF/A-1b, its fonts embedded and its metadata in XMP.
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setResolution(72);
         writer.setPageSize(QPageSize(page));
         writer.setPageMargins(QMarginsF());
@@ -313,6 +448,20 @@ QByteArray PdfRecordBytes(const PdfRecord &record, const LanguageTexts &texts,
 }
 
 Result<void> WritePdfRecord(const QString &path, const PdfRecord &record,
-                            const LanguageTexts &texts, QPageSize::PageSizeId page) {
-    return SaveFileAtomically(path, PdfRecordBytes(record, texts, page));
+                            const LanguageTexts &texts, const QStringList &keep,
+                            QPageSize::PageSizeId page) {
+    // A record never takes the place of the cells it records or of the write log.
+    if (const auto out = fileOf(path); out && !IsStandardOutputName(path)) {
+        for (const QString &kept : QStringList{record.source} + keep) {
+            if (fileOf(kept) == out) {
+                return Error{FileWriteError(
+                    path, QStringLiteral("it is the same file as %1, which a record never replaces")
+                              .arg(kept))};
+            }
+        }
+    }
+    const QByteArray pdf = PdfRecordBytes(record, texts, page);
+    if (IsStandardOutputName(path))
+        return WriteStandardOutput(pdf);
+    return SaveFileAtomically(path, pdf);
 }

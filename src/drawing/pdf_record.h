@@ -1,32 +1,44 @@
 #pragma once
 
 // A record on paper: a PDF of a cell list, or of one write-log entry with the cells it wrote,
-// that any viewer prints. It holds the title, the source file, when and by whom it was made and,
-// for an entry, the instrument, when and by whom it was written, the outcome and read-back and
-// the entry's hash; then a table of the cells (the coefficient texts as a write sends them,
-// captions, unit, temperature range, digits, size) with a small plot of f(ρ) beside each, drawn
-// by the Plot window's rules. The text is selectable; DejaVu Sans is embedded, so Cyrillic
-// captions print anywhere. A4, or Letter where the system's locale measures in inches.
+// that any viewer prints and an archive keeps (PDF/A-1b). It holds the title, the source file,
+// when and by whom it was made and, for an entry, the instrument, when and by whom it was
+// written, how the write ended and why, the entry's hash and what the chain of entries says of
+// it; then a table of the cells (captions, unit, temperature range, digits, size, and the
+// coefficient texts as a write sends them, each under its power of ρ) with a small plot of f(ρ)
+// beside each, drawn by the Plot window's rules. Nothing in it is shortened: a text wraps within
+// its column, and control characters show as \xHH, so no name can draw a line of its own. The
+// text is selectable; DejaVu Sans is embedded, so Cyrillic captions print anywhere. A4, or
+// Letter where the system's locale measures in inches.
 
 #include "base/result.h"
 #include "files/language_texts.h"
 #include "files/program_files.h"
 #include "files/write_log.h"
+#include "files/write_log_chain.h"
 #include "model/mlist.h"
 
 #include <QDateTime>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <optional>
+#include <vector>
 
 struct PdfRecord {
     Measurand_list cells;
     QString source; // the file the cells came from; empty when none
+    // The list differs from its file (edited, not saved): the record says so beside its name.
+    bool sourceChanged = false;
     // The write recorded, and the hash of its line in the log; nothing for a list.
     std::optional<WriteLogEntry> entry;
     QString entryHash;
+    // What the chain of entries says of that line, and newer lines of the log for the entry's
+    // serial that are no entry (their numbers), which a reader must not take for nothing.
+    EntryChain chain;
+    std::vector<qint64> newerDamaged;
     // Who made the record, where and when: this program's user, on this machine, now.
     QString madeBy = EffectiveLoginName();
     QString madeOn = QSysInfo::machineHostName();
@@ -39,11 +51,13 @@ struct PdfRecord {
 // A4, or Letter where the system's locale measures in inches.
 QPageSize::PageSizeId RecordPageSize();
 
-// Writes `record` as a PDF at `path` in the words of `texts`, on pages of `page`: to a temporary
-// file first, then renamed, so that nothing half-written is left. Fails, saying why, when the
-// file cannot be written. Needs a QGuiApplication (for its fonts).
+// Writes `record` as a PDF at `path` ("-": standard output) in the words of `texts`, on pages of
+// `page`: to a temporary file first, then renamed, so that nothing half-written is left. Refused,
+// with nothing changed, when `path` is the same file as the record's source or as one of
+// `keep` (the write log), links followed. Fails, saying why, when the file cannot be written.
+// Needs a QGuiApplication (for its fonts).
 Result<void> WritePdfRecord(const QString &path, const PdfRecord &record,
-                            const LanguageTexts &texts,
+                            const LanguageTexts &texts, const QStringList &keep = {},
                             QPageSize::PageSizeId page = RecordPageSize());
 
 // The record's PDF, in memory.

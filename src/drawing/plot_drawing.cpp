@@ -46,7 +46,7 @@ std::pair<QStringList, double> tickLabels(const AxisTicks &ticks, const QFontMet
     QStringList labels;
     double widest = 0.0;
     for (double value : ticks.values) {
-        labels << TickLabel(value, ticks.decimals);
+        labels << AxisLabel(value, ticks);
         widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
     }
     return {labels, widest};

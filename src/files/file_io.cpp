@@ -353,3 +353,11 @@ bool LockFile(int fd, FileLock kind, int waitMs, int &error) {
 void UnlockFile(int fd) {
     ::flock(fd, LOCK_UN);
 }
+
+bool IsStandardInputName(const QString &path) {
+    return path == u"-" || IsStandardInput(path);
+}
+
+bool IsStandardOutputName(const QString &path) {
+    return path == u"-" || IsStandardOutput(path);
+}

@@ -59,6 +59,10 @@ Result<QByteArray> ReadStandardInput();
 // do) and that is not a regular file, so that it is read or written as "-" would be.
 bool IsStandardInput(const QString &path);
 bool IsStandardOutput(const QString &path);
+// True for "-", which names standard input or output where a file is asked for, and for the
+// names above.
+bool IsStandardInputName(const QString &path);
+bool IsStandardOutputName(const QString &path);
 
 // Writes all of `bytes` to standard output (or `stream`) and flushes it; an error names standard
 // output and the reason.

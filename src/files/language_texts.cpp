@@ -181,6 +181,20 @@ constexpr Default kMenuDefaults[] = {
     {"ReportWritten", u"Written %1 by %2 on %3"},
     {"ReportRun", u"Station run %1"},
     {"ReportOutcome", u"Outcome: %1. Read back: %2."},
+    {"ReportWhy", u"Why: %1."},
+    {"ReportSimulated", u"Written into the simulated instrument, not into one attached to the "
+                        u"machine."},
+    {"ReportChainWhole", u"The chain of entries is whole up to this entry."},
+    {"ReportChainBroken", u"The chain of entries is not whole up to this entry: %1."},
+    {"ReportChainNone", u"The write log is not chained: nothing shows whether this entry was "
+                        u"changed."},
+    {"ReportChainBefore", u"This entry was written before the log's entries were chained: nothing "
+                          u"shows whether it was changed."},
+    {"ReportChainUnchecked", u"The chain of entries has not been checked yet."},
+    {"ReportNewerDamaged", u"Line %1 of the log, newer than this entry, holds serial %2 but is no "
+                           u"entry (cut short or damaged)."},
+    {"ReportSourceChanged", u"%1 (changed, not saved)"},
+    {"ReportCoefficients", u"Coefficients"},
     {"ReportHash", u"Entry hash (SHA-256): %1"},
     {"ReportSource", u"Source file: %1"},
     {"ReportMade", u"Made %1 by %2 on %3"},

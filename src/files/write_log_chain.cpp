@@ -61,7 +61,8 @@ void LogChainChecker::lineRead(QByteArrayView bytes, bool tooLong, const Sha256:
 }
 
 Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
-                                                         const std::atomic<bool> *stopping) {
+                                                         const std::atomic<bool> *stopping,
+                                                         const LineSeen &seen) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
     const OpenedLog log(path);
     if (!log.fd)
@@ -112,7 +113,10 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
                 kept.append(piece);
             const Sha256::Digest digest = hash.digest();
             tooLong = tooLong || kept.size() > kLongestLogLine;
-            lineRead(whole ? piece : QByteArrayView(kept), tooLong, digest, lineStart);
+            const QByteArrayView bytes = whole ? piece : QByteArrayView(kept);
+            lineRead(bytes, tooLong, digest, lineStart);
+            if (seen)
+                seen(tooLong ? QByteArrayView() : bytes, check.lines, lineStart);
             rest = rest.sliced(lineEnd + 1);
             readEnd = chunkAt + (chunk.size() - rest.size());
             lastOffset = lineStart;
@@ -135,6 +139,8 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
         const qint64 number = check.lines + 1;
         cutTail = LogChainProblem{LogChainProblem::Kind::CutAtEnd, number, lineStart};
         cutTailHash = Sha256::hex(hash.digest());
+        if (seen)
+            seen(tooLong ? QByteArrayView() : QByteArrayView(kept), number, lineStart);
     }
     return Reading::Read;
 }
@@ -159,7 +165,17 @@ Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<
     return checker.result();
 }
 
-const LogChainProblem *ProblemUpTo(const LogChainCheck &check, qint64 nextOffset) {
-    const LogChainProblem *first = check.first();
-    return first && first->offset <= nextOffset ? first : nullptr;
+EntryChain EntryChainOf(const LogChainCheck &check, qint64 entryOffset, qint64 nextOffset) {
+    EntryChain said;
+    if (const LogChainProblem *first = check.first(); first && first->offset <= nextOffset) {
+        said.verdict = EntryChain::Verdict::Broken;
+        said.problem = *first;
+    } else if (check.notChained()) {
+        said.verdict = EntryChain::Verdict::NotChained;
+    } else if (check.chainStart < 0 || entryOffset < check.chainStart) {
+        said.verdict = EntryChain::Verdict::BeforeChain;
+    } else {
+        said.verdict = EntryChain::Verdict::Whole;
+    }
+    return said;
 }

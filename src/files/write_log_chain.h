@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,12 +65,17 @@ public:
         Stopped,   // `stopping` was set: what was found so far is no verdict on the log
     };
 
+    // Each line as it is checked: its bytes (empty for a line too long to keep), its number
+    // and where it begins; a last line without its line end too.
+    using LineSeen = std::function<void(QByteArrayView bytes, qint64 number, qint64 offset)>;
+
     // Reads on from where the last reading stopped to the end of what the log holds whole now
     // (WholeLogSize). A last line without its line end counts as cut short, and is read again
     // the next time (an append that comes after it ends it first). Before it goes on, the last
     // line read is hashed again: when it changed, or the log is shorter, the reading is
-    // Rewritten and nothing more is checked.
-    Result<Reading> readOn(const QString &path, const std::atomic<bool> *stopping = nullptr);
+    // Rewritten and nothing more is checked. `seen`, when given, sees each line read.
+    Result<Reading> readOn(const QString &path, const std::atomic<bool> *stopping = nullptr,
+                           const LineSeen &seen = nullptr);
 
     // What the lines read so far show.
     LogChainCheck result() const;
@@ -97,7 +103,20 @@ private:
 Result<LogChainCheck> CheckWriteLogChain(const QString &path,
                                          const std::atomic<bool> *stopping = nullptr);
 
-// What a check found up to one entry, whose next line begins at `nextOffset`: the first problem
-// at or before that next line (a changed line shows in the next line's link); nothing when the
-// chain is whole up to the entry.
-const LogChainProblem *ProblemUpTo(const LogChainCheck &check, qint64 nextOffset);
+// What the chain says of one entry of a checked log.
+struct EntryChain {
+    enum class Verdict {
+        Unchecked,   // no check of the log is known
+        Whole,       // no problem up to the entry and the line after it
+        Broken,      // `problem`, the first, lies at or before the line after the entry (a
+                     // changed line shows in the next line's link)
+        NotChained,  // no line of the log holds a link
+        BeforeChain, // the entry comes before the first line with a link
+    };
+    Verdict verdict = Verdict::Unchecked;
+    LogChainProblem problem;
+};
+
+// The verdict of `check` on the entry whose line begins at `entryOffset` and whose next line
+// begins at `nextOffset` (the log's end when it is the last).
+EntryChain EntryChainOf(const LogChainCheck &check, qint64 entryOffset, qint64 nextOffset);

@@ -201,3 +201,20 @@ QStringList ChainProblemLines(const LanguageTexts &texts, const LogChainCheck &c
         lines << NotChainedWords(texts);
     return lines;
 }
+
+QString EntryChainWords(const LanguageTexts &texts, const EntryChain &chain) {
+    switch (chain.verdict) {
+    case EntryChain::Verdict::Whole:
+        return texts.control(QStringLiteral("ReportChainWhole"));
+    case EntryChain::Verdict::Broken:
+        return filled(texts.control(QStringLiteral("ReportChainBroken")),
+                      {ChainProblemWords(texts, chain.problem)});
+    case EntryChain::Verdict::NotChained:
+        return texts.control(QStringLiteral("ReportChainNone"));
+    case EntryChain::Verdict::BeforeChain:
+        return texts.control(QStringLiteral("ReportChainBefore"));
+    case EntryChain::Verdict::Unchecked:
+        break;
+    }
+    return texts.control(QStringLiteral("ReportChainUnchecked"));
+}

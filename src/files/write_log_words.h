@@ -47,5 +47,9 @@ QString NotChainedWords(const LanguageTexts &texts);
 // whether the log is chained; empty for a whole chain.
 QStringList ChainProblemLines(const LanguageTexts &texts, const LogChainCheck &check);
 
+// What the chain says of one entry, as a record of it states: whole up to it, where it breaks,
+// not chained at all, or not yet checked.
+QString EntryChainWords(const LanguageTexts &texts, const EntryChain &chain);
+
 // The instrument as the words above name it: "VENDOR PRODUCT".
 QString InstrumentNameOf(const QString &vendor, const QString &product);

@@ -57,6 +57,7 @@ AxisTicks ticksOf(double from, double to, int wanted, TickFit fit) {
     AxisTicks ticks;
     ticks.step = unit;
     ticks.decimals = std::max(0, -step.exponent);
+    ticks.exponent = step.exponent;
     for (double count = first; count <= last && ticks.values.size() < kMostTicks;
          count += step.mantissa)
         ticks.values.push_back(step.scaled(count) + 0.0); // + 0.0: no tick at -0
@@ -95,4 +96,50 @@ QString TickLabel(double value, int decimals) {
     if (zero && text.startsWith(u'-'))
         text.remove(0, 1);
     return text;
+}
+
+namespace {
+// `value` in the E form with `decimals` decimals of its mantissa ("2.5E+30"), zero as "0".
+QString exponential(double value, int decimals) {
+    if (value == 0.0)
+        return QStringLiteral("0");
+    return QString::number(value, 'E', std::clamp(decimals, 0, 15));
+}
+} // namespace
+
+QString AxisLabel(double value, const AxisTicks &ticks) {
+    const double reach = std::max(std::abs(ticks.low), std::abs(ticks.high));
+    if (ticks.exponent > -5 && reach < 1e7)
+        return TickLabel(value, ticks.decimals);
+    if (value == 0.0 || !std::isfinite(value))
+        return exponential(value, 0);
+    // As many decimals as tell this tick from its neighbours, a step apart.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    return exponential(value, magnitude - ticks.exponent);
+}
+
+QString NumberLabel(double value) {
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0.0)
+        return QStringLiteral("0");
+    auto trimmed = [](QString text) {
+        // Trailing zeros of the fraction, and a point left alone, go; an exponent stays.
+        const qsizetype e = text.indexOf(u'E');
+        QString exponent = e >= 0 ? text.mid(e) : QString();
+        QString number = e >= 0 ? text.left(e) : text;
+        if (number.contains(u'.')) {
+            while (number.endsWith(u'0'))
+                number.chop(1);
+            if (number.endsWith(u'.'))
+                number.chop(1);
+        }
+        return number + exponent;
+    };
+    const double size = std::abs(value);
+    if (size >= 1e-4 && size < 1e7) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(size)));
+        return trimmed(QString::number(value, 'f', std::clamp(6 - magnitude, 0, 10)));
+    }
+    return trimmed(QString::number(value, 'E', 6));
 }

@@ -13,8 +13,10 @@ struct AxisTicks {
     double low = 0.0;
     double high = 1.0;
     double step = 0.2;
-    // The decimals a tick label needs to tell two neighbouring ticks apart (0 for whole steps).
+    // The decimals a tick label needs to tell two neighbouring ticks apart (0 for whole steps),
+    // and the step's power of ten.
     int decimals = 1;
+    int exponent = -1;
     // The ticks from low to high, each the decimal value it stands for (0.3, not 3 × 0.1).
     std::vector<double> values;
 };
@@ -33,3 +35,13 @@ AxisTicks NiceTicks(double from, double to, int wanted, TickFit fit);
 // A tick's label: fixed with `decimals` decimals and a '.' as the point; zero never shows a
 // minus sign.
 QString TickLabel(double value, int decimals);
+
+// The label of one of `ticks`: as TickLabel where that stays short, else (an axis that reaches
+// 10^7, or steps below 10^-4) in the E form the editor shows numbers in, with the digits the step
+// needs ("2.5E+30", "1E-07"), so that no label grows to dozens of digits whatever a cell's
+// coefficients make of the curve.
+QString AxisLabel(double value, const AxisTicks &ticks);
+
+// A number as a record shows a range: up to seven significant digits, fixed from 10^-4 to below
+// 10^7, else in the E form ("0.6", "2", "1.5E+30").
+QString NumberLabel(double value);

@@ -6,6 +6,7 @@
 #include "cli_runner.h"
 #include "files/ucd_file.h"
 #include "files/write_log.h"
+#include "files/write_log_reader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -277,6 +278,81 @@ TEST_F(CliLogTest, LogOfTheFirstVersionReadsAsBefore) {
             EXPECT_EQ(row, then + ",failure,simulated");
         else
             EXPECT_EQ(row, then + ",,");
+    }
+}
+} // namespace
+
+namespace {
+// A line is too long to be an entry when it holds more than kLongestLogLine bytes, wherever it
+// lies in the file and whichever way it is read: the table, --last, --serial with and without
+// --last, and the chain check all take the same lines.
+TEST_F(CliLogTest, SameRowsWhateverALinesLength) {
+    auto entryOf = [](const QString &serial, const QString &time, qsizetype length) {
+        WriteLogEntry entry;
+        entry.time = time;
+        entry.serial = serial;
+        entry.result.outcome = WriteOutcome::Done;
+        // The source made as long as the line is to be.
+        entry.source = QString(length - WriteLogLine(entry).size(), u'x');
+        const QByteArray line = WriteLogLine(entry);
+        EXPECT_EQ(line.size(), length);
+        return line;
+    };
+    const QByteArray small = entryOf(QStringLiteral("S"), QStringLiteral("t1"), 300);
+    const QByteArray longest = entryOf(QStringLiteral("S"), QStringLiteral("t2"), kLongestLogLine);
+    const QByteArray tooLong =
+        entryOf(QStringLiteral("S"), QStringLiteral("t3"), kLongestLogLine + 1);
+    const QByteArray other = entryOf(QStringLiteral("O"), QStringLiteral("t4"), 300);
+    writeAll(log(), small + '\n' + longest + '\n' + other + '\n' + tooLong + '\n' + small + '\n');
+    auto times = [&](const QStringList &options) {
+        const CliRun run = cli(QStringList{"log", "--log", log()} + options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        QStringList shown;
+        for (const QByteArray &row : run.out.split('\n').mid(1)) {
+            if (row.startsWith('t'))
+                shown << QString::fromUtf8(row.left(2));
+        }
+        return shown;
+    };
+    EXPECT_EQ(times({}), (QStringList{"t1", "t2", "t4", "t1"}));
+    EXPECT_EQ(times({"--last", "4"}), (QStringList{"t1", "t2", "t4", "t1"}));
+    EXPECT_EQ(times({"--serial", "S"}), (QStringList{"t1", "t2", "t1"}));
+    EXPECT_EQ(times({"--serial", "S", "--last", "2"}), (QStringList{"t2", "t1"}));
+    EXPECT_EQ(times({"--serial", "S", "--last", "1"}), (QStringList{"t1"}));
+    const CliRun checked = cli({"log", "--check", "--log", log()});
+    EXPECT_EQ(checked.out.split('\n').first(),
+              QByteArray("line 4: no entry (cut short or damaged)"));
+}
+} // namespace
+
+namespace {
+// A value wider than its column is followed by two blanks: the columns of the log's table never
+// run together, whatever a serial's length.
+TEST_F(CliLogTest, TableColumnsNeverRunTogether) {
+    const QStringList serials = {"ABCDEFGHIJK", "ABCDEFGHIJKL", QString(30, u'S')};
+    for (const QString &serial : serials) {
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-12-17T10:00:00.000Z");
+        entry.serial = serial;
+        entry.user = QStringLiteral("alice");
+        entry.result = {
+            WriteOutcome::MayHaveStored, ReadBack::NotRead,
+            WriteFailure{kStepWrite, QStringLiteral(":00000000 USERDATA ST"), kFailureSilent, 0},
+            false};
+        ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
+    }
+    const CliRun shown = cli({"log", "--log", log()});
+    const QList<QByteArray> rows = shown.out.split('\n');
+    ASSERT_EQ(rows.size(), 6) << shown.out.constData();
+    for (qsizetype i = 0; i < serials.size(); ++i) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-12-17T10:00:00.000Z +%1  +may have "
+                                                      "stored  +0  +not read  +the instrument did "
+                                                      "not answer ':00000000 USERDATA ST' within "
+                                                      "500 ms  alice$")
+                                           .arg(serials[i]))
+                        .match(QString::fromUtf8(rows[i + 1]))
+                        .hasMatch())
+            << rows[i + 1].constData();
     }
 }
 } // namespace

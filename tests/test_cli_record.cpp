@@ -763,3 +763,31 @@ TEST_F(CliRecordTest, ReportGoesWhereItMay) {
 }
 
 } // namespace
+
+namespace {
+// Control characters from the log never reach a terminal raw, in any format: the table and CSV
+// show them escaped there; a pipe gets CSV's own bytes, quoted as RFC 4180 has it.
+TEST_F(CliRecordTest, TerminalsGetControlCharactersEscaped) {
+    append({"A\x1B]0;owned\x07"});
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        GTEST_SKIP() << "script (util-linux) gives no terminal here";
+    for (const QString &format : {QStringLiteral("table"), QStringLiteral("csv")}) {
+        SCOPED_TRACE(format.toStdString());
+        QProcess terminal;
+        terminal.setProcessEnvironment(cliEnvironment());
+        terminal.start(script, {"-q", "-e", "-c",
+                                QStringLiteral("%1 log --format %2 --log '%3'")
+                                    .arg(QStringLiteral(KESTA_CLI), format, log()),
+                                "/dev/null"});
+        ASSERT_TRUE(terminal.waitForFinished(60000));
+        const QByteArray shown = terminal.readAllStandardOutput();
+        EXPECT_FALSE(shown.contains('\x1B')) << shown.toPercentEncoding().constData();
+        EXPECT_FALSE(shown.contains('\x07')) << shown.toPercentEncoding().constData();
+        EXPECT_TRUE(shown.contains("A\\x1B]0;owned\\x07")) << shown.constData();
+    }
+    const CliRun piped = cli({"log", "--format", "csv", "--log", log()});
+    EXPECT_TRUE(piped.out.contains("A\x1B]0;owned\x07"))
+        << piped.out.toPercentEncoding().constData();
+}
+} // namespace

@@ -157,6 +157,7 @@ constexpr Default kMenuDefaults[] = {
     {"HistoryNote", u"Note"},
     {"HistorySimulated", u"simulated instrument"},
     {"FailureInstrument", u"instrument %1"},
+    {"FailureInstrumentUnnamed", u"the instrument"},
     {"FailureSilent", u"%1 did not answer '%2' within 500 ms"},
     {"FailureRefused", u"%1 refused '%2'"},
     {"FailureNotAccepted", u"%1 did not accept '%2'"},

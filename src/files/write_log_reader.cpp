@@ -76,9 +76,19 @@ Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const Lo
         QByteArrayView rest(chunk);
         qint64 restAt = at;
         at += chunk.size();
+        // A line longer than kLongestLogLine is passed over whatever the chunks it spans: the
+        // same lines are handed reading forward as backward.
+        auto passOver = [&] {
+            pending.clear();
+            ++read.tooLong;
+            if (tooLong)
+                tooLong(pendingAt);
+        };
         for (qsizetype end = rest.indexOf('\n'); end >= 0; end = rest.indexOf('\n')) {
             if (skipping) {
                 skipping = false;
+            } else if (pending.size() + end > kLongestLogLine) {
+                passOver();
             } else if (pending.isEmpty()) {
                 if (!line(rest.first(end), restAt))
                     return read;
@@ -93,14 +103,13 @@ Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const Lo
             read.end = restAt;
             pendingAt = restAt;
         }
-        if (!skipping)
-            pending.append(rest);
-        if (pending.size() > kLongestLogLine) {
-            pending.clear();
+        if (skipping) {
+            // still inside a line passed over
+        } else if (pending.size() + rest.size() > kLongestLogLine) {
+            passOver();
             skipping = true;
-            ++read.tooLong;
-            if (tooLong)
-                tooLong(pendingAt);
+        } else {
+            pending.append(rest);
         }
     }
     if (unfinishedToo && !skipping && !pending.isEmpty())
@@ -143,6 +152,8 @@ Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &li
                 break;
             if (skipping)
                 skipping = false;
+            else if (end - begin - 1 > kLongestLogLine)
+                ++read.tooLong; // passed over, as reading forward passes it over
             else if (!line(QByteArrayView(bytes).sliced(begin + 1, end - begin - 1),
                            start + begin + 1))
                 return read;

@@ -136,7 +136,10 @@ QString FailureWords(const LanguageTexts &texts, const WriteFailure &failure,
         if (row.kind == failure.kind)
             pattern = row.key;
     }
-    const QString named = filled(texts.control(QStringLiteral("FailureInstrument")), {instrument});
+    const QString named =
+        instrument.isEmpty()
+            ? texts.control(QStringLiteral("FailureInstrumentUnnamed"))
+            : filled(texts.control(QStringLiteral("FailureInstrument")), {instrument});
     return filled(texts.control(key(pattern)),
                   {named, failure.command, QString::number(failure.cell), failure.kind,
                    QString::number(std::max(0, failure.cell - 1))});

@@ -96,6 +96,19 @@ inline CliRun cliProcess(const QStringList &arguments, const QByteArray &input =
 }
 #endif
 
+// Whether process `pid` has a handler of its own for `signal` (the caught mask of
+// /proc/PID/status): until it has, the signal would end it as the default action does.
+inline bool Catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
+    }
+    return false;
+}
+
 // A file under tests/data/.
 inline QString data(const char *name) {
     return QStringLiteral(KESTA_TEST_DATA "/") + QLatin1String(name);

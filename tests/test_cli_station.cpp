@@ -35,19 +35,6 @@ protected:
     }
 };
 
-// Whether process `pid` has a handler of its own for `signal` (the caught mask of
-// /proc/PID/status): until it has, the signal would end it as the default action does.
-bool Catches(qint64 pid, int signal) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U;
-    }
-    return false;
-}
-
 QStringList linesOf(const QByteArray &out) {
     QStringList lines = QString::fromUtf8(out).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

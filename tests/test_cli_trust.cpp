@@ -439,3 +439,36 @@ TEST_F(CliTrustTest, JsonAndUcdNumbersFollowOneRule) {
     EXPECT_TRUE(cli({QStringLiteral("show"), json}).out.contains("1.0000001E+00"));
 }
 } // namespace
+
+namespace {
+// A letter the code page lacks travels as '?': each text that changes on the way is named
+// before the write, the write is done and read back the same (the instrument holds what was
+// sent), and the log holds the texts as sent, never as typed.
+TEST_F(CliTrustTest, TextsAreLoggedAsSent) {
+    const QString json = path(QStringLiteral("de.json"));
+    writeAll(json,
+             R"([{"coef":[0,1,0,0,0],"menuCap":"Süße","caption":"Zuckergehalt ä","unit":"%"}])");
+    ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), Measurand_list(), cp1251)));
+    const CliRun run = cli({"write", json, "--sim=" + memory(), "--verify", "--log", log()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.err, QByteArray("kesta9-uc-cli: note: cell 1 menuCap: 'Süße' will be stored as "
+                                  "'S??e' (windows-1251)\n"
+                                  "kesta9-uc-cli: note: cell 1 caption: 'Zuckergehalt ä' will be "
+                                  "stored as 'Zuckergehalt ?' (windows-1251)\n"));
+    const Measurand_list held = *LoadUcdFile(memory(), cp1251, 0);
+    ASSERT_EQ(held.count(), 1U);
+    EXPECT_EQ(held.item(0).getMenuCap(), QStringLiteral("S??e"));
+    const std::vector<QJsonObject> entries = logEntries();
+    ASSERT_EQ(entries.size(), 1U);
+    const QJsonObject cell = entries[0][QStringLiteral("cells")].toArray()[0].toObject();
+    EXPECT_EQ(cell[QStringLiteral("menuCap")].toString(), QStringLiteral("S??e"));
+    EXPECT_EQ(cell[QStringLiteral("caption")].toString(), QStringLiteral("Zuckergehalt ?"));
+    EXPECT_EQ(entries[0][QStringLiteral("readBack")].toString(), QStringLiteral("same"));
+    // verify compares what a write would send with what the instrument holds: the same.
+    EXPECT_EQ(cli({"verify", json, "--sim=" + memory()}).exitCode, 0);
+    // Texts the code page carries are told of by nothing.
+    const CliRun plain = cli({"write", in(), "--sim=" + memory(), "--log", log()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.constData();
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.constData();
+}
+} // namespace

@@ -942,6 +942,25 @@ private slots:
         QCOMPARE(program.dialogs->confirmButtons, QStringList{QStringLiteral("Write")});
     }
 
+    // A letter the code page lacks travels as '?': the question names each text that changes,
+    // by the editor's names of its fields, before anything is sent.
+    void writeQuestionNamesTextsTheCodePageChanges() {
+        Instrumented program;
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.apply({{"edMenuCap", QStringLiteral("Süße")},
+                       {"edCaption", QStringLiteral("Zuckergehalt ä")}});
+        program.dialogs->confirmAnswer = false;
+        program.click("WriteBtn");
+        QCOMPARE(program.dialogs->questions.size(), 1);
+        QVERIFY2(program.dialogs->questions.first().endsWith(
+                     QStringLiteral("\rCell 1, Menu: “Süße” will be stored as “S??e” "
+                                    "(windows-1251).\rCell 1, Caption: “Zuckergehalt ä” will be "
+                                    "stored as “Zuckergehalt ?” (windows-1251).")),
+                 qPrintable(program.dialogs->questions.first()));
+        QVERIFY(program.instrument().received.isEmpty());
+    }
+
     void confirmationBoxAsksOnTwoLines() {
         QString shown;
         Qt::TextFormat format = Qt::AutoText;

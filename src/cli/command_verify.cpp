@@ -3,12 +3,15 @@
 #include "cli_commands.h"
 #include "cli_text.h"
 #include "cli_transfer_options.h"
+#include "jobs/sent_cells.h"
 
 namespace {
 Result<void> run(const CliContext &context) {
     const QString in = context.files()[0];
-    const Measurand_list cells = context.cells(in);
-    const Result<TransferDone> read = RunTransfer(TransferRequestFor(context));
+    const TransferRequest request = TransferRequestFor(context);
+    // What a write of IN would send: a letter the code page lacks travels as '?'.
+    const Measurand_list cells = CellsAsSent(context.cells(in), request.page);
+    const Result<TransferDone> read = RunTransfer(request);
     if (!read)
         return Error{read.error()};
     // A list that ended in silence may go on: nothing can be said to be the same.

@@ -4,6 +4,8 @@
 // the whole log has been read, the longest the window's timer waited meanwhile, how long a write
 // appended afterwards takes to show (the log is not read again: only what was appended), and the
 // child's peak memory (the history keeps a row's texts and its line's place, not its cells).
+// Then, on a chained log of 200,000 five-cell entries, how long after opening the history tells
+// its verdict on the chain (checked on a thread of its own while the rows are read).
 //
 //   bench_history [MEGABYTES...]      default: 5 60 300
 
@@ -14,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,6 +101,38 @@ int main(int argc, char **argv) {
         std::printf("%6lld %9lld %9.3f s %8.2f s %10.3f s %8.3f s %6.1f MiB\n",
                     static_cast<long long>(megabytes), static_cast<long long>(entries),
                     figures.firstRows, figures.allRead, figures.longestGap, figures.appended,
+                    static_cast<double>(run.peakKiB) / 1024.0);
+    }
+
+    std::printf("\n%9s %8s %14s %10s\n", "entries", "MiB", "chain verdict", "peak");
+    for (const qint64 entries : {qint64{200000}}) {
+        const qint64 bytes = makeChainedLog(log, entries, kCells);
+        if (bytes < 0)
+            return 1;
+        double verdict = 0;
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return 1;
+        const Run run = runChild([&] {
+            QApplication app(argc, argv);
+            const LanguageTexts texts = EnglishTexts();
+            QElapsedTimer clock;
+            clock.start();
+            HistoryDialog history(nullptr, texts, log, {}, {}, {});
+            history.show();
+            const QLabel *chain = history.findChild<QLabel *>(QStringLiteral("HistoryChainLbl"));
+            const QString whole = QStringLiteral("The chain of %1 entries is whole").arg(entries);
+            while (!chain->text().startsWith(whole))
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            return ::write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1;
+        });
+        if (::read(pipeEnds[0], &verdict, sizeof verdict) != sizeof verdict)
+            return 1;
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        std::printf("%9lld %8.1f %12.3f s %6.1f MiB\n", static_cast<long long>(entries),
+                    static_cast<double>(bytes) / (1 << 20), verdict,
                     static_cast<double>(run.peakKiB) / 1024.0);
     }
     return 0;

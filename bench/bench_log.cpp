@@ -6,6 +6,10 @@
 // from the end), a serial that no entry names (lines without its bytes passed by unparsed) and
 // every row.
 //
+// Last, `log --check` side by side with sha256sum of the same file, in turns (five runs of
+// each, the median), on chained logs of 300,000 and 1,000,000 entries: the check hashes every
+// byte sha256sum hashes, and reads each line's link besides.
+//
 //   bench_log [MEGABYTES...]      default: 60 200
 
 #include "cli/cli.h"
@@ -14,7 +18,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char **argv) {
     SetMessages(EnglishTexts().messages);
@@ -70,6 +78,43 @@ int main(int argc, char **argv) {
                         static_cast<double>(bytes) / (1 << 20), name, run.seconds,
                         static_cast<double>(run.peakKiB) / 1024.0);
         }
+    }
+
+    std::printf("\n%10s %8s %12s %12s %8s\n", "entries", "MiB", "log --check", "sha256sum",
+                "ratio");
+    for (const qint64 entries : {qint64{300000}, qint64{1000000}}) {
+        const qint64 bytes = makeChainedLog(log, entries, 5);
+        if (bytes < 0)
+            return 1;
+        const QStringList check = {QStringLiteral("log"), QStringLiteral("--log"), log,
+                                   QStringLiteral("--check")};
+        const QByteArray file = QFile::encodeName(log);
+        auto checkOnce = [&] {
+            return runChild([&] {
+                std::FILE *null = std::fopen("/dev/null", "w");
+                return RunCli(check, QStringLiteral("/nonexistent/"), null, stderr);
+            });
+        };
+        auto sumOnce = [&] {
+            return runChild([&] {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, STDOUT_FILENO);
+                ::execlp("sha256sum", "sha256sum", file.constData(), static_cast<char *>(nullptr));
+                return 1;
+            });
+        };
+        sumOnce(); // the file in the page cache for both
+        std::vector<double> checks;
+        std::vector<double> sums;
+        for (int i = 0; i < 5; ++i) {
+            checks.push_back(checkOnce().seconds);
+            sums.push_back(sumOnce().seconds);
+        }
+        std::sort(checks.begin(), checks.end());
+        std::sort(sums.begin(), sums.end());
+        std::printf("%10lld %8.1f %10.2f s %10.2f s %8.2f\n", static_cast<long long>(entries),
+                    static_cast<double>(bytes) / (1 << 20), checks[2], sums[2],
+                    checks[2] / sums[2]);
     }
     return 0;
 }

@@ -113,6 +113,8 @@ public:
         textWidth = width - 2 * kMargin - kPlotWidth - kGap;
         title = text(record.entry ? "ReportEntryTitle" : "ReportListTitle");
         layOutColumns();
+        for (size_t i = 0; i < bands.size(); ++i)
+            bandTitles[i] = titlesHeight(bands[i]);
     }
 
     void draw() {
@@ -304,15 +306,14 @@ private:
         }
         return tallest;
     }
-    double headerHeight() const {
-        return titlesHeight(bands[0]) + titlesHeight(bands[1]) + titlesHeight(bands[2]) + 4;
-    }
+    double headerHeight() const { return bandTitles[0] + bandTitles[1] + bandTitles[2] + 4; }
 
     double drawTableHeader(double top) {
         painter.setPen(Qt::black);
         double y = top;
-        for (const std::vector<Column> &band : bands) {
-            const double tall = titlesHeight(band);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const std::vector<Column> &band = bands[i];
+            const double tall = bandTitles[i];
             for (const Column &column : band) {
                 const TextBlock block(column.title, fontOf(kTableSize, true),
                                       column.width - kCellPad, &writer);
@@ -411,6 +412,7 @@ private:
     double textWidth = 0;
     QString title;
     std::array<std::vector<Column>, 3> bands;
+    std::array<double, 3> bandTitles{}; // the height of each band's titles
     int pageCount = 1;
 };
 

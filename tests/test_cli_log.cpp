@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -354,5 +356,41 @@ TEST_F(CliLogTest, TableColumnsNeverRunTogether) {
                         .hasMatch())
             << rows[i + 1].constData();
     }
+}
+} // namespace
+
+namespace {
+// Two signals that come after the write's last command, while its line waits for the log's lock,
+// cut nothing: the write's own outcome stands (done, the same), told so and with its exit status,
+// never as "stopped before the cells were read back".
+TEST_F(CliLogTest, SignalsAfterTheLastCommandLeaveTheWritesOwnOutcome) {
+    writeAll(log(), oneEntryLine() + '\n');
+    const int held = ::open(QFile::encodeName(log()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ::unlink(QFile::encodeName(memory()).constData());
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment());
+    process.start(QStringLiteral(KESTA_CLI), writeArguments() << QStringLiteral("--verify"));
+    ASSERT_TRUE(process.waitForStarted());
+    // The memory file is saved at the store; the read-back follows in some 30 ms; then the
+    // write's line waits up to 2 s for the lock held here.
+    for (int wait = 0; wait < 1000 && !QFileInfo::exists(memory()); ++wait)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(memory()));
+    QThread::msleep(300);
+    QByteArray err;
+    for (const QByteArray &note : {QByteArray(), QByteArray("note: SIGINT: ")}) {
+        process.setReadChannel(QProcess::StandardError);
+        while (!err.contains(note) && process.waitForReadyRead(10000))
+            err += process.readAllStandardError();
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    }
+    ASSERT_TRUE(process.waitForFinished(30000));
+    err += process.readAllStandardError();
+    ::close(held);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << err.constData();
+    EXPECT_TRUE(err.contains("warning: the write log: Cannot write")) << err.constData();
+    EXPECT_FALSE(err.contains("stopped by")) << err.constData();
 }
 } // namespace

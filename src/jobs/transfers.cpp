@@ -51,10 +51,9 @@ std::optional<TransferResult> Transfers::Stop() {
             abandoned.cutBy = TransferResult::Cut::Stop;
         }
         abandoned.interrupted = !abandoned.done;
-        if (*runningKind == TransferResult::Kind::Compare)
+        // A compare abandoned, or a done write that was to be read back, is not read.
+        if (*runningKind == TransferResult::Kind::Compare || (abandoned.done && compareWith))
             abandoned.verification = Verification::NotRead;
-        else if (abandoned.done && compareWith)
-            abandoned.verification = Verification::NotRead; // a done write not read back
         if (abandoned.verification == Verification::NotRead && abandoned.done)
             abandoned.readBackCutBy = TransferResult::Cut::Stop;
     }

@@ -49,55 +49,54 @@ int main(int argc, char **argv) {
         if (entries < 0)
             return 1;
         Figures figures{};
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0)
+        Run run{};
+        const bool ok = measureInChild(
+            [&]() -> std::optional<Figures> {
+                QApplication app(argc, argv);
+                const LanguageTexts texts = EnglishTexts();
+                QElapsedTimer clock;
+                // The window's thread serves a timer throughout: the longest wait between its
+                // ticks.
+                qint64 lastTick = 0;
+                qint64 longestGap = 0;
+                QTimer tick;
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    const qint64 now = clock.nsecsElapsed();
+                    longestGap = std::max(longestGap, now - lastTick);
+                    lastTick = now;
+                });
+                clock.start();
+                tick.start(5);
+                HistoryDialog history(nullptr, texts, log, {}, {}, {});
+                history.show();
+                const QAbstractItemModel *rows =
+                    history.findChild<QTableView *>(QStringLiteral("HistoryTable"))->model();
+                Figures measured{};
+                auto seconds = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e9; };
+                while (rows->rowCount() == 0)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                measured.firstRows = seconds();
+                while (!history.hasReadAll())
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                measured.allRead = seconds();
+                measured.longestGap = static_cast<double>(longestGap) / 1e9;
+                if (rows->rowCount() != entries)
+                    return std::nullopt;
+                const QByteArray line = entryLine(kCells);
+                QFile file(log);
+                if (!file.open(QIODevice::Append) || file.write(line) != line.size())
+                    return std::nullopt;
+                file.close();
+                const double before = seconds();
+                history.follow();
+                while (rows->rowCount() == entries)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                measured.appended = seconds() - before;
+                return measured;
+            },
+            run, figures);
+        if (!ok)
             return 1;
-        const Run run = runChild([&] {
-            QApplication app(argc, argv);
-            const LanguageTexts texts = EnglishTexts();
-            QElapsedTimer clock;
-            // The window's thread serves a timer throughout: the longest wait between its ticks.
-            qint64 lastTick = 0;
-            qint64 longestGap = 0;
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                const qint64 now = clock.nsecsElapsed();
-                longestGap = std::max(longestGap, now - lastTick);
-                lastTick = now;
-            });
-            clock.start();
-            tick.start(5);
-            HistoryDialog history(nullptr, texts, log, {}, {}, {});
-            history.show();
-            const QAbstractItemModel *rows =
-                history.findChild<QTableView *>(QStringLiteral("HistoryTable"))->model();
-            Figures measured{};
-            auto seconds = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e9; };
-            while (rows->rowCount() == 0)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            measured.firstRows = seconds();
-            while (!history.hasReadAll())
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            measured.allRead = seconds();
-            measured.longestGap = static_cast<double>(longestGap) / 1e9;
-            if (rows->rowCount() != entries)
-                return 1;
-            const QByteArray line = entryLine(kCells);
-            QFile file(log);
-            if (!file.open(QIODevice::Append) || file.write(line) != line.size())
-                return 1;
-            file.close();
-            const double before = seconds();
-            history.follow();
-            while (rows->rowCount() == entries)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            measured.appended = seconds() - before;
-            return ::write(pipeEnds[1], &measured, sizeof measured) == sizeof measured ? 0 : 1;
-        });
-        if (::read(pipeEnds[0], &figures, sizeof figures) != sizeof figures)
-            return 1;
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
         std::printf("%6lld %9lld %9.3f s %8.2f s %10.3f s %8.3f s %6.1f MiB\n",
                     static_cast<long long>(megabytes), static_cast<long long>(entries),
                     figures.firstRows, figures.allRead, figures.longestGap, figures.appended,
@@ -110,27 +109,26 @@ int main(int argc, char **argv) {
         if (bytes < 0)
             return 1;
         double verdict = 0;
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0)
+        Run run{};
+        const bool ok = measureInChild(
+            [&]() -> std::optional<double> {
+                QApplication app(argc, argv);
+                const LanguageTexts texts = EnglishTexts();
+                QElapsedTimer clock;
+                clock.start();
+                HistoryDialog history(nullptr, texts, log, {}, {}, {});
+                history.show();
+                const QLabel *chain =
+                    history.findChild<QLabel *>(QStringLiteral("HistoryChainLbl"));
+                const QString whole =
+                    QStringLiteral("The chain of %1 entries is whole").arg(entries);
+                while (!chain->text().startsWith(whole))
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            },
+            run, verdict);
+        if (!ok)
             return 1;
-        const Run run = runChild([&] {
-            QApplication app(argc, argv);
-            const LanguageTexts texts = EnglishTexts();
-            QElapsedTimer clock;
-            clock.start();
-            HistoryDialog history(nullptr, texts, log, {}, {}, {});
-            history.show();
-            const QLabel *chain = history.findChild<QLabel *>(QStringLiteral("HistoryChainLbl"));
-            const QString whole = QStringLiteral("The chain of %1 entries is whole").arg(entries);
-            while (!chain->text().startsWith(whole))
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            return ::write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1;
-        });
-        if (::read(pipeEnds[0], &verdict, sizeof verdict) != sizeof verdict)
-            return 1;
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
         std::printf("%9lld %8.1f %12.3f s %6.1f MiB\n", static_cast<long long>(entries),
                     static_cast<double>(bytes) / (1 << 20), verdict,
                     static_cast<double>(run.peakKiB) / 1024.0);

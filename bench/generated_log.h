@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,4 +104,21 @@ inline Run runChild(const std::function<int()> &work) {
         std::exit(1);
     }
     return {std::chrono::duration<double>(stop - start).count(), usage.ru_maxrss};
+}
+
+// Runs `measure` in a child process (see runChild) and hands back what it measured, a value of
+// plain bytes, through a pipe; false when the child measured nothing.
+template <typename T, typename Measure>
+bool measureInChild(Measure measure, Run &run, T &measured) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return false;
+    run = runChild([&] {
+        const std::optional<T> value = measure();
+        return value && ::write(ends[1], &*value, sizeof(T)) == sizeof(T) ? 0 : 1;
+    });
+    const bool read = ::read(ends[0], &measured, sizeof(T)) == sizeof(T);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return read;
 }

@@ -686,35 +686,38 @@ TEST_F(CliRecordTest, ReportOfAnEntryTellsWhatTheLogShows) {
         << text.toStdString();
     EXPECT_TRUE(made.err.isEmpty()) << made.err.constData();
 
-    // Its user changed by hand: the next line's link shows it, and the record says so.
-    QList<QByteArray> all = lines();
-    all[0].replace("\"user\":\"", "\"user\":\"mallory-");
-    setLines(all);
-    made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
-    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    text = PdfText(out);
-    EXPECT_TRUE(QString(text)
-                    .replace(u'\n', u' ')
-                    .simplified()
-                    .contains(QStringLiteral(
-                        "The chain of entries is not whole up to this entry: line 2: the chain "
-                        "breaks")))
-        << text.toStdString();
-    EXPECT_TRUE(made.err.contains("line 2: the chain breaks")) << made.err.constData();
-
-    // A newer line for the serial that is no entry is named.
-    setLines(lines() << "{\"serial\":\"SIM00001\",\"outcome\":");
-    made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
-    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    text = PdfText(out);
-    EXPECT_TRUE(QString(text)
-                    .replace(u'\n', u' ')
-                    .simplified()
-                    .contains(QStringLiteral(
-                        "Line 4 of the log, newer than this entry, holds serial SIM00001 but is "
-                        "no entry")))
-        << text.toStdString();
-    EXPECT_TRUE(made.err.contains("line 4 of")) << made.err.constData();
+    // Then, one after the other, what the log shows afterwards is told in the record and on the
+    // error stream.
+    struct Later {
+        const char *name;
+        std::function<void()> change;
+        const char *recorded;
+        const char *told;
+    };
+    const Later laters[] = {
+        {"its user changed by hand: the next line's link shows it",
+         [this] {
+             QList<QByteArray> all = lines();
+             all[0].replace("\"user\":\"", "\"user\":\"mallory-");
+             setLines(all);
+         },
+         "The chain of entries is not whole up to this entry: line 2: the chain breaks",
+         "line 2: the chain breaks"},
+        {"a newer line for the serial that is no entry",
+         [this] { setLines(lines() << "{\"serial\":\"SIM00001\",\"outcome\":"); },
+         "Line 4 of the log, newer than this entry, holds serial SIM00001 but is no entry",
+         "line 4 of"},
+    };
+    for (const Later &later : laters) {
+        SCOPED_TRACE(later.name);
+        later.change();
+        made = report({"--serial", "SIM00001", "--log", log(), "-o", out});
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        text = PdfText(out);
+        EXPECT_TRUE(QString(text).simplified().contains(QLatin1String(later.recorded)))
+            << text.toStdString();
+        EXPECT_TRUE(made.err.contains(later.told)) << made.err.constData();
+    }
 }
 
 // Where a record goes: -o - is standard output; never over the file it records (also through a

@@ -89,6 +89,47 @@ bool IsUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
+int Utf8SequenceLength(const unsigned char *at, qsizetype left) {
+    if (left <= 0)
+        return 0;
+    const unsigned char lead = *at;
+    if (lead < 0x80)
+        return 1;
+    int follow = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        follow = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        follow = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        follow = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (left <= follow)
+        return 0;
+    for (int k = 1; k <= follow; ++k) {
+        if (at[k] < (k == 1 ? low : 0x80) || at[k] > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return follow + 1;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 QString EscapeBytes(QByteArrayView bytes) {
     QString shown;
     for (const char byte : bytes) {

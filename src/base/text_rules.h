@@ -30,6 +30,11 @@ QString EscapeControls(const QString &text);
 
 // True when the bytes are UTF-8 text, the only encoding in which the program can name a file.
 bool IsUtf8(QByteArrayView bytes);
+// The length of the well-formed UTF-8 sequence that begins at `at` (no overlong forms, no
+// surrogates, nothing above U+10FFFF), with `left` bytes from `at` on; 0 when there is none.
+int Utf8SequenceLength(const unsigned char *at, qsizetype left);
+// The value of a hexadecimal digit, either letter case; -1 for any other character.
+int HexDigit(char c);
 // Bytes that may not be text, as a message shows them: printable ASCII as it is, every other
 // byte as \xHH.
 QString EscapeBytes(QByteArrayView bytes);

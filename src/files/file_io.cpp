@@ -24,10 +24,6 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString notRegular(mode_t mode) {
     return S_ISDIR(mode) ? Messages().rsIsFolder : Messages().rsNotRegularFile;
 }
@@ -122,13 +118,13 @@ Result<int> OpenRegularFile(const QString &path, int flags) {
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) {
         if (errno != ENOENT || !(flags & O_CREAT))
-            return Error{systemError(errno)};
+            return Error{SystemError(errno)};
     } else if (!S_ISREG(info.st_mode)) {
         return Error{notRegular(info.st_mode)};
     }
     const int fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
-        return Error{systemError(errno)};
+        return Error{SystemError(errno)};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return Error{notRegular(info.st_mode)};
@@ -152,7 +148,7 @@ Result<QByteArray> ReadRegularFile(const QString &path, qint64 limit) {
     const bool read = readAll(fd, bytes, error, limit, info.st_size);
     ::close(fd);
     if (!read)
-        return fail(error ? systemError(error) : tooLarge(limit));
+        return fail(error ? SystemError(error) : tooLarge(limit));
     return bytes;
 }
 
@@ -173,7 +169,7 @@ Result<QByteArray> ReadStandardInput() {
     int error = 0;
     if (!readAll(STDIN_FILENO, bytes, error, kMaxInputBytes)) {
         return Error{QStringLiteral("Cannot read standard input: %1")
-                         .arg(error ? systemError(error) : tooLarge(kMaxInputBytes))};
+                         .arg(error ? SystemError(error) : tooLarge(kMaxInputBytes))};
     }
     return bytes;
 }
@@ -189,7 +185,7 @@ bool IsStandardOutput(const QString &path) {
 Result<void> WriteStandardOutput(const QByteArray &bytes, std::FILE *stream) {
     const size_t size = static_cast<size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stream) != size || std::fflush(stream) != 0)
-        return Error{QStringLiteral("Cannot write standard output: %1").arg(systemError(errno))};
+        return Error{QStringLiteral("Cannot write standard output: %1").arg(SystemError(errno))};
     return {};
 }
 
@@ -208,7 +204,7 @@ PendingSave::PendingSave(const QString &path) : named(path), target(path) {
         if (::realpath(native.constData(), resolved))
             target = QFile::decodeName(resolved);
     } else if (errno != ENOENT) {
-        failure = FileWriteError(path, systemError(errno));
+        failure = FileWriteError(path, SystemError(errno));
         return;
     }
     const QFileInfo where(target);
@@ -223,7 +219,7 @@ PendingSave::PendingSave(const QString &path) : named(path), target(path) {
     }
     if (fd < 0) {
         temporary.clear();
-        failure = FileWriteError(path, systemError(error));
+        failure = FileWriteError(path, SystemError(error));
         return;
     }
     registerPending(QFile::encodeName(temporary));
@@ -294,7 +290,7 @@ Result<void> PendingSave::commit() {
 }
 
 Error PendingSave::fail(int error) {
-    failure = FileWriteError(named, systemError(error));
+    failure = FileWriteError(named, SystemError(error));
     return Error{failure};
 }
 
@@ -360,4 +356,8 @@ bool IsStandardInputName(const QString &path) {
 
 bool IsStandardOutputName(const QString &path) {
     return path == u"-" || IsStandardOutput(path);
+}
+
+QString SystemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }

@@ -21,6 +21,9 @@ inline constexpr qint64 kMaxInputBytes = qint64{64} << 20;
 // any of them holds, little enough that a wrong file in their place costs nothing.
 inline constexpr qint64 kMaxSettingsBytes = qint64{1} << 20;
 
+// The system's words for an errno ("No space left on device").
+QString SystemError(int error);
+
 // The one-line messages of a file that cannot be read or written, naming it and the reason.
 QString FileReadError(const QString &path, const QString &reason);
 QString FileWriteError(const QString &path, const QString &reason);

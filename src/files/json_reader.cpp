@@ -1,58 +1,22 @@
 #include "json_reader.h"
 
+#include "base/text_rules.h"
+
 #include <QStringDecoder>
 
 namespace {
 // Deeper nesting than any cell file needs is refused rather than followed down the stack.
 constexpr int kMostDepth = 256;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF), as the decoder that reads a kept string requires.
+// Whether `bytes` are well-formed UTF-8, as the decoder that reads a kept string requires.
 bool wellFormedUtf8(QByteArrayView bytes) {
-    qsizetype i = 0;
-    const qsizetype size = bytes.size();
-    while (i < size) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int follow = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const int length = Utf8SequenceLength(at, left);
+        if (length == 0)
             return false;
-        }
-        if (i + follow >= size)
-            return false;
-        for (int k = 1; k <= follow; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (next < min || next > max)
-                return false;
-        }
-        i += follow + 1;
+        at += length;
+        left -= length;
     }
     return true;
 }
@@ -354,7 +318,7 @@ bool JsonStream::string(QString *out) {
                 return failWith("unterminated string");
             int code = 0;
             for (int i = 0; i < 4; ++i) {
-                const int digit = hexDigit(json[at + i]);
+                const int digit = HexDigit(json[at + i]);
                 if (digit < 0)
                     return failWith("an illegal \\u escape");
                 code = code * 16 + digit;

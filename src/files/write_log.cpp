@@ -21,12 +21,6 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-} // namespace
-
-namespace {
 // The value that comes next as a text; empty when it is no string (passed over).
 QString stringOf(JsonStream &json) {
     if (json.peek() != JsonValue::Kind::String) {
@@ -290,7 +284,7 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
         return ReadAllAt(fd, piece, at);
     };
     if (int error = read(end - 1, 1); error != 0)
-        return Error{systemError(error)};
+        return Error{SystemError(error)};
     if (piece.isEmpty())
         return last; // cut back meanwhile to nothing
     last.unended = piece[0] != '\n';
@@ -299,7 +293,7 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
     while (start > 0) {
         const off_t from = std::max<off_t>(0, start - kPiece);
         if (int error = read(from, start - from); error != 0)
-            return Error{systemError(error)};
+            return Error{SystemError(error)};
         const qsizetype newline = piece.lastIndexOf('\n');
         if (newline >= 0) {
             start = from + newline + 1;
@@ -310,7 +304,7 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
     Sha256 hash;
     for (off_t at = start; at < lineEnd; at += kPiece) {
         if (int error = read(at, std::min(kPiece, lineEnd - at)); error != 0)
-            return Error{systemError(error)};
+            return Error{SystemError(error)};
         hash.add(piece);
     }
     last.hash = Sha256::hex(hash.digest());
@@ -333,7 +327,7 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     if (!LockFile(fd, FileLock::Exclusive, lockWaitMs, error)) {
         ::close(fd);
         return fail(error == EWOULDBLOCK ? Messages().rsLogLocked.arg(lockWaitMs / 1000.0)
-                                         : systemError(error));
+                                         : SystemError(error));
     }
     const off_t end = ::lseek(fd, 0, SEEK_END);
     // The line before the new one, read under the lock: no other append can come between.
@@ -356,6 +350,6 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
         error = errno;
     ::close(fd); // releases the lock
     if (error != 0)
-        return fail(systemError(error));
+        return fail(SystemError(error));
     return {};
 }

@@ -12,22 +12,6 @@
 
 namespace {
 constexpr qint64 kChunkBytes = qint64{1} << 20;
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The log opened for reading, closed when it goes out of scope.
-struct OpenedLog {
-    explicit OpenedLog(const QString &path) : fd(OpenRegularFile(path, O_RDONLY)) {}
-    ~OpenedLog() {
-        if (fd)
-            ::close(*fd);
-    }
-    OpenedLog(const OpenedLog &) = delete;
-    OpenedLog &operator=(const OpenedLog &) = delete;
-    Result<int> fd;
-};
 } // namespace
 
 void LogChainChecker::problem(LogChainProblem::Kind kind, qint64 line, qint64 offset) {
@@ -64,15 +48,15 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
                                                          const std::atomic<bool> *stopping,
                                                          const LineSeen &seen) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
-    const OpenedLog log(path);
-    if (!log.fd)
-        return fail(log.fd.error());
-    const int fd = *log.fd;
-    const qint64 size = WholeLogSize(fd);
+    const OpenLog log(path);
+    if (!log.fd())
+        return fail(log.fd().error());
+    const qint64 size = log.size();
     QByteArray chunk;
     auto readAt = [&](qint64 at, qint64 length) {
-        chunk.resize(static_cast<qsizetype>(length));
-        return ReadAllAt(fd, chunk, at);
+        int error = 0;
+        log.read(at, length, chunk, error);
+        return error;
     };
     // The log still holds the last line read, as it was read.
     if (size < readEnd)
@@ -81,11 +65,11 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
         Sha256 again;
         for (qint64 at = lastOffset; at < readEnd - 1; at += kChunkBytes) {
             if (int error = readAt(at, std::min(kChunkBytes, readEnd - 1 - at)); error != 0)
-                return fail(systemError(error));
+                return fail(SystemError(error));
             again.add(chunk);
         }
         if (int error = readAt(readEnd - 1, 1); error != 0)
-            return fail(systemError(error));
+            return fail(SystemError(error));
         if (again.digest() != lastDigest || chunk != "\n")
             return Reading::Rewritten;
     }
@@ -99,7 +83,7 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
         if (stopping && *stopping)
             return Reading::Stopped;
         if (int error = readAt(at, std::min(kChunkBytes, size - at)); error != 0)
-            return fail(systemError(error));
+            return fail(SystemError(error));
         if (chunk.isEmpty())
             break; // cut back meanwhile
         QByteArrayView rest(chunk);

@@ -3,6 +3,7 @@
 // value, its cells passed over. It takes exactly what the JSON reader takes (the same grammar,
 // blanks, escapes, UTF-8 and nesting limit), so a line is an entry here when it is one there.
 
+#include "base/text_rules.h"
 #include "write_log.h"
 #include "write_log_words.h"
 
@@ -153,44 +154,11 @@ private:
         return true;
     }
 
-    static int hexDigit(unsigned char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // One UTF-8 sequence of a lead byte above 0x7F, as the JSON reader's rules take it.
     bool utf8() {
-        const unsigned char lead = *at;
-        int follow = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (end - at <= follow)
-            return false;
-        for (int k = 1; k <= follow; ++k) {
-            const unsigned char next = at[k];
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        at += follow + 1;
-        return true;
+        const int length = Utf8SequenceLength(at, end - at);
+        at += length;
+        return length > 0;
     }
 
     void plainRun() {
@@ -255,7 +223,7 @@ private:
                 if (end - at < 4)
                     return false;
                 for (int i = 0; i < 4; ++i) {
-                    if (hexDigit(*at++) < 0)
+                    if (HexDigit(static_cast<char>(*at++)) < 0)
                         return false;
                 }
                 break;
@@ -300,7 +268,7 @@ private:
             case 'u': {
                 int code = 0;
                 for (int k = 0; k < 4; ++k)
-                    code = code * 16 + hexDigit(static_cast<unsigned char>(inner[i + k]));
+                    code = code * 16 + HexDigit(inner[i + k]);
                 out += QChar(static_cast<char16_t>(code));
                 i += 4;
                 break;

@@ -12,36 +12,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+OpenLog::OpenLog(const QString &path) : opened(OpenRegularFile(path, O_RDONLY)) {}
+
+OpenLog::~OpenLog() {
+    if (opened)
+        ::close(*opened);
 }
 
-// The log opened for reading, closed when it goes out of scope.
-class OpenLog {
-public:
-    explicit OpenLog(const QString &path) : opened(OpenRegularFile(path, O_RDONLY)) {}
-    ~OpenLog() {
-        if (opened)
-            ::close(*opened);
-    }
-    OpenLog(const OpenLog &) = delete;
-    OpenLog &operator=(const OpenLog &) = delete;
+qint64 OpenLog::size() const {
+    return WholeLogSize(*opened);
+}
 
-    const Result<int> &fd() const { return opened; }
-    // The file's size now, as far as it holds whole appends.
-    qint64 size() const { return WholeLogSize(*opened); }
-    // Up to `length` bytes at `offset` into `into`; false (with `error`) when the read failed.
-    bool read(qint64 offset, qint64 length, QByteArray &into, int &error) const {
-        into.resize(static_cast<qsizetype>(length));
-        error = ReadAllAt(*opened, into, offset);
-        return error == 0;
-    }
-
-private:
-    Result<int> opened;
-};
-} // namespace
+bool OpenLog::read(qint64 offset, qint64 length, QByteArray &into, int &error) const {
+    into.resize(static_cast<qsizetype>(length));
+    error = ReadAllAt(*opened, into, offset);
+    return error == 0;
+}
 
 qint64 WholeLogSize(int fd) {
     int error = 0;
@@ -70,7 +56,7 @@ Result<LogLinesRead> ReadLogLinesFrom(const QString &path, qint64 from, const Lo
     for (qint64 at = from; at < size;) {
         int error = 0;
         if (!log.read(at, std::min(chunkBytes, size - at), chunk, error))
-            return fail(systemError(error));
+            return fail(SystemError(error));
         if (chunk.isEmpty())
             break;
         QByteArrayView rest(chunk);
@@ -133,7 +119,7 @@ Result<LogLinesRead> ReadLogLinesBackward(const QString &path, const LogLine &li
         const qint64 start = std::max<qint64>(0, at - chunkBytes);
         int error = 0;
         if (!log.read(start, at - start, chunk, error))
-            return fail(systemError(error));
+            return fail(SystemError(error));
         at = start;
         const QByteArray bytes = chunk + tail;
         tail.clear();

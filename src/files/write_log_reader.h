@@ -19,6 +19,27 @@
 // longer than an append takes, the size as it is.
 qint64 WholeLogSize(int fd);
 
+// The log opened for reading (only a regular file: never a FIFO or a device that would hold the
+// reader up), closed when it goes out of scope.
+class OpenLog {
+public:
+    explicit OpenLog(const QString &path);
+    ~OpenLog();
+    OpenLog(const OpenLog &) = delete;
+    OpenLog &operator=(const OpenLog &) = delete;
+
+    // The descriptor, or why the log could not be opened.
+    const Result<int> &fd() const { return opened; }
+    // The size of what it holds whole now (WholeLogSize).
+    qint64 size() const;
+    // Up to `length` bytes at `offset` into `into` (cut at the file's end); false, with the
+    // errno in `error`, when the read failed.
+    bool read(qint64 offset, qint64 length, QByteArray &into, int &error) const;
+
+private:
+    Result<int> opened;
+};
+
 // A line longer than any entry can be (a damaged log) is passed over without being kept.
 inline constexpr qsizetype kLongestLogLine = qsizetype{16} << 20;
 

@@ -1,6 +1,7 @@
 #include "hidapi_controller.h"
 
 #include "device/report_framing.h"
+#include "files/file_io.h"
 #include "udev_rule.h"
 
 #include <QTimer>
@@ -48,10 +49,6 @@ void useLibrary() {
     static HidapiLibrary library;
 }
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Whether this program is denied read and write access to a device node by its permissions.
 bool accessDenied(const QByteArray &path) {
     return ::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
@@ -68,7 +65,7 @@ HidapiDevice::~HidapiDevice() {
 QString HidapiDevice::AccessError() const {
     if (::access(info.path.constData(), R_OK | W_OK) == 0)
         return QString();
-    return systemError(errno);
+    return SystemError(errno);
 }
 
 Result<void> HidapiDevice::open() {
@@ -79,7 +76,7 @@ Result<void> HidapiDevice::open() {
         handle = hid_open_path(info.path.constData());
     }
     if (!handle)
-        return Error{QStringLiteral("cannot open %1 (%2)").arg(Path(), systemError(errno))};
+        return Error{QStringLiteral("cannot open %1 (%2)").arg(Path(), SystemError(errno))};
     const QByteArray descriptor = reportDescriptor(info.path);
     if (!descriptor.isEmpty()) {
         const ReportDescriptorInfo parsed = ParseReportDescriptor(descriptor);

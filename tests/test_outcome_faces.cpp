@@ -45,14 +45,18 @@ struct Expected {
     QString why; // the failure's clause, in every face that says why
 };
 
-// A process of the CLI that two signals cut short, once its write waits for a late reply.
+// A process of the CLI that two signals cut short. Its instrument answers each command after
+// 100 ms, so that its write takes about two seconds: the first signal comes once the write is
+// under way (it lets the write end); the second at once after the note the first made, or, with
+// `stored` (the simulated instrument's memory file, saved when the store command is received),
+// once the store command has gone out and its reply is still to come.
 struct Signalled {
     QByteArray out;
     QByteArray err;
     int exitCode = -1;
 };
 
-Signalled runSignalled(const QStringList &arguments, int signal) {
+Signalled runSignalled(const QStringList &arguments, int signal, const QString &stored = {}) {
     QProcess process;
     process.setProcessEnvironment(cliEnvironment());
     process.start(QStringLiteral(KESTA_CLI), arguments);
@@ -60,18 +64,24 @@ Signalled runSignalled(const QStringList &arguments, int signal) {
     for (int wait = 0; wait < 2000 && !Catches(process.processId(), signal); ++wait)
         QThread::msleep(10);
     EXPECT_TRUE(Catches(process.processId(), signal));
-    // The late reply keeps the write waiting for three seconds; it waits by now.
     QThread::msleep(400);
     Signalled run;
+    // A signal goes only to the program, never to a process group (a pid of 0 would be this one).
+    auto send = [&] {
+        if (process.state() == QProcess::Running && process.processId() > 0)
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+        else
+            ADD_FAILURE() << "the program ended before its signal";
+    };
+    send();
     const QByteArray name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
-    for (int i = 0; i < 2; ++i) {
-        // Each signal follows the note the one before it made: two at once would be one.
-        const QByteArray note = i == 0 ? QByteArray() : "note: " + name + ": ";
-        process.setReadChannel(QProcess::StandardError);
-        while (!run.err.contains(note) && process.waitForReadyRead(10000))
-            run.err += process.readAllStandardError();
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-    }
+    const QByteArray note = "note: " + name + ": ";
+    process.setReadChannel(QProcess::StandardError);
+    while (!run.err.contains(note) && process.waitForReadyRead(10000))
+        run.err += process.readAllStandardError();
+    for (int wait = 0; !stored.isEmpty() && wait < 1000 && !QFileInfo::exists(stored); ++wait)
+        QThread::msleep(5);
+    send();
     EXPECT_TRUE(process.waitForFinished(30000));
     run.out = process.readAllStandardOutput();
     run.err += process.readAllStandardError();
@@ -115,8 +125,8 @@ protected:
 TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
     // Two cells with room for five: commands 0-13 the fields, 14-16 the clears, 17 the store,
     // then the read-back from 18.
-    const QString late5 = QStringLiteral("late:3000@5");
-    const QString lateStore = QStringLiteral("late:3000@17");
+    const QStringList slow = {"--sim-latency", "100"};
+    const QStringList lateStore = slow + QStringList{"--sim-fault", "late:450@17"};
     const Kind kinds[] = {
         {"done, the same", {}, true, 0, WriteOutcome::Done, ReadBack::Same, {}, nullptr, 0},
         {"done, other cells",
@@ -191,33 +201,12 @@ TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
          kFailureRemoved,
          "instrument KALDOR KESTA-9 went away",
          1},
-        {"interrupted by SIGINT",
-         {"--sim-fault", late5},
-         true,
-         SIGINT,
-         WriteOutcome::Interrupted,
-         ReadBack::NotRead,
-         QStringLiteral("SIGINT"),
-         "stopped by SIGINT",
-         130},
-        {"interrupted by SIGTERM",
-         {"--sim-fault", late5},
-         true,
-         SIGTERM,
-         WriteOutcome::Interrupted,
-         ReadBack::NotRead,
-         QStringLiteral("SIGTERM"),
-         "stopped by SIGTERM",
-         143},
-        {"interrupted by SIGHUP",
-         {"--sim-fault", late5},
-         true,
-         SIGHUP,
-         WriteOutcome::Interrupted,
-         ReadBack::NotRead,
-         QStringLiteral("SIGHUP"),
-         "stopped by SIGHUP",
-         129},
+        {"interrupted by SIGINT", slow, true, SIGINT, WriteOutcome::Interrupted, ReadBack::NotRead,
+         QStringLiteral("SIGINT"), "stopped by SIGINT", 130},
+        {"interrupted by SIGTERM", slow, true, SIGTERM, WriteOutcome::Interrupted,
+         ReadBack::NotRead, QStringLiteral("SIGTERM"), "stopped by SIGTERM", 143},
+        {"interrupted by SIGHUP", slow, true, SIGHUP, WriteOutcome::Interrupted, ReadBack::NotRead,
+         QStringLiteral("SIGHUP"), "stopped by SIGHUP", 129},
         {"may have stored, the store unanswered",
          {"--sim-fault", "silent@17"},
          true,
@@ -236,15 +225,9 @@ TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
          kFailureRemoved,
          "instrument KALDOR KESTA-9 went away",
          1},
-        {"may have stored, a signal after the store",
-         {"--sim-fault", lateStore},
-         true,
-         SIGINT,
-         WriteOutcome::MayHaveStored,
-         ReadBack::NotRead,
-         QStringLiteral("SIGINT"),
-         "stopped by SIGINT",
-         130},
+        {"may have stored, a signal after the store", lateStore, true, SIGINT,
+         WriteOutcome::MayHaveStored, ReadBack::NotRead, QStringLiteral("SIGINT"),
+         "stopped by SIGINT", 130},
     };
     const LanguageTexts english = EnglishTexts();
     int number = 0;
@@ -253,14 +236,18 @@ TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
         const QString log = path(QStringLiteral("write-%1.jsonl").arg(++number));
         const QString stationLog = path(QStringLiteral("station-%1.jsonl").arg(number));
 
-        // The write, and its line in the log.
-        QStringList write = {"write", in(), "--sim", "--log", log};
+        // The write, and its line in the log. For a signal after the store, the simulated
+        // instrument's memory file tells when the store command went out.
+        const bool afterStore = kind.signal != 0 && kind.outcome == WriteOutcome::MayHaveStored;
+        const QString memory = path(QStringLiteral("memory-%1.ucd").arg(number));
+        QStringList write = {
+            "write", in(), afterStore ? "--sim=" + memory : QStringLiteral("--sim"), "--log", log};
         if (kind.verify)
             write << "--verify";
         write += kind.options;
         QByteArray told;
         if (kind.signal != 0) {
-            const Signalled run = runSignalled(write, kind.signal);
+            const Signalled run = runSignalled(write, kind.signal, afterStore ? memory : QString());
             EXPECT_EQ(run.exitCode, kind.exitCode) << run.err.constData();
             told = run.err;
         } else {
@@ -339,8 +326,10 @@ TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
         EXPECT_TRUE(record.contains(said.why.simplified())) << record.toStdString();
         EXPECT_TRUE(record.contains(QStringLiteral("simulated instrument")));
 
-        // The station: its line, notes and summary (it always reads back).
-        if (!kind.verify)
+        // The station: its line, notes and summary (it always reads back). Its simulated
+        // instruments keep their memories to themselves: no file tells when a store went out,
+        // and a store cut by a signal is told above.
+        if (!kind.verify || afterStore)
             continue;
         QStringList station = {"station", in(),    "--sim",   "--sim-instruments",
                                "1",       "--log", stationLog};

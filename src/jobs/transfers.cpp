@@ -32,7 +32,7 @@ std::optional<TransferResult> Transfers::Stop() {
     if (runningKind)
         cutReason = TransferResult::Cut::Stop;
     cellWorker->Stop();
-    cellWorker->wait();
+    cellWorker->Join();
     if (!runningKind)
         return std::nullopt;
     // The job as far as it had come: its held-back end, else the worker's last report (the job

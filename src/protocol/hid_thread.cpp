@@ -16,7 +16,17 @@ Hid_thread::Hid_thread(bool createSuspended, uint32_t maxCells, QObject *owner,
 
 Hid_thread::~Hid_thread() {
     Stop();
+    Join();
+}
+
+void Hid_thread::Join() {
     wait();
+    std::lock_guard lock(stateLock); // after the thread's own last hold of it
+}
+
+JobReport Hid_thread::lastReport() {
+    std::lock_guard lock(stateLock);
+    return published;
 }
 
 bool Hid_thread::StartRead() {
@@ -39,6 +49,7 @@ bool Hid_thread::handOver(Job next, const Measurand_list *toWrite) {
         jobCut = false;
         // The report is the new job's from now on, also should it be abandoned before it begins.
         report = JobReport();
+        published = JobReport();
         job = next;
         taken = true;
     });
@@ -87,7 +98,7 @@ void Hid_thread::run() {
             wake.wait(lock,
                       [this] { return stopping || (job != Job::Idle && (!paused || jobCut)); });
             if (stopping)
-                return;
+                return; // the thread's last hold of `stateLock`, which Join takes after it
             current = job;
         }
         if (current == Job::Read) {
@@ -111,6 +122,7 @@ void Hid_thread::finish(int message, int wParam) {
     // Idle before the message goes out, so that a job handed in by its handler is taken.
     std::lock_guard lock(stateLock);
     job = Job::Idle;
+    published = report;
     if (stopping)
         return;
     ownerCalls.post([this, message, wParam, ended = report] {

@@ -96,8 +96,10 @@ public:
 //   for a running job; it is called while the read's completion message is handled, before the
 //   next job is handed in (which replaces the list). Lock order: `stateLock` before `cellListLock`.
 // - `command`, `reply` and `report` belong to the worker thread while a job runs; a job handed in
-//   begins with an empty report (set under `stateLock` while the worker is idle), and once the
-//   thread has finished its owner may read the last one (lastReport).
+//   begins with an empty report (set under `stateLock` while the worker is idle). At its end the
+//   job's report is published under `stateLock` (`published`), which lastReport reads.
+// - The thread's last act is to take `stateLock`: Join takes it after QThread::wait, so that
+//   whatever the thread did comes before what its owner does next (freeing it included).
 // - The worker never touches the device: SendCommand and TakeReply are run on the owner's thread
 //   (handed over through `ownerCalls`) while the worker waits. That wait ends early when
 //   the worker is stopped, so the owner's thread may join the worker without serving it.
@@ -128,15 +130,20 @@ public:
     // The instrument went away: the worker takes no further step, and a running job ends at its
     // next send, look or sleep (a write as failed, a read as interrupted).
     void Suspend();
-    // Ends the thread at its next step, also in the middle of a job or of a wait; then wait().
+    // Ends the thread at its next step, also in the middle of a job or of a wait; then Join().
     void Stop();
+    // Waits for the thread to have ended. Unlike QThread::wait alone, it orders everything the
+    // thread did before what the caller does after, in a way ThreadSanitizer sees (Qt's own join
+    // goes through futexes it does not watch).
+    void Join();
     // A reply line has been completed on the owner's thread: a waiting look happens now.
     void ReplyArrived();
 
     bool isIdle() const { return job.load() == Job::Idle; }
-    // How the last job stood when the thread ended: what a job abandoned by Stop had done. Read
-    // only once the thread has finished (after Stop and wait).
-    const JobReport &lastReport() const { return report; }
+    // How the last job stood when the thread ended: what a job abandoned by Stop had done, or
+    // nothing for a job handed in that never began. Read once the thread has ended (after Stop
+    // and Join).
+    JobReport lastReport();
     uint32_t getMaxCells() const { return maxCells; }
 
 protected:
@@ -204,6 +211,7 @@ private:
     bool stopping = false;
     bool jobCut = false;
     bool replyCame = false;
+    JobReport published; // the report of the last job that ended, or of none
     // The calls run on the owner's thread (SendCommand, TakeReply, the completion messages).
     OwnerCalls ownerCalls;
 };

@@ -220,11 +220,8 @@ void HistoryDialog::tellChain(const LogChainCheck &chain) {
             chainLabel->setText(text("HistoryChainWhole").arg(chain.entries).arg(chain.newest));
         return;
     }
-    const QStringList problems = ChainProblemLines(texts, chain);
-    QString told = problems.first();
-    if (problems.size() > 1)
-        told += QStringLiteral("; ") + problems.mid(1).join(QStringLiteral("; "));
-    chainLabel->setText(text("HistoryChainNotWhole").arg(told));
+    chainLabel->setText(text("HistoryChainNotWhole")
+                            .arg(ChainProblemLines(texts, chain).join(QStringLiteral("; "))));
 }
 
 QString HistoryDialog::text(const char *key) const {

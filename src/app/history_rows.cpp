@@ -92,22 +92,13 @@ const HistoryEntry *HistoryRows::entry(int row) const {
 }
 
 void HistoryRows::markBreaks(const QList<qint64> &offsets) {
-    QList<qint64> changed = breakOffsets + offsets;
+    if (offsets == breakOffsets)
+        return;
     breakOffsets = offsets;
-    for (const qint64 offset : changed) {
-        if (const int row = rowOf(offset); row >= 0)
-            emit dataChanged(index(row, 0), index(row, kColumns - 1));
-    }
-}
-
-int HistoryRows::rowOf(qint64 offset) const {
-    if (offset < 0)
-        return -1;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (entry(row)->offset == offset)
-            return row;
-    }
-    return -1;
+    // The rows that stand out may be anywhere among a million: one signal for them all, rather
+    // than a search for each row on the window's thread.
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
 }
 
 int HistoryRows::rowCount(const QModelIndex &parent) const {

@@ -53,8 +53,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // The row of the entry whose line begins at `offset`, among those shown; -1 when none.
-    int rowOf(qint64 offset) const;
     QString text(const HistoryEntry &entry, int column) const;
     bool shows(const HistoryEntry &entry) const;
 

@@ -17,15 +17,10 @@
 #include <QTimer>
 
 namespace {
-// The CLI's words: the English texts, whatever the language of the window.
-const LanguageTexts &english() {
-    static const LanguageTexts texts = EnglishTexts();
-    return texts;
-}
-
 // Why a read is not done, or where its list ended in silence.
 QString readFailure(const TransferResult &result, const QString &name) {
-    return FailureWords(english(), FailureOf(QStringLiteral("read"), result, result.cutBy), name);
+    return FailureWords(EnglishTexts(), FailureOf(QStringLiteral("read"), result, result.cutBy),
+                        name);
 }
 } // namespace
 
@@ -34,7 +29,7 @@ QString InstrumentName(const Settings &settings) {
 }
 
 QString WriteMessage(const WriteResult &result, const QString &instrument) {
-    const QString why = WhyWords(english(), result, instrument);
+    const QString why = WhyWords(EnglishTexts(), result, instrument);
     if (why.isEmpty())
         return QString();
     return (result.outcome == WriteOutcome::Done ? QStringLiteral("writing is done, but ")
@@ -164,7 +159,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     TransferDone done;
     if (result.endedInSilence) {
         done.complete = false;
-        done.note = FailureWords(english(),
+        done.note = FailureWords(EnglishTexts(),
                                  WriteFailure{QStringLiteral("read"), result.command,
                                               kFailureEndedInSilence,
                                               static_cast<int>(result.cells.count()) + 1},

@@ -31,7 +31,7 @@ QString tableHeader() {
 // One row of the log's table, in the log's words; every text from the log shown with its control
 // characters escaped. What cut a write short stands before who wrote it, the last column.
 QString logRow(const WriteLogEntry &entry) {
-    static const LanguageTexts english = EnglishTexts();
+    const LanguageTexts &english = EnglishTexts();
     const WriteResult &result = entry.result;
     const QString why =
         result.failure ? EscapeControls(FailureWords(english, *result.failure,
@@ -59,7 +59,7 @@ Result<void> check(const CliContext &context, const QString &path) {
     if (!checked)
         return Error{checked.error()};
     const LogChainCheck &chain = *checked;
-    static const LanguageTexts english = EnglishTexts();
+    const LanguageTexts &english = EnglishTexts();
     if (chain.whole()) {
         return context.show(
             (entriesText(chain.entries) + QStringLiteral(", chain whole") +

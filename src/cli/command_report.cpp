@@ -95,7 +95,7 @@ Result<void> run(const CliContext &context) {
         record.cells = record.entry->cells;
         record.source = record.entry->source;
         // What the record states of the chain and of newer lines is told here too.
-        static const LanguageTexts english = EnglishTexts();
+        const LanguageTexts &english = EnglishTexts();
         if (record.chain.verdict != EntryChain::Verdict::Whole)
             context.tell("note", EntryChainWords(english, record.chain));
         for (const qint64 line : record.newerDamaged) {

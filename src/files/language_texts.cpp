@@ -429,3 +429,8 @@ LanguageTexts LoadLanguageTexts(const IniFile &file) {
     }
     return texts;
 }
+
+const LanguageTexts &EnglishTexts() {
+    static const LanguageTexts english = LoadLanguageTexts(IniFile());
+    return english;
+}

@@ -45,7 +45,6 @@ struct LanguageKey {
 // Every key of a language file, in load order: the controls, the menus, the messages.
 std::vector<LanguageKey> LanguageKeys();
 
-// The English defaults, as loading a missing file gives them.
-inline LanguageTexts EnglishTexts() {
-    return LoadLanguageTexts(IniFile());
-}
+// The English defaults, as loading a missing file gives them; loaded once, on first use. These
+// are the words the CLI and the write log's exports speak.
+const LanguageTexts &EnglishTexts();

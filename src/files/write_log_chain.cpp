@@ -5,10 +5,6 @@
 #include "write_log_reader.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 constexpr qint64 kChunkBytes = qint64{1} << 20;

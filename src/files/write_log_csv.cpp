@@ -34,7 +34,7 @@ QByteArray WriteLogCsvHeader() {
 
 QByteArray WriteLogCsvRow(const WriteLogEntry &entry, QByteArrayView line, CsvControls controls) {
     // The CLI's words: the log's own and, for the failure, the English texts.
-    static const LanguageTexts english = EnglishTexts();
+    const LanguageTexts &english = EnglishTexts();
     const WriteResult &result = entry.result;
     const QString failure =
         result.failure

@@ -6,29 +6,42 @@
 
 namespace {
 // Each value with its log word and its language key.
-struct OutcomeRow {
-    WriteOutcome value;
+template <typename Value> struct WordRow {
+    Value value;
     const char *text;
     const char *key;
 };
-constexpr OutcomeRow kOutcomes[] = {
+constexpr WordRow<WriteOutcome> kOutcomes[] = {
     {WriteOutcome::Done, "done", "StationDone"},
     {WriteOutcome::NotDone, "not done", "StationNotDone"},
     {WriteOutcome::Interrupted, "interrupted", "StationInterrupted"},
     {WriteOutcome::MayHaveStored, "may have stored", "StationMayHaveStored"},
 };
-
-struct ReadBackRow {
-    ReadBack value;
-    const char *text;
-    const char *key;
-};
-constexpr ReadBackRow kReadBacks[] = {
+constexpr WordRow<ReadBack> kReadBacks[] = {
     {ReadBack::Same, "same", "StationSame"},
     {ReadBack::Different, "different", "StationDifferent"},
     {ReadBack::NotRead, "not read", "StationNotRead"},
     {ReadBack::NotVerified, "not verified", "StationNotVerified"},
 };
+
+// The row of `value` in `table`; none for a value the table leaves out.
+template <typename Value, size_t N>
+const WordRow<Value> *rowOf(const WordRow<Value> (&table)[N], Value value) {
+    const auto row =
+        std::find_if(std::begin(table), std::end(table),
+                     [&](const WordRow<Value> &candidate) { return candidate.value == value; });
+    return row == std::end(table) ? nullptr : row;
+}
+
+// The value whose log word is `text`; none for a word the table does not hold.
+template <typename Value, size_t N>
+std::optional<Value> valueOf(const WordRow<Value> (&table)[N], QStringView text) {
+    const auto row =
+        std::find_if(std::begin(table), std::end(table), [&](const WordRow<Value> &candidate) {
+            return text == QLatin1String(candidate.text);
+        });
+    return row == std::end(table) ? std::nullopt : std::optional(row->value);
+}
 
 // Each failure kind with the key of its clause. In a clause %1 is the instrument ("instrument
 // KALDOR KESTA-9"), %2 the command, %3 the cell, %4 the kind itself, %5 the cells before that
@@ -79,50 +92,31 @@ bool IsSignalFailure(const WriteFailure &failure) {
 }
 
 QString OutcomeText(WriteOutcome outcome) {
-    for (const OutcomeRow &row : kOutcomes) {
-        if (row.value == outcome)
-            return QString::fromLatin1(row.text);
-    }
-    return QString();
+    const auto *row = rowOf(kOutcomes, outcome);
+    return row ? QString::fromLatin1(row->text) : QString();
 }
 
 QString ReadBackText(ReadBack readBack) {
-    for (const ReadBackRow &row : kReadBacks) {
-        if (row.value == readBack)
-            return QString::fromLatin1(row.text);
-    }
-    return QString();
+    const auto *row = rowOf(kReadBacks, readBack);
+    return row ? QString::fromLatin1(row->text) : QString();
 }
 
 std::optional<WriteOutcome> OutcomeOfText(QStringView text) {
-    const auto row =
-        std::find_if(std::begin(kOutcomes), std::end(kOutcomes), [&](const OutcomeRow &candidate) {
-            return text == QLatin1String(candidate.text);
-        });
-    return row == std::end(kOutcomes) ? std::nullopt : std::optional(row->value);
+    return valueOf(kOutcomes, text);
 }
 
 std::optional<ReadBack> ReadBackOfText(QStringView text) {
-    const auto row = std::find_if(
-        std::begin(kReadBacks), std::end(kReadBacks),
-        [&](const ReadBackRow &candidate) { return text == QLatin1String(candidate.text); });
-    return row == std::end(kReadBacks) ? std::nullopt : std::optional(row->value);
+    return valueOf(kReadBacks, text);
 }
 
 QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome) {
-    for (const OutcomeRow &row : kOutcomes) {
-        if (row.value == outcome)
-            return texts.control(key(row.key));
-    }
-    return QString();
+    const auto *row = rowOf(kOutcomes, outcome);
+    return row ? texts.control(key(row->key)) : QString();
 }
 
 QString ReadBackWord(const LanguageTexts &texts, ReadBack readBack) {
-    for (const ReadBackRow &row : kReadBacks) {
-        if (row.value == readBack)
-            return texts.control(key(row.key));
-    }
-    return QString();
+    const auto *row = rowOf(kReadBacks, readBack);
+    return row ? texts.control(key(row->key)) : QString();
 }
 
 QString InstrumentNameOf(const QString &vendor, const QString &product) {

@@ -9,7 +9,7 @@
 //
 //   bench_history [MEGABYTES...]      default: 5 60 300
 
-#include "app/history_dialog.h"
+#include "app/dialogs/history_dialog.h"
 #include "files/language_texts.h"
 #include "generated_log.h"
 

@@ -1,23 +1,46 @@
 // The working list as a document, without a window: a list opened or read, changes made and
-// undone, the modified mark, the file it belongs to, and a list loaded from the history of
-// writes.
+// undone, the modified mark, the file it belongs to, a list loaded from the history of writes,
+// and what it tells its listeners of each change: once, by the narrowest notice that covers it.
 
-#include "app/list_document.h"
+#include "app/document/list_document.h"
 #include "support.h"
 
 #include <QUndoStack>
 
+#include <functional>
+
 namespace {
+// Every notice of the document, in order: "list", "cell 1", "selection 0", "selected 1"
+// (the selected cell in view, by its index; "selected none"), "file".
 struct Watched {
     ListDocument document;
-    int restored = 0;
-    std::vector<bool> modified; // each change of the mark
+    QStringList told;
     Watched() {
-        QObject::connect(&document, &ListDocument::restored, [this] { ++restored; });
-        QObject::connect(&document, &ListDocument::modifiedChanged,
-                         [this](bool now) { modified.push_back(now); });
+        QObject::connect(&document, &ListDocument::listChanged, [this] { told << "list"; });
+        QObject::connect(&document, &ListDocument::cellChanged,
+                         [this](int index) { told << QStringLiteral("cell %1").arg(index); });
+        QObject::connect(&document, &ListDocument::selectionChanged,
+                         [this](int index) { told << QStringLiteral("selection %1").arg(index); });
+        QObject::connect(&document, &ListDocument::selectedCellChanged,
+                         [this](const Measurand *cell) {
+                             told << (cell ? QStringLiteral("selected %1").arg(document.selected())
+                                           : QStringLiteral("selected none"));
+                         });
+        QObject::connect(&document, &ListDocument::fileStateChanged, [this] { told << "file"; });
+    }
+    // What `step` made the document tell.
+    QStringList after(const std::function<void(ListDocument &)> &step) {
+        told.clear();
+        step(document);
+        return told;
     }
 };
+
+Measurand captioned(const QString &caption) {
+    Measurand cell;
+    cell.setCaption(caption);
+    return cell;
+}
 
 TEST(ListDocumentTest, OpenChangeUndoRedo) {
     Watched watched;
@@ -25,46 +48,122 @@ TEST(ListDocumentTest, OpenChangeUndoRedo) {
     EXPECT_FALSE(document.isModified());
 
     // Open: the file's cells, the first selected, not modified, shown as a whole.
-    document.take(distinctCells(2), QStringLiteral("/lab/a.ucd"), QStringLiteral("Open"));
+    EXPECT_EQ(watched.after([](ListDocument &d) {
+        d.take(distinctCells(2), QStringLiteral("/lab/a.ucd"), QStringLiteral("Open"));
+    }),
+              QStringList({"list", "selected 0", "file"}));
     EXPECT_EQ(document.cells(), distinctCells(2));
     EXPECT_EQ(document.file(), QStringLiteral("/lab/a.ucd"));
     EXPECT_EQ(document.selected(), 0);
     EXPECT_FALSE(document.isModified());
-    EXPECT_EQ(watched.restored, 1);
 
-    // Apply to cell 2: one step, modified; the one who changed it shows it.
-    document.select(1);
+    // Apply to cell 2: one step, modified.
+    EXPECT_EQ(watched.after([](ListDocument &d) { d.select(1); }),
+              QStringList({"selection 1", "selected 1"}));
     const int before = document.revision();
-    document.change(QStringLiteral("Apply"), [](ListDocument::State &state) {
-        state.cells.item(1).setCaption(QStringLiteral("Sugar"));
-    });
+    EXPECT_EQ(watched.after([](ListDocument &d) {
+        Measurand cell = d.cells().item(1);
+        cell.setCaption(QStringLiteral("Sugar"));
+        d.store(1, cell, QStringLiteral("Apply"));
+    }),
+              QStringList({"cell 1", "selected 1", "file"}));
     EXPECT_EQ(document.cells().item(1).getCaption(), QStringLiteral("Sugar"));
     EXPECT_TRUE(document.isModified());
     EXPECT_NE(document.revision(), before);
-    EXPECT_EQ(watched.restored, 1);
     EXPECT_EQ(document.history().undoText(), QStringLiteral("Apply"));
 
-    // A change that changes nothing is no step.
-    document.change(QStringLiteral("Apply"), [](ListDocument::State &) {});
+    // A cell stored as it is is no step, but it is shown again as stored.
+    EXPECT_EQ(watched.after(
+                  [](ListDocument &d) { d.store(1, d.cells().item(1), QStringLiteral("Apply")); }),
+              QStringList({"cell 1", "selected 1"}));
+    // A change that changes nothing is no step, and tells nothing.
+    EXPECT_EQ(watched.after([](ListDocument &d) {
+        d.change(QStringLiteral("Apply"), [](ListDocument::State &) {});
+    }),
+              QStringList());
     EXPECT_EQ(document.history().count(), 2);
 
-    // Undo puts the cells and the selection back, as they were, and shows them; redo again.
-    document.history().undo();
+    // Undo puts the cells and the selection back, as they were, and tells the one cell; redo
+    // again.
+    EXPECT_EQ(watched.after([](ListDocument &d) { d.undo(); }),
+              QStringList({"cell 1", "selected 1", "file"}));
     EXPECT_EQ(document.cells(), distinctCells(2));
     EXPECT_EQ(document.selected(), 1);
     EXPECT_FALSE(document.isModified());
-    EXPECT_EQ(watched.restored, 2);
-    document.history().redo();
+    EXPECT_EQ(watched.after([](ListDocument &d) { d.redo(); }),
+              QStringList({"cell 1", "selected 1", "file"}));
     EXPECT_EQ(document.cells().item(1).getCaption(), QStringLiteral("Sugar"));
     EXPECT_TRUE(document.isModified());
-    // The window's title follows the mark.
-    ASSERT_FALSE(watched.modified.empty());
-    EXPECT_TRUE(watched.modified.back());
 
-    // Saved as another file: it belongs to that file, and is not modified.
-    document.saved(QStringLiteral("/lab/b.ucd"));
+    // Saved as another file: it belongs to that file, and is not modified: one notice.
+    EXPECT_EQ(watched.after([](ListDocument &d) { d.saved(QStringLiteral("/lab/b.ucd")); }),
+              QStringList({"file"}));
     EXPECT_EQ(document.file(), QStringLiteral("/lab/b.ucd"));
     EXPECT_FALSE(document.isModified());
+}
+
+// Each kind of change is told by the narrowest notice that covers it, once; the selected cell
+// only when the one in view changed.
+TEST(ListDocumentTest, EachChangeIsToldOnce) {
+    struct Case {
+        const char *what;
+        std::function<void(ListDocument &)> step;
+        QStringList told;
+    };
+    const std::vector<Case> cases = {
+        {"a cell not in view changes",
+         [](ListDocument &d) { d.store(2, captioned(QStringLiteral("Salt")), "Apply"); },
+         {"cell 2", "file"}},
+        {"a cell added and selected",
+         [](ListDocument &d) {
+             d.change("Add", [](ListDocument::State &state) {
+                 state.cells.appendDefault();
+                 state.selected = static_cast<int>(state.cells.count()) - 1;
+             });
+         },
+         {"list", "selected 3", "file"}},
+        {"the selected cell deleted",
+         [](ListDocument &d) {
+             d.change("Delete", [](ListDocument::State &state) {
+                 state.cells.removeAt(0);
+                 state.selected = -1;
+             });
+         },
+         {"list", "selected none", "file"}},
+        {"two cells changed at once",
+         [](ListDocument &d) {
+             d.change("Fit", [](ListDocument::State &state) {
+                 state.cells.item(1).setCaption(QStringLiteral("x"));
+                 state.cells.item(2).setCaption(QStringLiteral("y"));
+             });
+         },
+         {"list", "selected 0", "file"}},
+        {"another selection", [](ListDocument &d) { d.select(2); }, {"selection 2", "selected 2"}},
+        {"the same selection", [](ListDocument &d) { d.select(0); }, {}},
+        {"no selection", [](ListDocument &d) { d.select(-1); }, {"selection -1", "selected none"}},
+        {"the same list read again",
+         [](ListDocument &d) { d.take(distinctCells(3), "/lab/a.ucd", "Read"); },
+         {}},
+        {"written as it stands", [](ListDocument &d) { d.markUnmodified(); }, {}},
+        {"a list loaded from the history",
+         [](ListDocument &d) {
+             d.change("Load", [](ListDocument::State &state) {
+                 state = {distinctCells(1, 5), -1, QString()};
+             });
+         },
+         {"list", "selected none", "file"}},
+        {"another list restored",
+         [](ListDocument &d) {
+             d.restore({distinctCells(2), 1, {}});
+         },
+         {"list", "selected 1", "file"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Watched watched;
+        watched.document.take(distinctCells(3), QStringLiteral("/lab/a.ucd"), "Open");
+        EXPECT_EQ(watched.after(c.step), c.told);
+    }
 }
 
 // A list loaded from the history of writes belongs to no file and is modified until saved or
@@ -80,7 +179,7 @@ TEST(ListDocumentTest, LoadFromHistoryAndRead) {
     EXPECT_TRUE(document.isModified());
     document.markUnmodified(); // written into the instrument as it stands
     EXPECT_FALSE(document.isModified());
-    document.history().undo();
+    document.undo();
     EXPECT_EQ(document.cells(), distinctCells(3));
     EXPECT_EQ(document.file(), QStringLiteral("/lab/a.ucd"));
 

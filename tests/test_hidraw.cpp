@@ -2,7 +2,13 @@
 // emulated hidraw node (run under umockdev-wrapper): enumeration, report descriptors, the reports
 // on the wire, transfers, unplugging, read errors, and the window taking the instrument up.
 
-#include "app/main.h"
+#include "app/widgets/cell_bar.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 #include "cli_runner.h"
 #include "device/hidapi/hid_watcher.h"
 #include "device/hidapi/hidapi_controller.h"

@@ -5,8 +5,8 @@
 // the window's status. Each says the same outcome and read-back, and why the write did not end
 // whole, in the words of the one table.
 
-#include "app/history_rows.h"
-#include "app/write_words.h"
+#include "app/dialogs/history_rows.h"
+#include "app/dialogs/write_words.h"
 #include "cli_runner.h"
 #include "files/write_log_reader.h"
 #include "files/write_log_words.h"

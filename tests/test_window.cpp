@@ -1,9 +1,15 @@
 // The real window, run offscreen: start-up, the cell bar, the editor, the preview and the file
 // commands, driven through its controls.
 
-#include "app/main.h"
-#include "app/plot_view.h"
 #include "app/start_options.h"
+#include "app/widgets/cell_bar.h"
+#include "app/widgets/plot_view.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 #include "base/number_text.h"
 #include "file_size_limit.h"
 #include "files/ucd_file.h"
@@ -192,7 +198,8 @@ private slots:
         QCOMPARE(program.cellCaptions(), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(!program.find("AddBtn")->isEnabled());
         QCOMPARE(program.downButton(), 5); // the cell added last is selected
-        window.AddBtnClick();              // a sixth press changes nothing
+        // A sixth press changes nothing.
+        QMetaObject::invokeMethod(const_cast<CellBar *>(&window.cellBar()), "addClicked");
         QCOMPARE(window.document().cells().count(), 5u);
 
         // Cells numbered by their place; select cell 2 of 4 and delete it.
@@ -786,7 +793,7 @@ private slots:
         }
         const QString file = program.dir.filePath(QStringLiteral("slopes.ucd"));
         QVERIFY(SaveUcdFile(file, cells, CodePage::defaultPage()).ok());
-        program.window->openFile(file);
+        program.window->files().openFile(file);
         auto image = [&](int number) {
             return program.window->cellBar()
                 .buttons()[static_cast<size_t>(number - 1)]
@@ -1019,7 +1026,7 @@ private slots:
         const QString file = program.dir.filePath(name);
         if (!bytes.isNull())
             writeFile(file, bytes);
-        program.window->openFile(file);
+        program.window->files().openFile(file);
         if (cells < 0) {
             // The error box names the file; the window goes on as usual, its list untouched.
             QCOMPARE(program.dialogs->errors.size(), 1);

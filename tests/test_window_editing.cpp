@@ -2,16 +2,20 @@
 // every change of the list, the modified mark, the question before a changed list is set aside,
 // and the plot of f(ρ).
 
-#include "app/fit_dialog.h"
-#include "app/plot_view.h"
+#include "app/dialogs/fit_dialog.h"
+#include "app/dialogs/history_dialog.h"
+#include "app/widgets/plot_view.h"
 #include "base/number_column.h"
 #include "files/ucd_file.h"
+#include "model/curve.h"
 #include "model/display_view.h"
+#include "model/message_texts.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -127,6 +131,118 @@ class WindowEditingTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each change of the document is told once, by the narrowest notice, and every part that
+    // shows it follows: the cell bar, the editor, the preview, the plot, the fit dialog's target
+    // and the title, whichever command made the change.
+    void everyPartFollowsTheDocument_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("told");
+        const QStringList cell{"cell 1", "selected 1", "file"};
+        const QStringList list{"list", "selected 0", "file"};
+        QTest::addRow("Apply") << "Apply" << cell;
+        QTest::addRow("Add") << "Add" << QStringList{"list", "selected 3", "file"};
+        QTest::addRow("a click on a cell") << "select" << QStringList{"selection 0", "selected 0"};
+        QTest::addRow("Undo") << "Undo" << cell;
+        QTest::addRow("Redo") << "Redo" << cell;
+        QTest::addRow("Open") << "Open" << list;
+        QTest::addRow("Read") << "Read" << list;
+        QTest::addRow("the history's Load")
+            << "Load" << QStringList{"list", "selected none", "file"};
+        QTest::addRow("Fit's Use") << "Use" << QStringList{"cell 1", "selected 1", "file"};
+    }
+    void everyPartFollowsTheDocument() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, told);
+        Editing program;
+        TMainFrm &window = *program.window;
+        ListDocument &document = window.document();
+        Choose(program.action("PlotAct"));
+        Choose(program.action("FitAct"));
+        FitDialog *fit = window.views().fitView();
+        if (action == QLatin1String("Undo") || action == QLatin1String("Redo"))
+            program.apply({{"edCaption", "Sucrose"}});
+        if (action == QLatin1String("Redo"))
+            program.trigger("UndoAct");
+        if (action == QLatin1String("Load")) {
+            program.trigger("WriteAct");
+            QVERIFY(program.transferEnded());
+            program.trigger("HistoryAct");
+            QTRY_VERIFY(window.history().dialog()->hasReadAll());
+            program.apply({{"edCaption", "Sucrose"}}); // the list is no longer what was written
+        }
+        if (action == QLatin1String("Use")) {
+            // Five measured points of a straight line; the fit of degree 1 is chosen.
+            QApplication::clipboard()->setText("0.8\t1\n1.0\t2\n1.2\t3\n1.4\t4\n1.6\t5\n");
+            QTest::mouseClick(fit->findChild<QPushButton *>("FitPasteBtn"), Qt::LeftButton);
+            fit->findChild<QRadioButton *>("FitDegree1")->click();
+        }
+
+        QStringList notices;
+        connect(&document, &ListDocument::listChanged, this, [&] { notices << "list"; });
+        connect(&document, &ListDocument::cellChanged, this,
+                [&](int index) { notices << QStringLiteral("cell %1").arg(index); });
+        connect(&document, &ListDocument::selectionChanged, this,
+                [&](int index) { notices << QStringLiteral("selection %1").arg(index); });
+        connect(&document, &ListDocument::selectedCellChanged, this, [&](const Measurand *cell) {
+            notices << (cell ? QStringLiteral("selected %1").arg(document.selected())
+                             : QStringLiteral("selected none"));
+        });
+        connect(&document, &ListDocument::fileStateChanged, this, [&] { notices << "file"; });
+
+        if (action == QLatin1String("Apply")) {
+            program.apply({{"edCaption", "Sucrose"}});
+        } else if (action == QLatin1String("Add")) {
+            program.click("AddBtn");
+        } else if (action == QLatin1String("select")) {
+            program.clickCell(1);
+        } else if (action == QLatin1String("Undo")) {
+            program.trigger("UndoAct");
+        } else if (action == QLatin1String("Redo")) {
+            program.trigger("RedoAct");
+        } else if (action == QLatin1String("Open")) {
+            const QString other = program.dir.filePath(QStringLiteral("other.ucd"));
+            QVERIFY(bool(SaveUcdFile(other, distinctCells(2, 7), cp1251)));
+            program.dialogs->openAnswer = other;
+            program.click("OpenBtn");
+        } else if (action == QLatin1String("Read")) {
+            program.trigger("ReadAct");
+            QVERIFY(program.transferEnded());
+        } else if (action == QLatin1String("Load")) {
+            QTest::mouseClick(window.history().dialog()->findChild<QPushButton *>("HistoryLoadBtn"),
+                              Qt::LeftButton);
+        } else if (action == QLatin1String("Use")) {
+            QTest::mouseClick(fit->findChild<QPushButton *>("FitUseBtn"), Qt::LeftButton);
+        }
+        QCOMPARE(notices, told);
+
+        // Every part shows the document as it is now.
+        const Measurand_list &cells = document.cells();
+        const Measurand *selected = document.selectedCell();
+        QStringList numbers;
+        for (size_t i = 0; i < window.cellBar().buttons().size(); ++i)
+            numbers << (i < cells.count() ? QString::number(i + 1) : Messages().rsEmpty);
+        QCOMPARE(program.cellCaptions(), numbers);
+        QCOMPARE(program.downButton(), document.selected() + 1);
+        QCOMPARE(program.edit("edCaption")->text(), selected ? selected->getCaption() : QString());
+        QCOMPARE(program.edit("edCaption")->isEnabled(), selected != nullptr);
+        QCOMPARE(program.text("CaptionLbl"), selected ? selected->getCaption() : QString(28, u'-'));
+        const PlotView *plot = window.views().plotView();
+        QCOMPARE(plot->points().empty(), selected == nullptr);
+        if (selected) {
+            const std::vector<CurvePoint> expected = SampleCurve(
+                *selected, plot->from(), plot->to(), static_cast<int>(plot->points().size()));
+            QCOMPARE(plot->points().back().value, expected.back().value);
+        }
+        const QString target = fit->findChild<QLabel *>("FitTargetLbl")->text();
+        QVERIFY2(selected ? target.contains(selected->getCaption())
+                          : target == Messages().rsFitNoCell,
+                 qPrintable(target));
+        const QString file = document.file().isEmpty() ? Messages().rsUntitled
+                                                       : QFileInfo(document.file()).fileName();
+        QVERIFY2(window.windowTitle().startsWith(file), qPrintable(window.windowTitle()));
+        QCOMPARE(window.isWindowModified(), document.isModified());
+    }
+
     void pendingEditsAreNeverDroppedSilently_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("answer");

@@ -931,7 +931,7 @@ private slots:
         QVERIFY(program.attached());
         const QString file = program.dir.filePath(QStringLiteral("cells.ucd"));
         QVERIFY(SaveUcdFile(file, distinctCells(count), CodePage::defaultPage()).ok());
-        program.window->openFile(file);
+        program.window->files().openFile(file);
         program.dialogs->confirmAnswer = false;
         program.click("WriteBtn");
         QCOMPARE(program.dialogs->questions,

@@ -3,12 +3,19 @@
 // configuration file and QT_SCALE_FACTOR), so the same checks run on each screen.
 
 #include "app/about_text.h"
-#include "app/fit_dialog.h"
-#include "app/history_dialog.h"
-#include "app/main.h"
-#include "app/plot_view.h"
-#include "app/station_dialog.h"
-#include "app/window_placement.h"
+#include "app/dialogs/fit_dialog.h"
+#include "app/dialogs/history_dialog.h"
+#include "app/dialogs/station_dialog.h"
+#include "app/dialogs/window_placement.h"
+#include "app/widgets/cell_bar.h"
+#include "app/widgets/cell_editor.h"
+#include "app/widgets/plot_view.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 #include "device/hidapi/udev_rule.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
@@ -140,8 +147,7 @@ private slots:
         Choose(program.find<QAction>("StationAct"));
         Choose(program.find<QAction>("HistoryAct"));
         const QList<QWidget *> shown{window.views().fitView(), window.views().plotView(),
-                                     window.instrument().stationView(),
-                                     window.instrument().historyView()};
+                                     window.station().dialog(), window.history().dialog()};
         for (QWidget *dialog : shown) {
             QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
             QVERIFY2(fitsIn(*dialog, screen), qPrintable(dialog->objectName()));
@@ -227,7 +233,7 @@ private slots:
         for (int i = 1; i <= 10; ++i) {
             files.prepend(program.dir.filePath(QStringLiteral("list%1.ucd").arg(i)));
             QFile::copy(QStringLiteral(KESTA_TEST_DATA "/two_cells.ucd"), files.first());
-            window.openFile(files.first());
+            window.files().openFile(files.first());
         }
         QCOMPARE(recentItems(window).size(), WindowState::kRecentFiles);
         QCOMPARE(recentItems(window).first()->text(), QStringLiteral("&1 list10.ucd"));
@@ -262,7 +268,7 @@ private slots:
         QCOMPARE(asked->errors.size(), 1);
         QCOMPARE(recentItems(again).size(), WindowState::kRecentFiles - 1);
         // The dialogs start in the folder used last.
-        again.OpenBtnClick();
+        again.files().OpenBtnClick();
         QCOMPARE(asked->lastFolder, program.dir.path());
     }
 

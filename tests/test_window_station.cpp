@@ -2,13 +2,14 @@
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
 // serial plugged in again, closing during a run; the log shown, filtered, loaded and compared.
 
-#include "app/history_dialog.h"
-#include "app/history_rows.h"
-#include "app/station_dialog.h"
-#include "app/write_words.h"
+#include "app/dialogs/history_dialog.h"
+#include "app/dialogs/history_rows.h"
+#include "app/dialogs/station_dialog.h"
+#include "app/dialogs/write_words.h"
 #include "base/number_text.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
+#include "jobs/station.h"
 #include "pdf_text.h"
 #include "window_fixture.h"
 
@@ -35,7 +36,7 @@ struct Stationed : Program {
             [this] { return window->instrument().transfers().device() != nullptr; }, 2000);
     }
     void trigger(const char *action) const { Choose(find<QAction>(action)); }
-    StationDialog *station() const { return window->instrument().stationView(); }
+    StationDialog *station() const { return window->station().dialog(); }
     QTableWidget *rows() const { return station()->findChild<QTableWidget *>("StationTable"); }
     QString cell(int row, int column) const {
         const QTableWidgetItem *item = rows()->item(row, column);
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(program.dialogs->questions.size(), 1);
         QVERIFY(program.dialogs->questions[0].contains(
             QStringLiteral("Each instrument attached or plugged in gets the list's 2 cells")));
-        QVERIFY(program.window->instrument().isStationRunning());
+        QVERIFY(program.window->instrument().station().isRunning());
         QVERIFY(!program.find("ReadBtn")->isEnabled());
         QVERIFY(!program.find("WriteBtn")->isEnabled());
         QVERIFY(!program.find<QAction>("CompareAct")->isEnabled());
@@ -114,7 +115,7 @@ private slots:
 
         // Stop ends the run; the instrument is the window's again (none is attached now).
         program.clickIn(program.station(), "StationStopBtn");
-        QVERIFY(!program.window->instrument().isStationRunning());
+        QVERIFY(!program.window->instrument().station().isRunning());
         QVERIFY(program.station()->findChild<QPushButton *>("StationStartBtn")->isEnabled());
         QVERIFY(!program.station()->findChild<QPushButton *>("StationStopBtn")->isEnabled());
         QCOMPARE(StatusText(*program.window, 0), QStringLiteral("No device"));
@@ -130,10 +131,10 @@ private slots:
         QVERIFY(program.attached());
         program.trigger("StationAct");
         program.clickIn(program.station(), "StationStartBtn");
-        QVERIFY(program.window->instrument().isStationRunning());
+        QVERIFY(program.window->instrument().station().isRunning());
         ::raise(SIGTERM);
         QVERIFY(QTest::qWaitFor([&] { return !program.window->isVisible(); }, 10000));
-        QVERIFY(!program.window->instrument().isStationRunning());
+        QVERIFY(!program.window->instrument().station().isRunning());
         const std::vector<WriteLogEntry> entries = program.logged();
         QCOMPARE(entries.size(), size_t{1});
         QCOMPARE(entries[0].result.outcome, WriteOutcome::Done);
@@ -178,7 +179,7 @@ private slots:
         // it without a question, hides the dialog, and the heading sums the run up in one line.
         QTest::keyClick(program.station(), Qt::Key_Escape);
         QCOMPARE(program.dialogs->transferQuestions.size(), 0);
-        QVERIFY(!program.window->instrument().isStationRunning());
+        QVERIFY(!program.window->instrument().station().isRunning());
         QVERIFY(!program.station()->isVisible());
         QCOMPARE(program.stationText("StationListLbl"),
                  QStringLiteral("The station has stopped. Written: 2 \u00B7 same: 2 \u00B7 "
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(program.attached());
 
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->instrument().historyView();
+        HistoryDialog *history = program.window->history().dialog();
         QVERIFY(history->isVisible());
         auto *table = history->findChild<QTableView *>("HistoryTable");
         auto shownText = [table](int row, int column) {
@@ -339,7 +340,7 @@ private slots:
         QVERIFY(changed != original);
 
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->instrument().historyView();
+        HistoryDialog *history = program.window->history().dialog();
         auto *table = history->findChild<QTableView *>("HistoryTable");
         auto *chain = history->findChild<QLabel *>("HistoryChainLbl");
         auto user = [&](int row) {
@@ -398,7 +399,7 @@ private slots:
     // hash; any PDF viewer prints them, and their text reads back.
     void exportsTheListAndAnEntryAsPdf() {
         Stationed program(simulated(1));
-        program.window->openFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd"));
+        program.window->files().openFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd"));
         const Measurand &sugar = program.window->document().cells().item(0);
         const QString listPdf = program.dir.filePath(QStringLiteral("list.pdf"));
         program.dialogs->exportAnswer = listPdf;
@@ -439,7 +440,7 @@ private slots:
         entry.result.readBack = ReadBack::Same;
         QVERIFY(AppendWriteLog(program.logPath(), entry));
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->instrument().historyView();
+        HistoryDialog *history = program.window->history().dialog();
         QTRY_VERIFY(history->currentEntry());
         // Once the chain is checked, the record says what it found up to the entry.
         QTRY_VERIFY(history->findChild<QLabel *>("HistoryChainLbl")
@@ -471,7 +472,7 @@ private slots:
         QFETCH(QString, message);
         Stationed program(simulated(1, settings));
         program.trigger("HistoryAct");
-        HistoryDialog *history = program.window->instrument().historyView();
+        HistoryDialog *history = program.window->history().dialog();
         QTRY_VERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
         QCOMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 0);
         QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());

@@ -2,11 +2,11 @@
 // as they really open, the core's messages, the units of the plots, the file filter and the
 // About box.
 
-#include "app/fit_dialog.h"
-#include "app/history_dialog.h"
-#include "app/plot_view.h"
+#include "app/dialogs/fit_dialog.h"
+#include "app/dialogs/history_dialog.h"
+#include "app/dialogs/station_dialog.h"
 #include "app/qt_translations.h"
-#include "app/station_dialog.h"
+#include "app/widgets/plot_view.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -368,7 +368,7 @@ private slots:
     void stationAndHistoryInRussian() {
         Program program(kRussian, false, true);
         Choose(program.find<QAction>("StationAct"));
-        StationDialog *station = program.window->instrument().stationView();
+        StationDialog *station = program.window->station().dialog();
         QCOMPARE(station->windowTitle(), QStringLiteral("Режим станции"));
         auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
         QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("Итог"));
@@ -378,7 +378,7 @@ private slots:
                  QStringLiteral("Записано: 0 · совпадает: 0 · неудачно: 0"));
 
         Choose(program.find<QAction>("HistoryAct"));
-        HistoryDialog *history = program.window->instrument().historyView();
+        HistoryDialog *history = program.window->history().dialog();
         QCOMPARE(history->windowTitle(), QStringLiteral("История записей"));
         QCOMPARE(history->findChild<QPushButton *>(QStringLiteral("HistoryLoadBtn"))->text(),
                  QStringLiteral("&Загрузить в список"));

@@ -4,7 +4,13 @@
 // its dialogs; shared by the window's test programs.
 
 #include "app/application.h"
-#include "app/main.h"
+#include "app/widgets/cell_bar.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 #include "device/sim/sim_controller.h"
 #include "sample_cells.h"
 #include "window_status.h"

@@ -2,7 +2,7 @@
 
 // What the window's status bar says in a panel (0: the device, 1: the last outcome).
 
-#include "app/status_line.h"
+#include "app/widgets/status_line.h"
 
 #include <QMainWindow>
 

@@ -5,9 +5,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen station-screenshot STATION.png HISTORY.png CELLS.ucd
 
-#include "app/history_dialog.h"
-#include "app/main.h"
-#include "app/station_dialog.h"
+#include "app/dialogs/history_dialog.h"
+#include "app/dialogs/station_dialog.h"
+#include "app/widgets/cell_bar.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 #include "device/sim/sim_controller.h"
 #include "screenshot_support.h"
 
@@ -43,14 +49,14 @@ int main(int argc, char **argv) {
     window.show();
     if (!waitFor([&] { return window.instrument().transfers().device() != nullptr; }))
         return 1;
-    window.openFile(QString::fromLocal8Bit(argv[3]));
+    window.files().openFile(QString::fromLocal8Bit(argv[3]));
     auto &simulator = dynamic_cast<SimController &>(window.instrument().transfers().controller());
     simulator.allDevices()[2]->settings.fault = [](int index, const QByteArray &) {
         return index == 3 ? SimReply{SimReply::StoreOther, {}, -1} : SimReply();
     };
 
-    window.instrument().showStation();
-    StationDialog *station = window.instrument().stationView();
+    window.station().show();
+    StationDialog *station = window.station().dialog();
     auto *start = station->findChild<QPushButton *>(QStringLiteral("StationStartBtn"));
     start->click();
     auto *rows = station->findChild<QTableWidget *>(QStringLiteral("StationTable"));
@@ -66,8 +72,8 @@ int main(int argc, char **argv) {
     station->findChild<QPushButton *>(QStringLiteral("StationStopBtn"))->click();
     station->close();
 
-    window.instrument().showHistory();
-    HistoryDialog *history = window.instrument().historyView();
+    window.history().show();
+    HistoryDialog *history = window.history().dialog();
     if (!waitFor([&] { return history->hasReadAll(); }))
         return 1;
     history->findChild<QTableView *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);

@@ -8,10 +8,16 @@
 // With PLOT.png, the plot of f(ρ) of the selected cell is rendered there too; with FIT.png, the
 // fit dialog with the measurements of TABLE pasted and degree 3 chosen.
 
-#include "app/cell_button.h"
-#include "app/fit_dialog.h"
-#include "app/main.h"
-#include "app/plot_view.h"
+#include "app/dialogs/fit_dialog.h"
+#include "app/widgets/cell_bar.h"
+#include "app/widgets/cell_button.h"
+#include "app/widgets/plot_view.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
+#include "app/window/window_history.h"
+#include "app/window/window_instrument.h"
+#include "app/window/window_station.h"
+#include "app/window/window_views.h"
 
 #include "screenshot_support.h"
 
@@ -19,6 +25,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -45,7 +52,7 @@ int main(int argc, char **argv) {
     window.show();
     if (!waitFor([&] { return window.instrument().transfers().device() != nullptr; }))
         return 1;
-    window.ReadBtnClick();
+    window.findChild<QToolButton *>(QStringLiteral("ReadBtn"))->click();
     if (!waitFor([&] { return !window.instrument().transfers().isRunning(); }))
         return 1;
     const int cell = argc > 3 ? std::atoi(argv[3]) : 1;

@@ -1,7 +1,8 @@
 // The program: one window, with the .ucd file given on the command line opened at start.
 // --version, --help and --paths print and end before a window (or a display) is needed.
 
-#include "main.h"
+#include "app/window/main.h"
+#include "app/window/window_files.h"
 #include "application.h"
 #include "base/text_rules.h"
 #include "files/file_io.h"
@@ -71,7 +72,7 @@ int main(int argc, char *argv[]) {
         if (!notUtf8.isEmpty()) {
             app.showError(Messages().rsNameNotUtf8.arg(notUtf8));
         } else if (!options.file.isEmpty()) {
-            window.openFile(options.file);
+            window.files().openFile(options.file);
         }
         KestaApplication::exec();
         status = window.exitStatus();

@@ -1,0 +1,309 @@
+#include "history_dialog.h"
+
+#include "app/widgets/screen_fit.h"
+#include "base/number_text.h"
+#include "files/write_log_reader.h"
+#include "files/write_log_words.h"
+#include "history_rows.h"
+#include "model/display_view.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QTableWidget *readOnlyTable(int columns, QWidget *parent) {
+    auto *table = new QTableWidget(0, columns, parent);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    return table;
+}
+} // namespace
+
+HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
+                             Hand load, Hand compare, Record record)
+    : QDialog(parent), texts(texts), logPath(logPath), reader(new WriteHistoryReader(this)),
+      chainCheck(new ChainCheckPass(this)), chainLabel(new QLabel(this)), load(std::move(load)),
+      compare(std::move(compare)), record(std::move(record)), serialBox(new QComboBox(this)),
+      rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
+      cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
+      loadButton(new QPushButton(text("HistoryLoad"), this)),
+      compareButton(new QPushButton(text("HistoryCompare"), this)),
+      recordButton(new QPushButton(text("HistoryExportPdf"), this)) {
+    setObjectName(QStringLiteral("HistoryDialog"));
+    setWindowTitle(text("HistoryTitle"));
+
+    auto *serialLabel = new QLabel(text("HistorySerial"), this);
+    serialLabel->setBuddy(serialBox);
+    serialBox->setObjectName(QStringLiteral("HistorySerialBox"));
+    serialBox->setAccessibleName(QString(text("HistorySerial")).remove(u'&').remove(u':'));
+    serialBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(serialBox, &QComboBox::currentIndexChanged, this, [this] {
+        rows->filter(serialBox->currentData().toString());
+        selectNewest();
+    });
+    auto *refresh = new QPushButton(text("HistoryRefresh"), this);
+    refresh->setObjectName(QStringLiteral("HistoryRefreshBtn"));
+    connect(refresh, &QPushButton::clicked, this, &HistoryDialog::reload);
+
+    entryTable->setObjectName(QStringLiteral("HistoryTable"));
+    entryTable->setAccessibleName(text("HistoryTitle"));
+    entryTable->setModel(rows);
+    entryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    entryTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    entryTable->verticalHeader()->hide();
+    entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    entryTable->horizontalHeader()->setSectionResizeMode(HistoryRows::kSource,
+                                                         QHeaderView::Stretch);
+    connect(entryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryDialog::showCells);
+
+    cellTable->setObjectName(QStringLiteral("HistoryCellsTable"));
+    cellTable->setAccessibleName(text("HistoryCells"));
+    QStringList cellHeaders{text("DiffCell"), text("edMenuCap"), text("edCaption"),
+                            text("HistoryUnit")};
+    for (int power = 0; power < Measurand::kCoefCount; ++power)
+        cellHeaders << RhoPower(power);
+    cellHeaders << text("edMinT") << text("edMaxT") << text("cbLarge") << text("PrecLbl");
+    cellTable->setHorizontalHeaderLabels(cellHeaders);
+    cellTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    chainLabel->setObjectName(QStringLiteral("HistoryChainLbl"));
+    chainLabel->setTextFormat(Qt::PlainText);
+    chainLabel->setWordWrap(true);
+    // The hash can be copied, to be noted elsewhere.
+    chainLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    messageLabel->setObjectName(QStringLiteral("HistoryMessageLbl"));
+    messageLabel->setTextFormat(Qt::PlainText);
+    messageLabel->setWordWrap(true);
+
+    loadButton->setObjectName(QStringLiteral("HistoryLoadBtn"));
+    compareButton->setObjectName(QStringLiteral("HistoryCompareBtn"));
+    connect(loadButton, &QPushButton::clicked, this, [this] {
+        if (const WriteLogEntry *entry = currentEntry())
+            this->load(*entry);
+    });
+    connect(compareButton, &QPushButton::clicked, this, [this] {
+        if (const WriteLogEntry *entry = currentEntry())
+            this->compare(*entry);
+    });
+    recordButton->setObjectName(QStringLiteral("HistoryExportPdfBtn"));
+    connect(recordButton, &QPushButton::clicked, this, [this] {
+        if (const WriteLogEntry *entry = currentEntry()) {
+            // What the last check found up to the entry; unchecked while none has ended.
+            const EntryChain chain =
+                lastCheck ? EntryChainOf(*lastCheck, selectedOffset, selectedNext) : EntryChain();
+            this->record(*entry, selectedHash, chain);
+        }
+    });
+    auto *close = new QPushButton(text("StationClose"), this);
+    close->setObjectName(QStringLiteral("HistoryCloseBtn"));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Enter changes nothing: it closes the history, never loads or compares an entry.
+    for (QPushButton *button : {loadButton, compareButton, recordButton, refresh})
+        button->setAutoDefault(false);
+    close->setDefault(true);
+
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(serialLabel);
+    filter->addWidget(serialBox);
+    filter->addStretch();
+    filter->addWidget(refresh);
+    auto *cellsLabel = new QLabel(text("HistoryCells"), this);
+    auto *cellsPart = new QWidget(this);
+    auto *cellsLayout = new QVBoxLayout(cellsPart);
+    cellsLayout->setContentsMargins(0, 0, 0, 0);
+    cellsLayout->addWidget(cellsLabel);
+    cellsLayout->addWidget(cellTable);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(entryTable);
+    split->addWidget(cellsPart);
+    split->setChildrenCollapsible(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(loadButton);
+    buttons->addWidget(compareButton);
+    buttons->addWidget(recordButton);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filter);
+    layout->addWidget(split, 1);
+    layout->addWidget(messageLabel);
+    layout->addWidget(chainLabel);
+    layout->addLayout(buttons);
+    resize(760, 520);
+    KeepOnScreen(this);
+
+    serialBox->addItem(text("HistoryAll"), QString());
+    connect(reader, &WriteHistoryReader::older, this,
+            [this](const std::vector<HistoryEntry> &entries) {
+                rows->appendOlder(entries);
+                updateSerials();
+                if (!currentEntry())
+                    selectNewest();
+            });
+    connect(reader, &WriteHistoryReader::ended, this, [this](size_t passed) {
+        passedOver += passed;
+        readAll = true;
+        tellState();
+    });
+    connect(reader, &WriteHistoryReader::newer, this,
+            [this](const std::vector<HistoryEntry> &entries, size_t passed) {
+                passedOver += passed;
+                rows->prependNewer(entries);
+                updateSerials();
+                // A write just logged is what the operator looks for: it is selected.
+                selectNewest();
+                tellState();
+                chainCheck->check(this->logPath); // the chain has grown
+            });
+    connect(chainCheck, &ChainCheckPass::checked, this, &HistoryDialog::tellChain);
+    // Lines read before were changed: the rows are read again too, as the file holds them now.
+    connect(chainCheck, &ChainCheckPass::rewritten, this, &HistoryDialog::readRows);
+    connect(chainCheck, &ChainCheckPass::failed, this,
+            [this](const QString &error) { chainLabel->setText(error); });
+    connect(reader, &WriteHistoryReader::reopened, this, &HistoryDialog::forgetRows);
+    connect(reader, &WriteHistoryReader::failed, this, [this](const QString &error) {
+        failure = error;
+        tellState();
+    });
+    if (logPath.isEmpty())
+        messageLabel->setText(text("HistoryOff"));
+    else
+        reload();
+}
+
+void HistoryDialog::reload() {
+    if (logPath.isEmpty())
+        return;
+    lastCheck.reset();
+    readRows();
+    chainLabel->setText(text("HistoryChainChecking"));
+    chainCheck->check(logPath, true);
+}
+
+void HistoryDialog::forgetRows() {
+    rows->clear();
+    passedOver = 0;
+    readAll = false;
+    failure.clear();
+    selected.reset();
+    showCells();
+}
+
+void HistoryDialog::readRows() {
+    forgetRows();
+    reader->open(logPath);
+}
+
+void HistoryDialog::tellChain(const LogChainCheck &chain) {
+    lastCheck = chain;
+    // Every problem kept stands out in its row; the first is told, with how many more there are.
+    QList<qint64> offsets;
+    for (const LogChainProblem &problem : chain.problems)
+        offsets << problem.offset;
+    rows->markBreaks(offsets);
+    if (chain.whole()) {
+        if (chain.entries == 0)
+            chainLabel->clear();
+        else
+            chainLabel->setText(text("HistoryChainWhole").arg(chain.entries).arg(chain.newest));
+        return;
+    }
+    chainLabel->setText(text("HistoryChainNotWhole")
+                            .arg(ChainProblemLines(texts, chain).join(QStringLiteral("; "))));
+}
+
+QString HistoryDialog::text(const char *key) const {
+    return texts.control(QString::fromLatin1(key));
+}
+
+void HistoryDialog::follow() {
+    reader->follow();
+}
+
+void HistoryDialog::tellState() {
+    QStringList said;
+    if (!failure.isEmpty())
+        said << failure;
+    else if (readAll && rows->entryCount() == 0)
+        said << text("HistoryEmpty").arg(logPath);
+    if (passedOver > 0)
+        said << text("HistoryPassedOver").arg(passedOver);
+    messageLabel->setText(said.join(u' '));
+}
+
+void HistoryDialog::updateSerials() {
+    const QStringList known = rows->serials();
+    if (serialBox->count() == known.size() + 1)
+        return;
+    // The serial chosen stays.
+    const QString chosen = serialBox->currentData().toString();
+    const QSignalBlocker quiet(serialBox);
+    serialBox->clear();
+    serialBox->addItem(text("HistoryAll"), QString());
+    for (const QString &serial : known)
+        serialBox->addItem(serial, serial);
+    serialBox->setCurrentIndex(std::max(0, serialBox->findData(chosen)));
+}
+
+const WriteLogEntry *HistoryDialog::currentEntry() const {
+    return selected ? &*selected : nullptr;
+}
+
+void HistoryDialog::setCompareEnabled(bool enabled) {
+    compareEnabled = enabled;
+    updateButtons();
+}
+
+void HistoryDialog::selectNewest() {
+    if (rows->rowCount() > 0)
+        entryTable->selectRow(0);
+    showCells();
+}
+
+void HistoryDialog::showCells() {
+    // The entry's cells, read from its line.
+    const QModelIndexList chosen = entryTable->selectionModel()->selectedRows();
+    const HistoryEntry *row = chosen.isEmpty() ? nullptr : rows->entry(chosen.first().row());
+    selected.reset();
+    selectedHash.clear();
+    if (const std::optional<QByteArray> line =
+            row ? LogLineAt(logPath, row->offset) : std::nullopt) {
+        selected = WriteLogEntryOf(*line);
+        selectedHash = LogLineHash(*line);
+        selectedOffset = row->offset;
+        selectedNext = row->offset + line->size() + 1;
+    }
+    const WriteLogEntry *entry = currentEntry();
+    const size_t count = entry ? entry->cells.count() : 0;
+    cellTable->setRowCount(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const Measurand &cell = entry->cells.item(i);
+        QStringList fields{QString::number(i + 1), cell.getMenuCap(), cell.getCaption(),
+                           cell.getUnit()};
+        for (int power = 0; power < Measurand::kCoefCount; ++power)
+            fields << FormatCoef(cell.getCoef(power));
+        fields << FormatTemp(cell.getMinT()) << FormatTemp(cell.getMaxT())
+               << QString::number(cell.getLarge()) << QString::number(cell.getPrec());
+        for (int column = 0; column < static_cast<int>(fields.size()); ++column)
+            cellTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(fields[column]));
+    }
+    updateButtons();
+}
+
+void HistoryDialog::updateButtons() {
+    loadButton->setEnabled(currentEntry() != nullptr);
+    compareButton->setEnabled(compareEnabled && currentEntry() != nullptr);
+    recordButton->setEnabled(currentEntry() != nullptr);
+}

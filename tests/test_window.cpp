@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -34,6 +35,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -1081,6 +1084,39 @@ private slots:
         QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_uc.ini"))), ini);
         QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_en.lng"))), en);
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // Help > Operator's guide shows the guide built into the program, its pictures included, and
+    // in the program's language the menu names it so.
+    void helpShowsTheGuideWithItsPictures() {
+        Program program(QByteArray(), true);
+        Choose(program.find<QAction>("GuideAct"));
+        auto *guide = program.window->findChild<QDialog *>("GuideView");
+        QVERIFY(guide && guide->isVisible());
+        QCOMPARE(guide->windowTitle(), QStringLiteral("Operator's guide"));
+        auto *browser = guide->findChild<QTextBrowser *>("GuideBrowser");
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Station mode")));
+        QStringList pictures;
+        for (QTextBlock block = browser->document()->begin(); block.isValid();
+             block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QTextCharFormat format = part.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QString name = format.toImageFormat().name();
+                const QVariant image = browser->loadResource(QTextDocument::ImageResource,
+                                                             browser->source().resolved(name));
+                QVERIFY2(!image.value<QImage>().isNull() || !image.toByteArray().isEmpty(),
+                         qPrintable(name));
+                pictures << name;
+            }
+        }
+        QCOMPARE(pictures.size(), 5);
+        // F1 shows it; closed, it shows again.
+        QVERIFY(program.find<QAction>("GuideAct")->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+        guide->close();
+        Choose(program.find<QAction>("GuideAct"));
+        QVERIFY(guide->isVisible());
     }
 };
 

@@ -120,6 +120,22 @@ private slots:
             QVERIFY2(screen.contains(shown), qPrintable(part->objectName()));
         }
         QCOMPARE(outside(window, screen), QStringList());
+        // Where the screen has room for the window at its designed size, nothing of the editor
+        // and the display view scrolls: Apply and the display view are in view at once.
+        auto *area = program.find<QScrollArea>("EditArea");
+        const QSize wanted = area->widget()->sizeHint();
+        qInfo("editor area %dx%d, its editor %dx%d, window %dx%d", area->viewport()->width(),
+              area->viewport()->height(), wanted.width(), wanted.height(), window.width(),
+              window.height());
+        if (window.sizeHint().height() + 40 <= screen.height()) {
+            for (const char *name : {"ApplyBtn", "GroupBox5"}) {
+                const QWidget *control = program.find(name);
+                const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+                QVERIFY2(area->viewport()->rect().contains(shown), name);
+            }
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
+            QVERIFY(!area->verticalScrollBar()->isVisible());
+        }
         // Each editor control can be scrolled into view and used.
         auto *editArea = program.find<QScrollArea>("EditArea");
         program.click("AddBtn");

@@ -57,6 +57,7 @@ constexpr Default kMenuDefaults[] = {
     {"ViewMenu", u"&View"},
     {"PlotAct", u"&Plot of f(\u03C1)"},
     {"HelpMenu", u"&Help"},
+    {"GuideAct", u"Operator's &guide"},
     {"AboutAct", u"&About"},
     {"UsbAccessAct", u"Linux &USB access"},
     {"PlotFrom", u"From"},

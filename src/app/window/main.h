@@ -23,6 +23,7 @@
 class CellBar;
 class CellEditor;
 class DisplayPreview;
+class GuideView;
 class StatusLine;
 class WindowFiles;
 class WindowHistory;
@@ -125,4 +126,5 @@ private:
     WindowHistory *windowHistory = nullptr;
     WindowViews *windowViews = nullptr;
     std::unique_ptr<WindowRecords> records;
+    GuideView *guide = nullptr; // Help > Operator's guide, once opened
 };

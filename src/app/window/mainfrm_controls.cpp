@@ -6,6 +6,7 @@
 // instrument's proportions.
 
 #include "app/about_text.h"
+#include "app/dialogs/guide_view.h"
 #include "app/widgets/cell_bar.h"
 #include "app/widgets/cell_editor.h"
 #include "app/widgets/control_making.h"
@@ -47,12 +48,14 @@ QFont windowFont() {
 }
 
 // A scroll area that asks for room for all of its widget, so that the window opens at the
-// editor's full size where the screen allows; smaller, it scrolls.
+// editor's full size where the screen allows; smaller, it scrolls. It asks for a pixel more each
+// way: at a fractional scale factor the window's size in device pixels is rounded down, and a
+// window a pixel short of its editor would open with both scroll bars.
 class EditorArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     QSize sizeHint() const override {
-        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+        return widget() ? widget()->sizeHint() + QSize(1, 1) : QScrollArea::sizeHint();
     }
 
 protected:
@@ -179,6 +182,13 @@ void TMainFrm::connectControls() {
     on("StationAct", [this] { windowStation->show(); });
     on("HistoryAct", [this] { windowHistory->show(); });
     on("PlotAct", [this] { windowViews->showPlot(); });
+    on("GuideAct", [this] {
+        if (!guide)
+            guide = new GuideView(this, menus->action("GuideAct")->text().remove(u'&'));
+        guide->show();
+        guide->raise();
+        guide->activateWindow();
+    });
     on("AboutAct", [this] {
         dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });

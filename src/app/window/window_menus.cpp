@@ -76,6 +76,7 @@ void WindowMenus::buildMenuBar(QMainWindow *window, QUndoStack &history) {
     action(view, "PlotAct", {QKeySequence(Qt::CTRL | Qt::Key_P)});
 
     QMenu *help = menu("HelpMenu");
+    action(help, "GuideAct", {QKeySequence::HelpContents});
     action(help, "AboutAct");
     action(help, "UsbAccessAct");
 }

@@ -202,9 +202,9 @@ int main(int argc, char **argv) {
 #ifdef KESTA_HIDRAW_BENCH
     if (EmulatedHidraw::available()) {
         std::printf("through hidapi, the instrument on an emulated hidraw node\n");
-        EmulatedDeviceSpec spec;
-        spec.sim.latencyMs = latency;
-        Bench usb(EmulatedHidraw::instance().plugIn(spec), cells(5));
+        EmulatedDeviceSetup setup;
+        setup.sim.latencyMs = latency;
+        Bench usb(EmulatedHidraw::instance().plugIn(setup), cells(5));
         report("read of 5 full cells", latency, 0, usb, [&] { return usb.transfers.StartRead(); });
         report("write of 5 cells", latency, 0, usb,
                [&] { return usb.transfers.StartWrite(cells(5)); });

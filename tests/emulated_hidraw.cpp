@@ -37,9 +37,9 @@ QByteArray InstrumentDescriptor() {
                                "c0");
 }
 
-EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDeviceSpec &spec)
-    : bed(bed), spec(spec), devName(QStringLiteral("/dev/hidraw%1").arg(index)),
-      side(std::make_unique<SimEndpoint>(spec.sim, CodePage::defaultPage())) {
+EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDeviceSetup &setup)
+    : bed(bed), setup(setup), devName(QStringLiteral("/dev/hidraw%1").arg(index)),
+      side(std::make_unique<SimEndpoint>(setup.sim, CodePage::defaultPage())) {
     QObject::connect(side.get(), &SimEndpoint::inputReport, side.get(),
                      [this](const QByteArray &data) { queueInput(data); });
     QObject::connect(side.get(), &SimEndpoint::removed, side.get(), [this] { unplug(); });
@@ -50,8 +50,8 @@ EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDev
     const QString usb = QStringLiteral("/devices/usb%1/%1-1").arg(index + 1);
     const QString interface = usb + QStringLiteral("/%1-1:1.0").arg(index + 1);
     const QString hidName = QStringLiteral("0003:%1:%2.%3")
-                                .arg(spec.vendorId, 4, 16, QLatin1Char('0'))
-                                .arg(spec.productId, 4, 16, QLatin1Char('0'))
+                                .arg(setup.vendorId, 4, 16, QLatin1Char('0'))
+                                .arg(setup.productId, 4, 16, QLatin1Char('0'))
                                 .arg(index + 1, 4, 16, QLatin1Char('0'))
                                 .toUpper();
     const QString hid = interface + u'/' + hidName;
@@ -59,24 +59,24 @@ EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDev
     const QString raw = hid + QStringLiteral("/hidraw/") + node;
     QByteArray text;
     text += "P: " + usb.toUtf8() + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n";
-    if (spec.strings) {
-        text += "A: manufacturer=" + spec.vendor.toUtf8() +
-                "\nA: product=" + spec.product.toUtf8() + "\n";
+    if (setup.strings) {
+        text += "A: manufacturer=" + setup.vendor.toUtf8() +
+                "\nA: product=" + setup.product.toUtf8() + "\n";
     }
-    text += "A: serial=" + spec.serial.toUtf8() +
-            "\nA: idVendor=" + QByteArray::number(spec.vendorId, 16).rightJustified(4, '0') +
-            "\nA: idProduct=" + QByteArray::number(spec.productId, 16).rightJustified(4, '0') +
+    text += "A: serial=" + setup.serial.toUtf8() +
+            "\nA: idVendor=" + QByteArray::number(setup.vendorId, 16).rightJustified(4, '0') +
+            "\nA: idProduct=" + QByteArray::number(setup.productId, 16).rightJustified(4, '0') +
             "\n\n";
     text += "P: " + interface.toUtf8() +
             "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n";
     text += "P: " + hid.toUtf8() + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:" +
-            QByteArray::number(spec.vendorId, 16).rightJustified(8, '0').toUpper() + ':' +
-            QByteArray::number(spec.productId, 16).rightJustified(8, '0').toUpper() +
-            "\nE: HID_NAME=" + (spec.vendor + u' ' + spec.product).toUtf8() +
-            "\nE: HID_UNIQ=" + spec.serial.toUtf8() +
-            "\nH: report_descriptor=" + hex(spec.descriptor) + "\n\n";
+            QByteArray::number(setup.vendorId, 16).rightJustified(8, '0').toUpper() + ':' +
+            QByteArray::number(setup.productId, 16).rightJustified(8, '0').toUpper() +
+            "\nE: HID_NAME=" + (setup.vendor + u' ' + setup.product).toUtf8() +
+            "\nE: HID_UNIQ=" + setup.serial.toUtf8() +
+            "\nH: report_descriptor=" + hex(setup.descriptor) + "\n\n";
     // A node that cannot be opened is listed with its name but has no file to open.
-    text += "P: " + raw.toUtf8() + (spec.openable ? "\nN: " + node.toUtf8() : QByteArray()) +
+    text += "P: " + raw.toUtf8() + (setup.openable ? "\nN: " + node.toUtf8() : QByteArray()) +
             "\nE: DEVNAME=" + devName.toUtf8() + "\nE: SUBSYSTEM=hidraw\nL: device=../../../" +
             hidName.toUtf8() + "\n";
     for (const QString &path : {raw, hid, interface, usb})
@@ -87,7 +87,7 @@ EmulatedDevice::EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDev
         std::fprintf(stderr, "emulated hidraw: %s\n", error->message);
         std::abort();
     }
-    if (!spec.openable) {
+    if (!setup.openable) {
         isPlugged = true;
         umockdev_testbed_uevent(bed.testbed(), records.front().toUtf8().constData(), "add");
         return;
@@ -146,7 +146,7 @@ void EmulatedDevice::queueInput(const QByteArray &data) {
     std::lock_guard guard(lock);
     if (masterFd < 0)
         return;
-    pendingInput.push_back(spec.inputReportId ? char(spec.inputReportId) + data : data);
+    pendingInput.push_back(setup.inputReportId ? char(setup.inputReportId) + data : data);
     wake();
 }
 
@@ -163,17 +163,17 @@ int EmulatedDevice::handleIoctl(UMockdevIoctlClient *client) {
     UMockdevIoctlData *arg = umockdev_ioctl_client_get_arg(client);
     if (request == HIDIOCGRDESCSIZE) {
         UMockdevIoctlData *size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), nullptr);
-        *reinterpret_cast<int *>(size->data) = static_cast<int>(spec.descriptor.size());
+        *reinterpret_cast<int *>(size->data) = static_cast<int>(setup.descriptor.size());
         umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
     }
-    if (request == HIDIOCGRDESC && spec.descriptorReadable) {
+    if (request == HIDIOCGRDESC && setup.descriptorReadable) {
         UMockdevIoctlData *data =
             umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_report_descriptor), nullptr);
         auto *descriptor = reinterpret_cast<hidraw_report_descriptor *>(data->data);
-        descriptor->size = static_cast<__u32>(spec.descriptor.size());
-        std::memcpy(descriptor->value, spec.descriptor.constData(),
-                    static_cast<size_t>(spec.descriptor.size()));
+        descriptor->size = static_cast<__u32>(setup.descriptor.size());
+        std::memcpy(descriptor->value, setup.descriptor.constData(),
+                    static_cast<size_t>(setup.descriptor.size()));
         umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
     }
@@ -231,8 +231,8 @@ bool EmulatedHidraw::available() {
     return preload && std::strstr(preload, "umockdev");
 }
 
-EmulatedDevice *EmulatedHidraw::plugIn(const EmulatedDeviceSpec &spec) {
-    devices.push_back(std::make_unique<EmulatedDevice>(*this, nextIndex++, spec));
+EmulatedDevice *EmulatedHidraw::plugIn(const EmulatedDeviceSetup &setup) {
+    devices.push_back(std::make_unique<EmulatedDevice>(*this, nextIndex++, setup));
     return devices.back().get();
 }
 

@@ -27,7 +27,9 @@ struct _UMockdevIoctlClient;
 // instrument's own descriptor.
 QByteArray InstrumentDescriptor();
 
-struct EmulatedDeviceSpec {
+// How one emulated device is set up: the strings and IDs its records tell, its report descriptor,
+// whether its node can be opened, and its device side.
+struct EmulatedDeviceSetup {
     QString vendor = Instrument::vendorName();
     QString product = Instrument::productName();
     QString serial = QStringLiteral("00417");
@@ -53,7 +55,7 @@ class EmulatedHidraw;
 // One emulated device. Its endpoint lives on the thread that plugged it in.
 class EmulatedDevice {
 public:
-    EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDeviceSpec &spec);
+    EmulatedDevice(EmulatedHidraw &bed, int index, const EmulatedDeviceSetup &setup);
     ~EmulatedDevice();
 
     QString node() const { return devName; }
@@ -76,7 +78,7 @@ private:
     void wake();
 
     EmulatedHidraw &bed;
-    EmulatedDeviceSpec spec;
+    EmulatedDeviceSetup setup;
     QString devName;
     std::vector<QString> records; // sysfs paths, the hidraw node first
     std::unique_ptr<SimEndpoint> side;
@@ -99,7 +101,7 @@ public:
     static bool available();
 
     // A new device on the next free node (/dev/hidraw0, /dev/hidraw1, ...).
-    EmulatedDevice *plugIn(const EmulatedDeviceSpec &spec = EmulatedDeviceSpec());
+    EmulatedDevice *plugIn(const EmulatedDeviceSetup &setup = EmulatedDeviceSetup());
     // Unplugs and forgets every device.
     void clear();
 

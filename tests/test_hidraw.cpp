@@ -94,34 +94,34 @@ protected:
     }
     void TearDown() override { EmulatedHidraw::instance().clear(); }
 
-    EmulatedDevice *plugIn(const EmulatedDeviceSpec &spec = EmulatedDeviceSpec()) {
-        return EmulatedHidraw::instance().plugIn(spec);
+    EmulatedDevice *plugIn(const EmulatedDeviceSetup &setup = EmulatedDeviceSetup()) {
+        return EmulatedHidraw::instance().plugIn(setup);
     }
 };
 
 TEST_F(HidrawTest, Enumeration) {
-    EmulatedDeviceSpec acme;
+    EmulatedDeviceSetup acme;
     acme.vendor = QStringLiteral("ACME");
     acme.serial = QStringLiteral("A1");
-    EmulatedDeviceSpec lower;
+    EmulatedDeviceSetup lower;
     lower.vendor = QStringLiteral("kaldor");
     lower.product = QStringLiteral("kesta-9");
-    EmulatedDeviceSpec nameless;
+    EmulatedDeviceSetup nameless;
     nameless.strings = false;
     struct Case {
         const char *name;
-        std::vector<EmulatedDeviceSpec> devices;
+        std::vector<EmulatedDeviceSetup> devices;
         // Per device, in order: the line `devices` shows for it (%1: its node).
         QStringList lines;
         const char *note;
     };
     const Case cases[] = {
         {"the instrument",
-         {EmulatedDeviceSpec()},
+         {EmulatedDeviceSetup()},
          {"KALDOR\tKESTA-9\t00417\t%1\t<- instrument"},
          ""},
         {"another maker's device beside it",
-         {acme, EmulatedDeviceSpec()},
+         {acme, EmulatedDeviceSetup()},
          {"ACME\tKESTA-9\tA1\t%1\n", "KALDOR\tKESTA-9\t00417\t%1\t<- instrument"},
          ""},
         {"vendor and product in small letters",
@@ -135,8 +135,8 @@ TEST_F(HidrawTest, Enumeration) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<EmulatedDevice *> devices;
-        for (const EmulatedDeviceSpec &spec : c.devices)
-            devices.push_back(plugIn(spec));
+        for (const EmulatedDeviceSetup &setup : c.devices)
+            devices.push_back(plugIn(setup));
         const CliRun run = runCli({QStringLiteral("devices")});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
         for (size_t i = 0; i < devices.size(); ++i) {
@@ -200,13 +200,13 @@ TEST_F(HidrawTest, ReportDescriptors) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EmulatedDeviceSpec spec;
-        spec.descriptor = c.descriptor;
-        spec.descriptorReadable = c.readable;
-        spec.inputReportId = c.inputId;
-        spec.sim.outputReportId = c.outputId;
-        spec.sim.latencyMs = 0;
-        EmulatedDevice *device = plugIn(spec);
+        EmulatedDeviceSetup setup;
+        setup.descriptor = c.descriptor;
+        setup.descriptorReadable = c.readable;
+        setup.inputReportId = c.inputId;
+        setup.sim.outputReportId = c.outputId;
+        setup.sim.latencyMs = 0;
+        EmulatedDevice *device = plugIn(setup);
         {
             UsbTransfers usb(1);
             if (c.wireLength == 0) {
@@ -262,9 +262,9 @@ TEST_F(HidrawTest, FullReadAndWriteOfFiveCells) {
 TEST_F(HidrawTest, UnplugDuringATransfer) {
     for (const bool writing : {false, true}) {
         SCOPED_TRACE(writing ? "write" : "read");
-        EmulatedDeviceSpec spec;
-        spec.sim.latencyMs = 10;
-        EmulatedDevice *device = plugIn(spec);
+        EmulatedDeviceSetup setup;
+        setup.sim.latencyMs = 10;
+        EmulatedDevice *device = plugIn(setup);
         device->endpoint().instrument().Load(distinctCells(5));
         UsbTransfers usb(5);
         ASSERT_TRUE(usb.attached());
@@ -284,7 +284,7 @@ TEST_F(HidrawTest, UnplugDuringATransfer) {
         idle(1000);
         EXPECT_LT(processSeconds() - cpuBefore, 0.3);
 
-        EmulatedDevice *again = plugIn(spec);
+        EmulatedDevice *again = plugIn(setup);
         again->endpoint().instrument().Load(distinctCells(5));
         ASSERT_TRUE(usb.attached());
         EXPECT_EQ(usb.transfers.device()->Path(), again->node());
@@ -322,14 +322,14 @@ TEST_F(HidrawTest, AccessProblemOnlyForAPossibleInstrumentAndGoneWithIt) {
         });
     };
 
-    EmulatedDeviceSpec nameless;
+    EmulatedDeviceSetup nameless;
     nameless.strings = false;
     EmulatedDevice *other = plugIn(nameless);
     ASSERT_TRUE(seen(1));
     idle(50);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 
-    EmulatedDeviceSpec locked;
+    EmulatedDeviceSetup locked;
     locked.openable = false;
     EmulatedDevice *first = plugIn(locked);
     ASSERT_TRUE(spin([&] { return problems.size() == 1; }));
@@ -366,7 +366,7 @@ TEST_F(HidrawTest, WindowTakesTheAccessNoticeBackWhenItsDeviceGoes) {
     QTemporaryDir appDir;
     TMainFrm window(appDir.path() + u'/');
     window.show();
-    EmulatedDeviceSpec locked;
+    EmulatedDeviceSetup locked;
     locked.openable = false;
     EmulatedDevice *device = plugIn(locked);
     ASSERT_TRUE(spin([&] { return StatusText(window, 0) == Messages().rsNoAccess; }));

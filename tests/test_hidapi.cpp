@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,10 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 using namespace std::chrono_literals;
@@ -32,90 +37,183 @@ template <typename Done> bool waitFor(Done done, std::chrono::milliseconds limit
     return done();
 }
 
+// The kernel's id of the calling thread.
+pid_t threadId() {
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// How a thread of this process waits, as the kernel shows it. A watcher's thread found asleep in
+// poll without a timeout after something happened has taken it in, surveyed for it if it was to,
+// and runs again only when a further event comes: nothing more comes of what happened.
+enum class Waiting {
+    ForEvents,   // asleep in poll without a timeout: only a ready descriptor wakes it
+    WithTimeout, // asleep in poll until a timeout at the latest
+    Otherwise,   // running, about to run, or waiting for something else
+};
+
+Waiting waitingOf(pid_t thread) {
+    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    if (thread == 0 || !file.open(QIODevice::ReadOnly))
+        return Waiting::Otherwise;
+    // "running", or the number of the call the thread sleeps in, then its arguments.
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    bool sleeping = false;
+    const long call = fields.value(0).toLong(&sleeping);
+    if (!sleeping || fields.size() < 4)
+        return Waiting::Otherwise;
+    const qulonglong timeout = fields[3].toULongLong(nullptr, 0);
+#ifdef SYS_poll
+    if (call == SYS_poll) // poll(fds, count, ms): a negative int waits for ever
+        return static_cast<int32_t>(static_cast<uint32_t>(timeout)) < 0 ? Waiting::ForEvents
+                                                                        : Waiting::WithTimeout;
+#endif
+    if (call == SYS_ppoll) // ppoll(fds, count, timespec, mask): none waits for ever
+        return timeout == 0 ? Waiting::ForEvents : Waiting::WithTimeout;
+    return Waiting::Otherwise;
+}
+
+// Whether a thread of this process has ended and the kernel has taken it away.
+bool ended(pid_t thread) {
+    return !QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
+}
+
+// The instrument as the system's records list it.
+const HidDeviceInfo kInstrument{"/dev/hidraw3", 0x1234, 0x5678, "KALDOR", "KESTA-9", "00417"};
+
+// Without udev and with a device folder that cannot be watched, the watcher surveys at its pace:
+// many surveys with the same devices attached, and the owner hears only of the first and of the
+// one it asked for. Stopping joins the thread: nothing surveys or reports after.
 TEST(HidWatcherTest, ReportsAtStartAndOnRequestButNotWhileNothingChanges) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::atomic<int> surveys{0};
     std::atomic<int> reports{0};
+    std::atomic<pid_t> thread{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> afterStopping{0}; // surveys and reports once the watcher is gone
+    HidWatcherSources sources;
+    sources.udev = false;
+    sources.deviceFolder = folder.filePath(QStringLiteral("absent")).toStdString();
+    sources.enumerate = [&] {
+        thread = threadId();
+        afterStopping += stopped ? 1 : 0;
+        ++surveys;
+        return HidDeviceInfos{kInstrument};
+    };
     {
-        HidWatcher watcher([&](const HidDeviceInfos &) { ++reports; }, 10ms);
+        HidWatcher watcher(
+            [&](const HidDeviceInfos &) {
+                afterStopping += stopped ? 1 : 0;
+                ++reports;
+            },
+            10ms, sources);
         ASSERT_TRUE(waitFor([&] { return reports == 1; }));
-        // Many surveys' worth of time (where no udev daemon runs) with the same devices attached:
-        // the owner hears nothing.
-        std::this_thread::sleep_for(200ms);
+        // Ten surveys more with the same devices attached: the owner hears nothing.
+        const int first = surveys;
+        ASSERT_TRUE(waitFor([&] { return surveys >= first + 10; }));
         EXPECT_EQ(reports, 1);
         watcher.SurveyNow();
         EXPECT_TRUE(waitFor([&] { return reports == 2; }));
-        std::this_thread::sleep_for(50ms);
+        // Nor after the one it asked for.
+        const int asked = surveys;
+        ASSERT_TRUE(waitFor([&] { return surveys >= asked + 5; }));
         EXPECT_EQ(reports, 2);
     }
-    // Stopping joins the thread; nothing is reported after.
-    const int after = reports;
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(reports, after);
+    // Once the kernel has taken the thread away, nothing can come any more: nothing came after
+    // the watcher was gone.
+    stopped = true;
+    EXPECT_TRUE(waitFor([&] { return ended(thread); }));
+    EXPECT_EQ(afterStopping, 0);
 }
 
 // Where no udev daemon runs, the watcher sleeps on the device folder and surveys when a hidraw
 // node comes or goes there, and once more a moment later: the kernel takes a node away before
 // the device's records in /sys, so the first survey after it can still list the device. Other
 // files in the folder do not wake a survey. Its pace is an hour: only those events can bring
-// the reports in time.
+// the reports in time. Each step ends with its thread asleep again without a timeout: it has
+// taken in what happened, and nothing more comes of it.
 TEST(HidWatcherTest, SurveysWhenAHidrawNodeComesOrGoes) {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     std::mutex lock;
-    HidDeviceInfos listed; // what the system's records hold
+    HidDeviceInfos listed;    // what the system's records hold
+    HidDeviceInfos lingering; // records of a device whose node went, found by the next survey
     int surveys = 0;
-    std::vector<size_t> reports;
+    pid_t thread = 0;
+    // Each report: the devices it told of, and which survey found them (from 1).
+    std::vector<std::pair<size_t, int>> reports;
     HidWatcherSources sources;
     sources.udev = false;
     sources.deviceFolder = folder.path().toStdString();
     sources.enumerate = [&] {
         std::lock_guard guard(lock);
+        thread = threadId();
         ++surveys;
-        return listed;
+        return lingering.empty() ? listed : std::exchange(lingering, {});
     };
     HidWatcher watcher(
         [&](const HidDeviceInfos &devices) {
             std::lock_guard guard(lock);
-            reports.push_back(devices.size());
+            reports.emplace_back(devices.size(), surveys);
         },
         std::chrono::hours(1), sources);
     const auto locked = [&](auto read) {
         std::lock_guard guard(lock);
         return read();
     };
-    const auto reported = [&](std::vector<size_t> expected) {
+    const auto reported = [&](std::vector<std::pair<size_t, int>> expected) {
         return waitFor([&] { return locked([&] { return reports == expected; }); });
     };
+    const auto sleepsForEvents = [&] {
+        return waitFor(
+            [&] { return waitingOf(locked([&] { return thread; })) == Waiting::ForEvents; });
+    };
+    const auto surveyed = [&] { return locked([&] { return surveys; }); };
     const auto node = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
-    ASSERT_TRUE(reported({0}));
+    ASSERT_TRUE(reported({{0, 1}}));
 
+    // Another device's node: no survey at once, and none to come a moment later.
     QFile(node("tty5")).open(QIODevice::WriteOnly);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(locked([&] { return surveys; }), 1) << "another device's node woke a survey";
+    ASSERT_TRUE(sleepsForEvents());
+    EXPECT_EQ(surveyed(), 1) << "another device's node woke a survey";
 
     locked([&] {
-        listed.push_back({"/dev/hidraw3", 0x1234, 0x5678, "KALDOR", "KESTA-9", "00417"});
+        listed.push_back(kInstrument);
         return 0;
     });
+    // The instrument's node: reported by the survey it wakes, surveyed once more after.
     QFile(node("hidraw3")).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(reported({0, 1}));
+    EXPECT_TRUE(reported({{0, 1}, {1, 2}}));
+    ASSERT_TRUE(sleepsForEvents());
+    EXPECT_EQ(surveyed(), 3) << "not one survey once more after the node came";
 
-    // The node goes while the records still list the device; they follow 100 ms later.
-    QFile::remove(node("hidraw3"));
-    std::this_thread::sleep_for(100ms);
+    // The node goes while the records still list the device: the survey its removal wakes still
+    // finds them, the one after the settling time finds them gone and reports it; then nothing
+    // more.
     locked([&] {
-        listed.clear();
+        lingering = std::exchange(listed, {});
         return 0;
     });
-    EXPECT_TRUE(reported({0, 1, 0}));
-    std::this_thread::sleep_for(400ms);
+    QFile::remove(node("hidraw3"));
+    EXPECT_TRUE(reported({{0, 1}, {1, 2}, {0, 5}}));
+    ASSERT_TRUE(sleepsForEvents());
     EXPECT_EQ(locked([&] { return reports.size(); }), 3U);
+    EXPECT_EQ(surveyed(), 5);
 }
 
+// Stopped while its thread sleeps, for events or for its hour, the watcher ends at once.
 TEST(HidWatcherTest, StopsPromptlyWhateverItsInterval) {
+    std::atomic<pid_t> thread{0};
+    HidWatcherSources sources;
+    sources.enumerate = [&] {
+        thread = threadId();
+        return EnumerateHidDevices();
+    };
     const auto start = std::chrono::steady_clock::now();
     {
-        HidWatcher watcher([](const HidDeviceInfos &) {}, std::chrono::hours(1));
-        std::this_thread::sleep_for(20ms);
+        HidWatcher watcher([](const HidDeviceInfos &) {}, std::chrono::hours(1), sources);
+        // Its first survey made, its thread sleeps.
+        ASSERT_TRUE(waitFor([&] { return waitingOf(thread) != Waiting::Otherwise; }));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }

@@ -308,14 +308,16 @@ TEST_F(HidrawTest, ReadErrorCountsAsRemoval) {
 
 // The access notice: told of a device that could be the instrument and cannot be opened, never
 // of one that tells no names but could be opened, and taken back once every device it was told
-// of has gone.
+// of has gone. What must not be told is followed by what must: the notice told next is the one
+// expected.
 TEST_F(HidrawTest, AccessProblemOnlyForAPossibleInstrumentAndGoneWithIt) {
     UsbTransfers usb(5);
     QStringList problems;
-    int gone = 0;
+    std::vector<qsizetype> takenBack; // each time the notice is taken back: the devices left
     QObject::connect(&usb.transfers, &Transfers::accessProblem,
                      [&](const QString &message) { problems << message; });
-    QObject::connect(&usb.transfers, &Transfers::accessProblemGone, [&] { ++gone; });
+    QObject::connect(&usb.transfers, &Transfers::accessProblemGone,
+                     [&] { takenBack.push_back(usb.transfers.controller().Devices().size()); });
     auto seen = [&](size_t count) {
         return spin([&] {
             return static_cast<size_t>(usb.transfers.controller().Devices().size()) == count;
@@ -326,27 +328,29 @@ TEST_F(HidrawTest, AccessProblemOnlyForAPossibleInstrumentAndGoneWithIt) {
     nameless.strings = false;
     EmulatedDevice *other = plugIn(nameless);
     ASSERT_TRUE(seen(1));
-    idle(50);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 
     EmulatedDeviceSetup locked;
     locked.openable = false;
     EmulatedDevice *first = plugIn(locked);
-    ASSERT_TRUE(spin([&] { return problems.size() == 1; }));
+    ASSERT_TRUE(spin([&] { return !problems.isEmpty(); }));
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems.front().contains(first->node())) << problems.front().toStdString();
     EXPECT_EQ(usb.transfers.device(), nullptr);
     locked.serial = QStringLiteral("00418");
     EmulatedDevice *second = plugIn(locked);
     ASSERT_TRUE(spin([&] { return problems.size() == 2; }));
+    EXPECT_TRUE(problems.back().contains(second->node())) << problems.back().toStdString();
 
-    // The nameless device and one locked instrument go: one locked instrument is still there.
+    // The nameless device and one locked instrument go: one locked instrument is still there,
+    // and the notice stays until it goes too.
     other->unplug();
     first->unplug();
     ASSERT_TRUE(seen(1));
-    idle(50);
-    EXPECT_EQ(gone, 0);
+    EXPECT_TRUE(takenBack.empty());
     second->unplug();
-    ASSERT_TRUE(spin([&] { return gone == 1; }));
+    ASSERT_TRUE(spin([&] { return !takenBack.empty(); }));
+    EXPECT_EQ(takenBack, std::vector<qsizetype>{0});
     EXPECT_EQ(problems.size(), 2);
 }
 

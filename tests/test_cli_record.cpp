@@ -15,6 +15,7 @@
 #include "model/display_view.h"
 #include "sample_cells.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
@@ -66,6 +67,12 @@ QByteArray legacyLine(const QString &serial) {
     return WriteLogLine(entry);
 }
 
+// A line's hash as the chain links to it: the SHA-256 of the line's bytes without its line end,
+// in lower-case hex, worked out here by Qt and not by the log's own code.
+QString hashOf(QByteArrayView line) {
+    return QString::fromLatin1(QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex());
+}
+
 // Each entry says who wrote it and on which machine; a station's entries share their run's id.
 TEST_F(CliRecordTest, EntriesSayWhoAndWhere) {
     const CliRun write = cli({"write", data("sugar.ucd"), "--sim", "--log", log()});
@@ -89,8 +96,8 @@ TEST_F(CliRecordTest, EntriesSayWhoAndWhere) {
     EXPECT_EQ(entries[1].run, entries[2].run);
     // The first line links to nothing, each other to the line before it.
     EXPECT_EQ(entries[0].prev, std::optional<QString>(QString()));
-    EXPECT_EQ(entries[1].prev, std::optional<QString>(LogLineHash(all[0])));
-    EXPECT_EQ(entries[2].prev, std::optional<QString>(LogLineHash(all[1])));
+    EXPECT_EQ(entries[1].prev, std::optional<QString>(hashOf(all[0])));
+    EXPECT_EQ(entries[2].prev, std::optional<QString>(hashOf(all[1])));
 }
 
 // Two programs appending at once, and two appenders of one program, never break the chain: each
@@ -141,7 +148,7 @@ TEST_F(CliRecordTest, AppendersAtOnceLeaveAWholeChain) {
     const CliRun checked = check();
     EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
     EXPECT_EQ(checked.out,
-              "4400 entries, chain whole, newest " + LogLineHash(lines().last()).toUtf8() + '\n');
+              "4400 entries, chain whole, newest " + hashOf(lines().last()).toUtf8() + '\n');
 }
 
 // Whatever is done to the log afterwards shows, and the check reads on past each problem to the
@@ -243,7 +250,7 @@ TEST_F(CliRecordTest, CheckTellsEveryProblemInLineOrder) {
         }
         append({"S4", "S5", "S6"});
         Lines all = lines();
-        const QString newest = LogLineHash(all.last());
+        const QString newest = hashOf(all.last());
         c.change(all);
         setLines(all, c.lastEnded);
         const CliRun checked = check();
@@ -303,13 +310,13 @@ TEST_F(CliRecordTest, ChainStartsAfterOlderLinesAndGoesOnAfterACut) {
     CliRun checked = check();
     EXPECT_EQ(checked.exitCode, 0) << checked.err.constData();
     EXPECT_TRUE(checked.out.startsWith("4 entries, chain whole")) << checked.out.constData();
-    EXPECT_EQ(WriteLogEntryOf(lines()[2])->prev, std::optional<QString>(LogLineHash(lines()[1])));
+    EXPECT_EQ(WriteLogEntryOf(lines()[2])->prev, std::optional<QString>(hashOf(lines()[1])));
 
     QList<QByteArray> all = lines();
     all.last().truncate(40);
     setLines(all, false); // an append cut short by a crash
     append({"S3"});
-    EXPECT_EQ(WriteLogEntryOf(lines()[4])->prev, std::optional<QString>(LogLineHash(all.last())));
+    EXPECT_EQ(WriteLogEntryOf(lines()[4])->prev, std::optional<QString>(hashOf(all.last())));
     checked = check();
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(checked.out, QByteArray("line 4: no entry (cut short or damaged)\n"));
@@ -384,7 +391,7 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
         EXPECT_EQ(row[7], QStringLiteral("1"));
         EXPECT_EQ(row[8], entry.user);
         EXPECT_EQ(row[10], QString()); // no station run
-        EXPECT_EQ(row[12], LogLineHash(all[i]));
+        EXPECT_EQ(row[12], hashOf(all[i]));
         EXPECT_EQ(row[13], QString()); // nothing cut it short
         EXPECT_EQ(row[14], QString()); // a real instrument
     }
@@ -507,8 +514,8 @@ TEST_F(CliRecordTest, ReportOfAnEntry) {
     const QByteArray line = lines().last();
     for (const QString &shown :
          {QStringLiteral("KESTA-9 write record"), QStringLiteral("SIM00001"),
-          QStringLiteral("Outcome: done. Read back: same."), LogLineHash(line),
-          EffectiveLoginName(), QStringLiteral("Доля сахара"), FormatCoef(1.5e-7f)})
+          QStringLiteral("Outcome: done. Read back: same."), hashOf(line), EffectiveLoginName(),
+          QStringLiteral("Доля сахара"), FormatCoef(1.5e-7f)})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 
     // No entry for the serial, or IN and --serial both: nothing is made.

@@ -201,6 +201,63 @@ TEST(HidWatcherTest, SurveysWhenAHidrawNodeComesOrGoes) {
     EXPECT_EQ(surveyed(), 5);
 }
 
+// A survey asked for while the survey once more after an event is due (an instrument that failed
+// asks for one as it is unplugged) takes nothing away from it: the records the asked survey still
+// finds are gone by the time the due one comes, and it reports the device gone.
+TEST(HidWatcherTest, ASurveyAskedForWhileSettlingLeavesTheSettlingSurvey) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::mutex lock;
+    HidDeviceInfos listed{kInstrument};
+    int lingering = 0; // surveys that still find the records of a device whose node went
+    bool askOnNextSurvey = false;
+    HidWatcher *watching = nullptr;
+    std::vector<size_t> reports; // how many devices each report told of
+    HidWatcherSources sources;
+    sources.udev = false;
+    sources.deviceFolder = folder.path().toStdString();
+    sources.enumerate = [&] {
+        std::lock_guard guard(lock);
+        // The survey the removal wakes asks for another at once, as a failed read does.
+        if (std::exchange(askOnNextSurvey, false))
+            watching->SurveyNow();
+        if (lingering > 0) {
+            --lingering;
+            return HidDeviceInfos{kInstrument};
+        }
+        return listed;
+    };
+    HidWatcher watcher(
+        [&](const HidDeviceInfos &devices) {
+            std::lock_guard guard(lock);
+            reports.push_back(devices.size());
+        },
+        std::chrono::hours(1), sources);
+    {
+        std::lock_guard guard(lock);
+        watching = &watcher;
+    }
+    const auto reported = [&](std::vector<size_t> expected) {
+        return waitFor([&] {
+            std::lock_guard guard(lock);
+            return reports == expected;
+        });
+    };
+    ASSERT_TRUE(reported({1}));
+    {
+        std::lock_guard guard(lock);
+        listed.clear();
+        lingering = 2; // the survey the removal wakes, and the one it asks for
+        askOnNextSurvey = true;
+    }
+    // The node comes and goes at once, as when an instrument is unplugged while it starts.
+    QFile(folder.filePath(QStringLiteral("hidraw3"))).open(QIODevice::WriteOnly);
+    QFile::remove(folder.filePath(QStringLiteral("hidraw3")));
+    // The survey asked for reports what it finds, the records still there; the due one after it
+    // finds them gone.
+    EXPECT_TRUE(reported({1, 1, 0})) << "the device was never reported gone";
+}
+
 // Stopped while its thread sleeps, for events or for its hour, the watcher ends at once.
 TEST(HidWatcherTest, StopsPromptlyWhateverItsInterval) {
     std::atomic<pid_t> thread{0};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <poll.h>
@@ -137,7 +138,11 @@ void HidWatcher::run() {
     HidDeviceInfos reported;
     bool first = true;
     bool survey = true;
-    bool settling = false;
+    // When the survey once more after an event is due (never: none is). A wake-up meanwhile does
+    // not take its place: a survey asked for at once can still find the device's records.
+    using Clock = std::chrono::steady_clock;
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    Clock::time_point settleAt = kNever;
     while (!stopping) {
         if (survey) {
             const bool asked = surveyRequested.exchange(false);
@@ -155,7 +160,12 @@ void HidWatcher::run() {
         const int monitorFd = monitor ? udev_monitor_get_fd(monitor) : -1;
         pollfd waits[3] = {{wakeFd, POLLIN, 0}, {monitorFd, POLLIN, 0}, {folderFd, POLLIN, 0}};
         const bool told = udevTells || folderFd >= 0;
-        const auto pause = settling ? std::min(interval, kSettling) : interval;
+        auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(interval);
+        const bool settling = settleAt != kNever;
+        if (settling) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(settleAt - Clock::now());
+            pause = std::clamp(left, std::chrono::milliseconds(0), pause);
+        }
         const int ready =
             ::poll(waits, 3, told && !settling ? -1 : static_cast<int>(pause.count()));
         if (ready < 0 && errno != EINTR)
@@ -180,7 +190,12 @@ void HidWatcher::run() {
             }
         }
         // Asked, told of a device, or a pace or a settling time has passed (or poll failed).
-        survey = woken || news || ready <= 0;
-        settling = news;
+        const Clock::time_point now = Clock::now();
+        const bool settled = settling && now >= settleAt;
+        if (news)
+            settleAt = now + kSettling;
+        else if (settled)
+            settleAt = kNever;
+        survey = woken || news || settled || ready <= 0;
     }
 }

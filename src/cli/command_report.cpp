@@ -30,7 +30,7 @@ Result<NewestEntry> newestEntryFor(const QString &path, const QString &serial) {
     const QByteArray serialBytes = WriteLogSerialBytes(serial);
     LogChainChecker checker;
     const Result<LogChainChecker::Reading> read =
-        checker.readOn(path, nullptr, [&](QByteArrayView line, qint64 number, qint64 lineOffset) {
+        checker.readOn(path, {}, [&](QByteArrayView line, qint64 number, qint64 lineOffset) {
             if (offset >= 0 && nextOffset < 0)
                 nextOffset = lineOffset;
             // A line without the serial's bytes, as the writer escapes them, is no entry for it.

@@ -41,7 +41,7 @@ void LogChainChecker::lineRead(QByteArrayView bytes, bool tooLong, const Sha256:
 }
 
 Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
-                                                         const std::atomic<bool> *stopping,
+                                                         const std::stop_token &stopping,
                                                          const LineSeen &seen) {
     auto fail = [&path](const QString &reason) { return Error{FileReadError(path, reason)}; };
     const OpenLog log(path);
@@ -76,7 +76,7 @@ Result<LogChainChecker::Reading> LogChainChecker::readOn(const QString &path,
     bool tooLong = false;
     qint64 lineStart = readEnd;
     for (qint64 at = readEnd; at < size;) {
-        if (stopping && *stopping)
+        if (stopping.stop_requested())
             return Reading::Stopped;
         if (int error = readAt(at, std::min(kChunkBytes, size - at)); error != 0)
             return fail(SystemError(error));
@@ -137,7 +137,7 @@ LogChainCheck LogChainChecker::result() const {
     return shown;
 }
 
-Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::atomic<bool> *stopping) {
+Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::stop_token &stopping) {
     LogChainChecker checker;
     const Result<LogChainChecker::Reading> read = checker.readOn(path, stopping);
     if (!read)

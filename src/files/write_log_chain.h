@@ -10,9 +10,9 @@
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 // One thing wrong with the chain, at the line (counted from 1) that begins at `offset`.
@@ -62,7 +62,7 @@ public:
     enum class Reading {
         Read,      // every whole line up to the log's end (an unended last line included)
         Rewritten, // the log no longer holds the lines read as they were read: check it anew
-        Stopped,   // `stopping` was set: what was found so far is no verdict on the log
+        Stopped,   // a stop was asked for: what was found so far is no verdict on the log
     };
 
     // Each line as it is checked: its bytes (empty for a line too long to keep), its number
@@ -73,8 +73,10 @@ public:
     // (WholeLogSize). A last line without its line end counts as cut short, and is read again
     // the next time (an append that comes after it ends it first). Before it goes on, the last
     // line read is hashed again: when it changed, or the log is shorter, the reading is
-    // Rewritten and nothing more is checked. `seen`, when given, sees each line read.
-    Result<Reading> readOn(const QString &path, const std::atomic<bool> *stopping = nullptr,
+    // Rewritten and nothing more is checked. A stop asked for through `stopping` meanwhile ends
+    // the reading at the next line (Stopped); the default token never asks. `seen`, when given,
+    // sees each line read.
+    Result<Reading> readOn(const QString &path, const std::stop_token &stopping = {},
                            const LineSeen &seen = nullptr);
 
     // What the lines read so far show.
@@ -98,10 +100,9 @@ private:
     QString cutTailHash;
 };
 
-// Checks the chain of the log at `path` as it is now. `stopping`, when given and set meanwhile,
-// ends the check at the next line (what it found so far is no verdict on the log).
-Result<LogChainCheck> CheckWriteLogChain(const QString &path,
-                                         const std::atomic<bool> *stopping = nullptr);
+// Checks the chain of the log at `path` as it is now. A stop asked for through `stopping`
+// meanwhile ends the check at the next line (what it found so far is no verdict on the log).
+Result<LogChainCheck> CheckWriteLogChain(const QString &path, const std::stop_token &stopping = {});
 
 // What the chain says of one entry of a checked log.
 struct EntryChain {

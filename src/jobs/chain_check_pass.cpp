@@ -9,12 +9,6 @@
 
 ChainCheckPass::ChainCheckPass(QObject *parent) : QObject(parent) {}
 
-ChainCheckPass::~ChainCheckPass() {
-    stopping = true;
-    if (checking.joinable())
-        checking.join();
-}
-
 std::optional<ChainCheckPass::Stamp> ChainCheckPass::stampOf(const QString &path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -25,14 +19,12 @@ std::optional<ChainCheckPass::Stamp> ChainCheckPass::stampOf(const QString &path
 }
 
 void ChainCheckPass::check(const QString &logPath, bool fromStart) {
-    if (checking.joinable()) {
+    if (work.isRunning()) {
         if (logPath == path && !fromStart) {
             again = true; // once the check under way has ended
             return;
         }
-        stopping = true; // another log, or from the start: the check under way is of no use
-        checking.join();
-        stopping = false;
+        work.stop(); // another log, or from the start: the check under way is of no use
         again = false;
     }
     if (fromStart || logPath != path) {
@@ -48,45 +40,38 @@ void ChainCheckPass::start() {
     const std::optional<Stamp> now = stampOf(path);
     if (checkedOnce && now == checkedStamp)
         return; // the file is as it was checked: the verdict stands
-    const QString logPath = path;
-    const int id = ++generation; // what a check stopped before still hands back is dropped
-    checking = std::thread([this, logPath, id, now, checker = checker]() mutable {
+    work.start([this, logPath = path, now, checker = checker](
+                   const BackgroundWork::Task &task) mutable -> BackgroundWork::Finish {
         // No log yet is an empty chain, and whole.
         Result<void> read;
         bool anew = false;
         if (now || QFileInfo(logPath).isSymLink()) {
-            Result<LogChainChecker::Reading> reading = checker.readOn(logPath, &stopping);
+            Result<LogChainChecker::Reading> reading = checker.readOn(logPath, task.stopToken());
             if (reading && *reading == LogChainChecker::Reading::Rewritten) {
                 anew = true;
                 checker = LogChainChecker();
-                reading = checker.readOn(logPath, &stopping);
+                reading = checker.readOn(logPath, task.stopToken());
             }
             if (!reading)
                 read = Error{reading.error()};
             else if (*reading == LogChainChecker::Reading::Stopped)
-                return;
+                return nullptr;
         } else {
             checker = LogChainChecker();
         }
-        if (stopping)
-            return;
-        calls.post(
-            [this, id, now, read = std::move(read), anew, checker = std::move(checker)]() mutable {
-                if (id != generation)
-                    return;
-                checking.join();
-                if (!read) {
-                    emit failed(read.error());
-                } else {
-                    this->checker = std::move(checker);
-                    checkedStamp = now;
-                    checkedOnce = true;
-                    if (anew)
-                        emit rewritten();
-                    emit checked(this->checker.result());
-                }
-                if (std::exchange(again, false))
-                    start();
-            });
+        return [this, now, read = std::move(read), anew, checker = std::move(checker)]() mutable {
+            if (!read) {
+                emit failed(read.error());
+            } else {
+                this->checker = std::move(checker);
+                checkedStamp = now;
+                checkedOnce = true;
+                if (anew)
+                    emit rewritten();
+                emit checked(this->checker.result());
+            }
+            if (std::exchange(again, false))
+                start();
+        };
     });
 }

@@ -5,25 +5,22 @@
 // checks the file as it is now: from its first line when asked, else on from where the last check
 // stopped, once it has made sure the file still holds the lines it read.
 
-#include "base/owner_calls.h"
+#include "base/background_work.h"
 #include "files/write_log_chain.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
-// Threads: made, used and destroyed on the owner's thread; each check runs on a thread of its
-// own that touches only its copies and the `stopping` flag, and its outcome comes back on the
-// owner's thread. The destructor stops a check at its next line and joins it.
+// Threads: made, used and destroyed on the owner's thread; each check runs on a thread of
+// `work`'s that touches only its copies, and its outcome comes back on the owner's thread. The
+// destructor stops a check at its next line and joins it.
 class ChainCheckPass : public QObject {
     Q_OBJECT
 
 public:
     explicit ChainCheckPass(QObject *parent = nullptr);
-    ~ChainCheckPass() override;
 
     // Checks the log at `path`: from its first line with `fromStart` (or for another log); else,
     // when the file has changed since the last check (its inode, size or modification time), the
@@ -31,7 +28,7 @@ public:
     // checked, otherwise the whole file is read again. Asked again while a check runs, it checks
     // once more after it; from the start at once.
     void check(const QString &path, bool fromStart = false);
-    bool isChecking() const { return checking.joinable(); }
+    bool isChecking() const { return work.isRunning(); }
 
 signals:
     void checked(const LogChainCheck &result);
@@ -56,14 +53,13 @@ private:
     static std::optional<Stamp> stampOf(const QString &path);
     void start();
 
-    OwnerCalls calls;
     QString path;
-    std::thread checking;
-    std::atomic<bool> stopping{false};
     bool again = false;
-    int generation = 0; // of the check under way
     // What the checks so far found, and the file as it was when they ended.
     LogChainChecker checker;
     std::optional<Stamp> checkedStamp;
     bool checkedOnce = false;
+    // Last, so that it is destroyed first: a check under way is stopped before anything it
+    // hands back could reach the members above.
+    BackgroundWork work;
 };

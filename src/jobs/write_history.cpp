@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 // The first batch is small, so that the first rows stand at once; the later ones larger.
@@ -26,19 +28,9 @@ HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset) {
 
 WriteHistoryReader::WriteHistoryReader(QObject *parent) : QObject(parent) {}
 
-WriteHistoryReader::~WriteHistoryReader() {
-    stopping = true;
-    if (reading.joinable())
-        reading.join();
-}
-
 void WriteHistoryReader::open(const QString &logPath) {
-    stopping = true;
-    if (reading.joinable())
-        reading.join();
-    stopping = false;
+    work.stop(); // what the readings before still hand back is dropped
     path = logPath;
-    ++generation; // what the readings before still hand back is dropped
     end = 0;
     opened = false;
     followAfter = false;
@@ -48,7 +40,7 @@ void WriteHistoryReader::open(const QString &logPath) {
 void WriteHistoryReader::follow() {
     if (path.isEmpty())
         return;
-    if (reading.joinable()) {
+    if (work.isRunning()) {
         followAfter = true; // once the reading under way has ended
         return;
     }
@@ -56,33 +48,19 @@ void WriteHistoryReader::follow() {
 }
 
 void WriteHistoryReader::start(bool backward) {
-    // Copies for the thread; its batches come back through `calls`, each checked against the
-    // reading it belongs to.
-    const QString logPath = path;
-    const qint64 from = end;
-    const int id = generation;
-    // Runs a call of the reading's on the owner's thread, unless another reading has begun since.
-    auto post = [this, id](std::function<void()> call) {
-        calls.post([this, id, call = std::move(call)] {
-            if (id == generation)
-                call();
-        });
-    };
-    reading = std::thread([this, backward, logPath, from, post] {
+    // Copies for the thread; its batches come back through the task, dropped when the reading has
+    // been stopped (another was opened, or this reader goes).
+    work.start([this, backward, logPath = path,
+                from = end](const BackgroundWork::Task &task) -> BackgroundWork::Finish {
         // A log is made by the first write; before it there is nothing to show, which is no
         // fault. Anything else at the path is told as the reader tells it.
-        if (!QFileInfo::exists(logPath) && !QFileInfo(logPath).isSymLink()) {
-            post([this] {
-                finish();
-                emit ended(0);
-            });
-            return;
-        }
+        if (!QFileInfo::exists(logPath) && !QFileInfo(logPath).isSymLink())
+            return [this] { emit ended(0); };
         std::vector<HistoryEntry> batch;
         size_t passedOver = 0;
         size_t wanted = backward ? kFirstBatch : SIZE_MAX;
         const LogLine line = [&](QByteArrayView bytes, qint64 offset) {
-            if (stopping)
+            if (task.stopRequested())
                 return false;
             if (bytes.trimmed().isEmpty())
                 return true;
@@ -91,33 +69,25 @@ void WriteHistoryReader::start(bool backward) {
             else
                 ++passedOver;
             if (batch.size() >= wanted) {
-                post([this, entries = std::move(batch)] { emit older(entries); });
+                task.post([this, entries = std::move(batch)] { emit older(entries); });
                 batch.clear();
                 wanted = kBatch;
             }
             return true;
         };
         if (!backward && QFileInfo(logPath).size() < from) {
-            post([this] {
-                finish();
+            return [this] {
                 emit reopened();
                 open(path);
-            });
-            return;
+            };
         }
         const Result<LogLinesRead> read =
             backward ? ReadLogLinesBackward(logPath, line) : ReadLogLinesFrom(logPath, from, line);
-        if (!read) {
-            post([this, error = read.error()] {
-                finish();
-                emit failed(error);
-            });
-            return;
-        }
+        if (!read)
+            return [this, error = read.error()] { emit failed(error); };
         const qint64 readEnd = read->end;
         passedOver += read->tooLong;
-        post([this, backward, entries = std::move(batch), passedOver, readEnd]() mutable {
-            finish();
+        return [this, backward, entries = std::move(batch), passedOver, readEnd]() mutable {
             if (readEnd > end)
                 end = readEnd;
             if (backward) {
@@ -132,11 +102,6 @@ void WriteHistoryReader::start(bool backward) {
             }
             if (std::exchange(followAfter, false))
                 follow();
-        });
+        };
     });
-}
-
-void WriteHistoryReader::finish() {
-    if (reading.joinable())
-        reading.join();
 }

@@ -5,15 +5,12 @@
 // stand at once; then followed from where it was read, so that a write appended by this program
 // or another shows without the log being read again.
 
-#include "base/owner_calls.h"
+#include "base/background_work.h"
 #include "files/write_log.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <optional>
-#include <thread>
 #include <vector>
 
 // One write as a row of the history shows it, and where its line lies (its cells are read from
@@ -35,15 +32,13 @@ HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset);
 // Reads the log at one path. Each reading runs on a thread of its own; its batches come back on
 // the owner's thread, in order.
 //
-// Threads: made, used and destroyed on the owner's thread; the reading thread touches only its
-// own copies and the `stopping` flag. The destructor stops a reading at its next line and joins
-// it.
+// Threads: made, used and destroyed on the owner's thread; the reading thread, one of `work`'s,
+// touches only its own copies. The destructor stops a reading at its next line and joins it.
 class WriteHistoryReader : public QObject {
     Q_OBJECT
 
 public:
     explicit WriteHistoryReader(QObject *parent = nullptr);
-    ~WriteHistoryReader() override;
 
     // Reads the log at `path` from its end back to its start (`older` batches, then `ended`); a
     // reading under way is stopped first. No log yet is no fault: it ends at once, empty.
@@ -51,7 +46,7 @@ public:
     // Reads what was appended since the last reading (`newer`); after the opening reading when
     // one runs. A log that was replaced by a shorter one is opened again (`reopened`).
     void follow();
-    bool isReading() const { return reading.joinable(); }
+    bool isReading() const { return work.isRunning(); }
 
 signals:
     // Entries further back, newest first, continuing the ones before.
@@ -67,14 +62,12 @@ signals:
 
 private:
     void start(bool backward);
-    void finish();
 
-    OwnerCalls calls;
     QString path;
-    std::thread reading;
-    std::atomic<bool> stopping{false};
-    int generation = 0;  // of the reading under way: what an earlier one hands back is dropped
     qint64 end = 0;      // where the last reading stopped: the next follows on from there
     bool opened = false; // the opening reading has ended
     bool followAfter = false;
+    // Last, so that it is destroyed first: a reading under way is stopped before anything it
+    // hands back could reach the members above.
+    BackgroundWork work;
 };

@@ -2,8 +2,8 @@
 // reports, the completed reply lines taken as the six field texts of a cell. Nothing may crash,
 // and the cell must keep every field within its limits.
 
+#include "base/codepage.h"
 #include "device/report_framing.h"
-#include "files/codepage.h"
 #include "fuzz_support.h"
 #include "protocol/cell_fields.h"
 

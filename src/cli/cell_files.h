@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/codepage.h"
 #include "base/result.h"
 #include "files/cell_reading.h"
-#include "files/codepage.h"
 #include "files/file_io.h"
 #include "model/mlist.h"
 

@@ -3,10 +3,10 @@
 // A command of kesta9-uc-cli as the dispatcher, the usage text and the packaging checks see it:
 // its name, its files, its options and what it runs, with the context a run gets.
 
+#include "base/codepage.h"
 #include "base/result.h"
 #include "cli_args.h"
 #include "cli_options.h"
-#include "files/codepage.h"
 #include "files/settings.h"
 #include "model/mlist.h"
 

@@ -3,7 +3,7 @@
 // The program's side of the instrument: recognising it among the HID devices, carrying command
 // lines to it and reply lines from it.
 
-#include "files/codepage.h"
+#include "base/codepage.h"
 #include "hid_access.h"
 #include "protocol/hid_thread.h"
 #include "report_framing.h"

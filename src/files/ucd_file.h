@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/codepage.h"
 #include "cell_reading.h"
-#include "codepage.h"
 #include "file_io.h"
 #include "model/mlist.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codepage.h"
+#include "base/codepage.h"
 
 #include <QByteArray>
 #include <QIODevice>

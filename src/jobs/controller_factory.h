@@ -4,10 +4,10 @@
 // Enabled=1`, the CLI's --sim), or several arriving in turn (`[Simulator] Count=N`, the CLI's
 // --sim-instruments N), or the USB devices through hidapi.
 
+#include "base/codepage.h"
 #include "base/result.h"
 #include "device/hid_access.h"
 #include "device/sim/sim_controller.h"
-#include "files/codepage.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // log, the read-back's comparison and the records hold the cells so; the operator is told of each
 // text that changes on the way before the write.
 
-#include "files/codepage.h"
+#include "base/codepage.h"
 #include "model/mlist.h"
 #include "protocol/cell_compare.h"
 

@@ -3,9 +3,9 @@
 // Reads and writes of the instrument's cells, wired once for the window, the CLI, the tests and
 // the benchmarks: controller, instrument link and worker, with a typed outcome per job.
 
+#include "base/codepage.h"
 #include "device/hid_access.h"
 #include "device/instrument_link.h"
-#include "files/codepage.h"
 #include "model/mlist.h"
 #include "protocol/cell_compare.h"
 #include "protocol/hid_thread.h"

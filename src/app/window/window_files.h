@@ -4,8 +4,8 @@
 // dropped on the window, the recent files, the window's title, and what the window remembers
 // between runs (its place, the recent files, the last folder) in its state file.
 
+#include "base/codepage.h"
 #include "files/cell_reading.h"
-#include "files/codepage.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
 #include "window_context.h"

@@ -5,7 +5,7 @@
 // The device panel of the status bar and the chooser of instruments are instrument_status.h's;
 // the station's window is window_station.h's, the history of writes window_history.h's.
 
-#include "files/codepage.h"
+#include "base/codepage.h"
 #include "files/language_texts.h"
 #include "jobs/logged_write.h"
 #include "jobs/transfers.h"

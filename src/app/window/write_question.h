@@ -5,7 +5,7 @@
 // editor names them.
 
 #include "app/dialogs/window_dialogs.h"
-#include "files/codepage.h"
+#include "base/codepage.h"
 #include "files/language_texts.h"
 #include "model/mlist.h"
 #include "protocol/cell_compare.h"

@@ -6,7 +6,7 @@
 // sim_instrument.h). The in-process transport is in sim_controller.h; tests carry the same
 // reports over an emulated hidraw node.
 
-#include "files/codepage.h"
+#include "base/codepage.h"
 #include "sim_instrument.h"
 
 #include <QObject>

@@ -3,8 +3,8 @@
 // The simulated KESTA-9's memory and protocol, without any transport: what it answers to each
 // command line, the cells it holds, and the .ucd file that may keep them.
 
+#include "base/codepage.h"
 #include "base/result.h"
-#include "files/codepage.h"
 #include "model/mlist.h"
 
 #include <QByteArray>

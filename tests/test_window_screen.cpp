@@ -16,7 +16,7 @@
 #include "app/window/window_instrument.h"
 #include "app/window/window_station.h"
 #include "app/window/window_views.h"
-#include "device/hidapi/udev_rule.h"
+#include "backends/usb_access.h"
 #include "files/language_texts.h"
 #include "files/window_state.h"
 #include "window_fixture.h"

@@ -3,11 +3,11 @@
 // The CLI's part of a transfer: read, write and verify run on the window's worker, link and
 // framing with the CLI's main thread in the window's place; devices lists what is attached.
 
+#include "backends/controller_factory.h"
 #include "base/codepage.h"
 #include "base/result.h"
 #include "files/settings.h"
 #include "files/write_result.h"
-#include "jobs/controller_factory.h"
 #include "jobs/transfers.h"
 #include "model/mlist.h"
 

@@ -1,7 +1,7 @@
 #include "cli_transfer_options.h"
 
+#include "backends/usb_access.h"
 #include "base/number_text.h"
-#include "device/hidapi/udev_rule.h"
 #include "files/language_texts.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 // udev-rule: the udev rule for the instrument's USB strings as the settings give them, to be
 // installed under /etc/udev/rules.d/ beside (not over) the packaged rule.
 
+#include "backends/usb_access.h"
 #include "cli_commands.h"
-#include "device/hidapi/udev_rule.h"
 
 namespace {
 Result<void> run(const CliContext &context) {

@@ -1,7 +1,7 @@
 #include "instrument_status.h"
 
 #include "app/widgets/status_line.h"
-#include "device/hidapi/udev_rule.h"
+#include "backends/usb_access.h"
 #include "jobs/transfers.h"
 #include "model/message_texts.h"
 

@@ -15,7 +15,7 @@
 #include "app/widgets/screen_fit.h"
 #include "app/widgets/status_line.h"
 #include "app/widgets/tool_button_accessible.h"
-#include "device/hidapi/udev_rule.h"
+#include "backends/usb_access.h"
 #include "main.h"
 #include "window_files.h"
 #include "window_history.h"

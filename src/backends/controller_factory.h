@@ -2,7 +2,8 @@
 
 // Which HID controller the program uses: the simulated instrument (settings `[Simulator]
 // Enabled=1`, the CLI's --sim), or several arriving in turn (`[Simulator] Count=N`, the CLI's
-// --sim-instruments N), or the USB devices through hidapi.
+// --sim-instruments N), or the USB devices through hidapi. The window and the CLI choose here;
+// the jobs below take whichever HidController they are given.
 
 #include "base/codepage.h"
 #include "base/result.h"

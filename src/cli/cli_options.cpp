@@ -17,62 +17,68 @@ QString CliOption::synopsis() const {
     return spelled() + u' ' + QLatin1String(valueName);
 }
 
+namespace {
+// An option of each kind: a flag has no value and so no placeholder; the others always have one.
+constexpr CliOption Flag(const char *name, const char *help) {
+    return {name, CliOption::Value::None, nullptr, help};
+}
+constexpr CliOption Valued(const char *name, const char *valueName, const char *help) {
+    return {name, CliOption::Value::Required, valueName, help};
+}
+constexpr CliOption MaybeValued(const char *name, const char *valueName, const char *help) {
+    return {name, CliOption::Value::Optional, valueName, help};
+}
+} // namespace
+
 namespace cli_option {
-using Value = CliOption::Value;
+const CliOption kCodepage =
+    Valued("codepage", "NAME",
+           "the code page of texts in files (default windows-1251, or the settings' CodePage)");
+const CliOption kFormat =
+    Valued("format", "ucd|json",
+           "the format of '-' as IN or OUT (standard input or output): .ucd unless json");
 
-const CliOption kCodepage{"codepage", Value::Required, "NAME",
-                          "the code page of texts in files (default windows-1251, or the "
-                          "settings' CodePage)"};
-const CliOption kFormat{"format", Value::Required, "ucd|json",
-                        "the format of '-' as IN or OUT (standard input or output): .ucd unless "
-                        "json"};
+const CliOption kMax = Valued("max", "N",
+                              "the number of cells the instrument holds, 0 to 255 (default 5; for "
+                              "a transfer, the settings' max)");
+const CliOption kSim =
+    MaybeValued("sim", "FILE", "the simulated instrument instead of USB, FILE its memory");
+const CliOption kSimLatency =
+    Valued("sim-latency", "MS", "with --sim: its reply delay (default 2)");
+const CliOption kSimSplit = Valued("sim-split", "N", "with --sim: replies in reports of N bytes");
+const CliOption kSimFault = Valued("sim-fault", "KIND@N",
+                                   "with --sim, repeatable: it misbehaves at command N from 0: "
+                                   "silent, refuse, garbage, late:MS, remove, store-other");
+const CliOption kSerial =
+    Valued("serial", "S", "only the instrument with that serial (log: only its entries)");
+const CliOption kLog =
+    Valued("log", "FILE", "the write log for this run (default the settings' one)");
 
-const CliOption kMax{"max", Value::Required, "N",
-                     "the number of cells the instrument holds, 0 to 255 (default 5; for a "
-                     "transfer, the settings' max)"};
-const CliOption kSim{"sim", Value::Optional, "FILE",
-                     "the simulated instrument instead of USB, FILE its memory"};
-const CliOption kSimLatency{"sim-latency", Value::Required, "MS",
-                            "with --sim: its reply delay (default 2)"};
-const CliOption kSimSplit{"sim-split", Value::Required, "N",
-                          "with --sim: replies in reports of N bytes"};
-const CliOption kSimFault{"sim-fault", Value::Required, "KIND@N",
-                          "with --sim, repeatable: it misbehaves at command N from 0: silent, "
-                          "refuse, garbage, late:MS, remove, store-other"};
-const CliOption kSerial{"serial", Value::Required, "S",
-                        "only the instrument with that serial (log: only its entries)"};
-const CliOption kLog{"log", Value::Required, "FILE",
-                     "the write log for this run (default the settings' one)"};
+const CliOption kOut = Valued(
+    "o", "OUT", "the file to write: the cells read (instead of showing them), or the report's PDF");
+const CliOption kCell = Valued("cell", "K", "cell K, from 1");
+const CliOption kDensity = Valued("density", "TEXT", "the density edit's text (default 0.86670)");
+const CliOption kAllowEmpty =
+    Flag("allow-empty", "an empty IN clears every cell of the instrument: it needs this");
+const CliOption kVerify = Flag("verify", "after the write, read the cells back and compare");
+const CliOption kLast = Valued("last", "N", "only the last N entries");
+const CliOption kCheck =
+    Flag("check", "check the chain of entries instead: each line holds the hash of the one before");
+const CliOption kDegree = Valued("degree", "N", "the degree of f(rho), 0 to 4 (default 4)");
+const CliOption kInto =
+    Valued("into", "FILE", "also put the coefficients into cell K (--cell) of FILE");
+const CliOption kCount =
+    Valued("count", "N", "stop after N instruments (default: with --sim, every simulated one)");
+const CliOption kSimInstruments = Valued("sim-instruments", "N",
+                                         "with --sim: N simulated instruments (SIM00001 …) "
+                                         "arriving one after another, each leaving once written");
 
-const CliOption kOut{"o", Value::Required, "OUT",
-                     "the file to write: the cells read (instead of showing them), or the "
-                     "report's PDF"};
-const CliOption kCell{"cell", Value::Required, "K", "cell K, from 1"};
-const CliOption kDensity{"density", Value::Required, "TEXT",
-                         "the density edit's text (default 0.86670)"};
-const CliOption kAllowEmpty{"allow-empty", Value::None, nullptr,
-                            "an empty IN clears every cell of the instrument: it needs this"};
-const CliOption kVerify{"verify", Value::None, nullptr,
-                        "after the write, read the cells back and compare"};
-const CliOption kLast{"last", Value::Required, "N", "only the last N entries"};
-const CliOption kCheck{"check", Value::None, nullptr,
-                       "check the chain of entries instead: each line holds the hash of the one "
-                       "before"};
-const CliOption kDegree{"degree", Value::Required, "N", "the degree of f(rho), 0 to 4 (default 4)"};
-const CliOption kInto{"into", Value::Required, "FILE",
-                      "also put the coefficients into cell K (--cell) of FILE"};
-const CliOption kCount{"count", Value::Required, "N",
-                       "stop after N instruments (default: with --sim, every simulated one)"};
-const CliOption kSimInstruments{"sim-instruments", Value::Required, "N",
-                                "with --sim: N simulated instruments (SIM00001 …) arriving one "
-                                "after another, each leaving once written"};
+const CliOption kGroup = Valued("group", "NAME",
+                                "the rule gives the instrument to the group NAME (for SSH, a "
+                                "service or a script) instead of the user at the seat");
 
-const CliOption kGroup{"group", Value::Required, "NAME",
-                       "the rule gives the instrument to the group NAME (for SSH, a service or a "
-                       "script) instead of the user at the seat"};
-
-const CliOption kVersion{"version", Value::None, nullptr, "the program's version"};
-const CliOption kHelp{"help", Value::None, nullptr, "this text"};
+const CliOption kVersion = Flag("version", "the program's version");
+const CliOption kHelp = Flag("help", "this text");
 } // namespace cli_option
 
 const CliOptions &CommonOptions() {

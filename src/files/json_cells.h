@@ -1,5 +1,8 @@
 #pragma once
 
+// Cells as JSON, written and read: the CLI's .json cell files (and '-' with --format json) and
+// the cells of a write-log line.
+
 #include "base/result.h"
 #include "cell_reading.h"
 #include "model/mlist.h"

@@ -47,6 +47,10 @@ struct LoggedWriteEnd {
 //
 // Threads: lives on the owner's thread with the Transfers; `ended` is emitted there. The log is
 // appended on a thread of the appender's, so a log held up elsewhere never holds up the owner.
+//
+// Names: what it does with the instrument (Start, Cancel, Abandon) is an operation and, as in the
+// Transfers it drives, UpperCamelCase; its setters and accessors (setLog, isRunning) are in Qt's
+// style.
 class LoggedWrite : public QObject {
     Q_OBJECT
 

@@ -36,10 +36,7 @@ struct WriteFailure {
     // the first cell beyond those the instrument holds.
     int cell = 0;
 
-    bool operator==(const WriteFailure &other) const {
-        return step == other.step && command == other.command && kind == other.kind &&
-               cell == other.cell;
-    }
+    bool operator==(const WriteFailure &other) const = default;
 };
 
 // The steps a write goes through.
@@ -66,10 +63,7 @@ struct WriteResult {
     // Written into the simulated instrument, not into one attached to the machine.
     bool simulated = false;
 
-    bool operator==(const WriteResult &other) const {
-        return outcome == other.outcome && readBack == other.readBack && failure == other.failure &&
-               simulated == other.simulated;
-    }
+    bool operator==(const WriteResult &other) const = default;
 };
 
 // The failure's kind is a signal's name: the program was asked to end.

@@ -13,9 +13,11 @@ std::optional<ChainCheckPass::Stamp> ChainCheckPass::stampOf(const QString &path
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Stamp{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
-                 static_cast<qint64>(info.st_size),
-                 static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return Stamp{.device = static_cast<quint64>(info.st_dev),
+                 .inode = static_cast<quint64>(info.st_ino),
+                 .size = static_cast<qint64>(info.st_size),
+                 .modifiedNs =
+                     static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 void ChainCheckPass::check(const QString &logPath, bool fromStart) {

@@ -45,10 +45,7 @@ private:
         quint64 inode = 0;
         qint64 size = -1;
         qint64 modifiedNs = 0;
-        bool operator==(const Stamp &other) const {
-            return device == other.device && inode == other.inode && size == other.size &&
-                   modifiedNs == other.modifiedNs;
-        }
+        bool operator==(const Stamp &other) const = default;
     };
     static std::optional<Stamp> stampOf(const QString &path);
     void start();

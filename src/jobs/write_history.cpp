@@ -16,14 +16,14 @@ constexpr size_t kBatch = 2000;
 } // namespace
 
 HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset) {
-    return {entry.time,
-            entry.serial,
-            entry.source,
-            entry.result,
-            InstrumentNameOf(entry.vendor, entry.product),
-            entry.cells.count(),
-            entry.user,
-            offset};
+    return {.time = entry.time,
+            .serial = entry.serial,
+            .source = entry.source,
+            .result = entry.result,
+            .instrument = InstrumentNameOf(entry.vendor, entry.product),
+            .cells = entry.cells.count(),
+            .user = entry.user,
+            .offset = offset};
 }
 
 WriteHistoryReader::WriteHistoryReader(QObject *parent) : QObject(parent) {}

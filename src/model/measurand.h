@@ -60,7 +60,6 @@ public:
     double valueAt(double density) const;
 
     friend bool operator==(const Measurand &a, const Measurand &b);
-    friend bool operator!=(const Measurand &a, const Measurand &b) { return !(a == b); }
 
 private:
     Coefficients coef{};

@@ -27,9 +27,7 @@ public:
     std::vector<Measurand>::const_iterator begin() const { return cells.begin(); }
     std::vector<Measurand>::const_iterator end() const { return cells.end(); }
 
-    friend bool operator==(const Measurand_list &a, const Measurand_list &b) {
-        return a.cells == b.cells;
-    }
+    friend bool operator==(const Measurand_list &a, const Measurand_list &b) = default;
 
 private:
     std::vector<Measurand> cells;

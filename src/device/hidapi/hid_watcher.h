@@ -24,10 +24,7 @@ struct HidDeviceInfo {
     QString product;
     QString serial;
 
-    friend bool operator==(const HidDeviceInfo &a, const HidDeviceInfo &b) {
-        return a.path == b.path && a.vendorId == b.vendorId && a.productId == b.productId &&
-               a.vendor == b.vendor && a.product == b.product && a.serial == b.serial;
-    }
+    friend bool operator==(const HidDeviceInfo &a, const HidDeviceInfo &b) = default;
 };
 using HidDeviceInfos = std::vector<HidDeviceInfo>;
 

@@ -368,6 +368,8 @@ bool JsonStream::number(QString *out) {
     return true;
 }
 
+JsonValue::JsonValue() = default;
+
 const JsonValue *JsonValue::member(QStringView key) const {
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         if (it->first == key)

@@ -20,6 +20,10 @@
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
+    // Made where the type is complete (json_reader.cpp): made here, `members` would need the
+    // vector of pairs of a type not yet complete, which clang refuses in C++20.
+    JsonValue();
+
     Kind kind = Kind::Null;
     bool boolean = false;
     QString text; // a string's characters, or a number as it was written

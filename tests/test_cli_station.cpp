@@ -2,12 +2,12 @@
 // back and logged; its lines, summary and exit status. Signals during a write, in station and in
 // write: the write under way is never cut off unlogged.
 
+#include "backends/controller_factory.h"
 #include "cli_runner.h"
 #include "files/ucd_file.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
 #include "files/write_log_words.h"
-#include "jobs/controller_factory.h"
 #include "jobs/logged_write.h"
 #include "jobs/station.h"
 #include "model/instrument.h"

@@ -68,10 +68,9 @@ private slots:
         QCOMPARE(StatusText(window, 0), QStringLiteral("No device"));
         // A newcomer without an instrument is told how to try the simulated one; USB is no
         // simulation, and nothing marks it as one.
-        QVERIFY2(StatusText(window, 1).startsWith(QStringLiteral(
-                     "No instrument? To try the program without one, set [Simulator] Enabled=1 "
-                     "in ")),
-                 qPrintable(StatusText(window, 1)));
+        QCOMPARE(StatusText(window, 1),
+                 QStringLiteral("No instrument? Try Instrument > Simulated instrument."));
+        QVERIFY(!program.find<QAction>("SimulatorAct")->isChecked());
         QVERIFY(!window.windowTitle().contains(QStringLiteral("Simulated")));
         QCOMPARE(window.instrument().transfers().link().wantedVendor(), QStringLiteral("KALDOR"));
         QCOMPARE(window.instrument().transfers().link().wantedProduct(), QStringLiteral("KESTA-9"));
@@ -1084,6 +1083,53 @@ private slots:
         QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_uc.ini"))), ini);
         QCOMPARE(readFile(program.dir.filePath(QStringLiteral("kesta9_en.lng"))), en);
         QCOMPARE(QDir(program.dir.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // Instrument > Simulated instrument: the simulated instrument stands in for USB until the item
+    // is unchecked, said in the title and the status bar; not while a job runs; never kept for the
+    // next start.
+    void theSimulatedInstrumentStandsInForUsbWhileChecked() {
+        Program program;
+        TMainFrm &window = *program.window;
+        QAction *item = program.find<QAction>("SimulatorAct");
+        QVERIFY(item->isEnabled() && item->isCheckable() && !item->isChecked());
+        Choose(item);
+        QVERIFY(item->isChecked());
+        QTRY_COMPARE(StatusText(window, 0), QStringLiteral("KESTA-9. Serial num: SIM00001"));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("Simulated instrument")));
+        QCOMPARE(StatusText(window, 1),
+                 QStringLiteral("The simulated instrument stands in for USB until Instrument > "
+                                "Simulated instrument is unchecked"));
+        QVERIFY(program.find<QAction>("ReadAct")->isEnabled());
+
+        // A job keeps the instrument it began with: the item waits for its end.
+        program.simulator().device()->settings.latencyMs = 200;
+        Choose(program.find<QAction>("ReadAct"));
+        QVERIFY(window.instrument().isTransferRunning());
+        QVERIFY(!item->isEnabled());
+        item->trigger(); // as an assistive technology might, the item greyed
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(item->isChecked());
+        QTRY_VERIFY(!window.instrument().isTransferRunning());
+        QVERIFY(item->isEnabled());
+
+        // Unchecked: USB again, the simulated instrument gone as if unplugged.
+        Choose(item);
+        QVERIFY(!item->isChecked());
+        QTRY_COMPARE(StatusText(window, 0), QStringLiteral("No device"));
+        QVERIFY(!program.find<QAction>("ReadAct")->isEnabled());
+        QVERIFY(!window.windowTitle().contains(QStringLiteral("Simulated instrument")));
+        QCOMPARE(StatusText(window, 1),
+                 QStringLiteral("USB again: the simulated instrument no longer stands in"));
+
+        // Checked again: the same simulated instrument, its memory as it was. Then the next
+        // start is USB, as the settings say.
+        Choose(item);
+        QTRY_COMPARE(StatusText(window, 0), QStringLiteral("KESTA-9. Serial num: SIM00001"));
+        window.close();
+        TMainFrm again(program.dir.path() + u'/', std::make_unique<FakeDialogs>());
+        QVERIFY(!again.instrument().isSimulated());
+        QVERIFY(!again.findChild<QAction *>(QStringLiteral("SimulatorAct"))->isChecked());
     }
 
     // Help > Operator's guide shows the guide built into the program, its pictures included, and

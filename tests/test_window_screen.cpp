@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -147,6 +148,24 @@ private slots:
                                     control->height() / 2 + 1);
             const QRect shown(control->mapTo(editArea->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(editArea->viewport()->rect().contains(shown), name);
+        }
+    }
+
+    // A newcomer's first sight: the hint on how to try the program without an instrument is read
+    // whole in the status bar, in English and in Russian, on every screen.
+    void theStartHintFits() {
+        for (const QByteArray &ini : {QByteArray(), QByteArray("[UC]\nLang=RU\n")}) {
+            Program program(ini, false, true);
+            TMainFrm &window = *program.window;
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const auto *hint = window.findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+            QVERIFY(hint->text().contains(u'>'));
+            QVERIFY2(hint->fontMetrics().horizontalAdvance(hint->text()) <=
+                         hint->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: %2 px of text in %3 px")
+                                    .arg(hint->text())
+                                    .arg(hint->fontMetrics().horizontalAdvance(hint->text()))
+                                    .arg(hint->contentsRect().width())));
         }
     }
 

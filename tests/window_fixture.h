@@ -11,6 +11,7 @@
 #include "app/window/window_instrument.h"
 #include "app/window/window_station.h"
 #include "app/window/window_views.h"
+#include "backends/stand_in_controller.h"
 #include "device/sim/sim_controller.h"
 #include "sample_cells.h"
 #include "window_status.h"
@@ -165,7 +166,9 @@ struct Program {
     void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
     // The simulated instrument's controller, when the settings enable the simulator.
     SimController &simulator() const {
-        return dynamic_cast<SimController &>(window->instrument().transfers().controller());
+        return dynamic_cast<SimController &>(
+            dynamic_cast<StandInController &>(window->instrument().transfers().controller())
+                .inUse());
     }
     void clickCell(int number) const {
         QTest::mouseClick(window->cellBar().buttons()[static_cast<size_t>(number - 1)],

@@ -14,6 +14,7 @@
 #include "app/window/window_instrument.h"
 #include "app/window/window_station.h"
 #include "app/window/window_views.h"
+#include "backends/stand_in_controller.h"
 #include "device/sim/sim_controller.h"
 #include "screenshot_support.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char **argv) {
     if (!waitFor([&] { return window.instrument().transfers().device() != nullptr; }))
         return 1;
     window.files().openFile(QString::fromLocal8Bit(argv[3]));
-    auto &simulator = dynamic_cast<SimController &>(window.instrument().transfers().controller());
+    auto &simulator = dynamic_cast<SimController &>(
+        dynamic_cast<StandInController &>(window.instrument().transfers().controller()).inUse());
     simulator.allDevices()[2]->settings.fault = [](int index, const QByteArray &) {
         return index == 3 ? SimReply{SimReply::StoreOther, {}, -1} : SimReply();
     };

@@ -212,8 +212,11 @@ constexpr Default kMenuDefaults[] = {
     {"AboutWriteLog", u"write log"},
     {"FieldNotesBtn", u"Fields read otherwise..."},
     {"PluralRule", u"one-other"},
-    {"SimulatorHint", u"No instrument? To try the program without one, set [Simulator] "
-                      u"Enabled=1 in %1."},
+    {"SimulatorHint", u"No instrument? Try Instrument > Simulated instrument."},
+    {"SimulatorAct", u"&Simulated instrument"},
+    {"SimulatorOn", u"The simulated instrument stands in for USB until Instrument > Simulated "
+                    u"instrument is unchecked"},
+    {"SimulatorOff", u"USB again: the simulated instrument no longer stands in"},
     {"SimulatedMark", u"Simulated instrument"},
     {"CellsOne", u"%1 cell"},
     {"CellsFew", u"%1 cells"},

@@ -28,6 +28,7 @@ class StatusLine;
 class WindowFiles;
 class WindowHistory;
 class WindowInstrument;
+class SimulatorSwitch;
 class WindowMenus;
 class WindowRecords;
 class WindowStation;
@@ -125,6 +126,7 @@ private:
     WindowStation *windowStation = nullptr;
     WindowHistory *windowHistory = nullptr;
     WindowViews *windowViews = nullptr;
+    SimulatorSwitch *simulatorSwitch = nullptr;
     std::unique_ptr<WindowRecords> records;
     GuideView *guide = nullptr; // Help > Operator's guide, once opened
 };

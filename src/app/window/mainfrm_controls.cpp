@@ -17,6 +17,7 @@
 #include "app/widgets/tool_button_accessible.h"
 #include "backends/usb_access.h"
 #include "main.h"
+#include "simulator_switch.h"
 #include "window_files.h"
 #include "window_history.h"
 #include "window_instrument.h"
@@ -124,6 +125,8 @@ void TMainFrm::buildControls() {
     records = std::make_unique<WindowRecords>(context);
     windowHistory = new WindowHistory(context, *windowInstrument, *records);
     windowViews = new WindowViews(context, *preview);
+    simulatorSwitch = new SimulatorSwitch(menus->action("SimulatorAct"), *windowInstrument,
+                                          *windowFiles, *status);
     connectControls();
 
     // In a field with nothing of its own to take back, Undo and Redo are the list's.

@@ -9,6 +9,7 @@
 #include "jobs/write_signal_guard.h"
 #include "main.h"
 #include "model/message_texts.h"
+#include "simulator_switch.h"
 #include "window_files.h"
 #include "window_history.h"
 #include "window_instrument.h"
@@ -128,17 +129,10 @@ void TMainFrm::FormCreate() {
     records->setWriteLog(found.writeLog);
     // The simulated instrument is marked where the operator looks; a newcomer without an
     // instrument is told how to try the program with it.
-    if (windowInstrument->isSimulated())
-        windowFiles->setTitleNote(languageTexts.control(QStringLiteral("SimulatedMark")));
+    simulatorSwitch->follow();
     if (notices.isEmpty() && !windowInstrument->isSimulated() &&
-        status->text(StatusLine::Outcome).isEmpty()) {
-        const QStringList candidates = SettingsCandidates(appDir);
-        const QString file = !found.settingsFile.isEmpty() ? found.settingsFile
-                             : candidates.isEmpty()        ? QStringLiteral("kesta9_uc.ini")
-                                                           : candidates.first();
-        status->set(StatusLine::Outcome, languageTexts.control(QStringLiteral("SimulatorHint"))
-                                             .arg(QDir::toNativeSeparators(file)));
-    }
+        status->text(StatusLine::Outcome).isEmpty())
+        status->set(StatusLine::Outcome, languageTexts.control(QStringLiteral("SimulatorHint")));
 }
 
 void TMainFrm::applyLanguage(const LanguageTexts &texts) {
@@ -153,6 +147,7 @@ void TMainFrm::applyLanguage(const LanguageTexts &texts) {
     windowStation->applyLanguage(texts);
     windowHistory->applyLanguage(texts);
     windowViews->applyLanguage(texts);
+    simulatorSwitch->applyLanguage(texts);
     records->applyLanguage(texts);
 }
 

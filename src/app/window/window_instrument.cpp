@@ -4,9 +4,10 @@
 #include "app/dialogs/write_words.h"
 #include "app/widgets/cell_editor.h"
 #include "app/widgets/status_line.h"
+#include "backends/controller_factory.h"
+#include "backends/stand_in_controller.h"
 #include "backends/usb_access.h"
 #include "instrument_status.h"
-#include "backends/controller_factory.h"
 #include "jobs/station.h"
 #include "jobs/write_signal_guard.h"
 #include "model/message_texts.h"
@@ -43,15 +44,24 @@ void WindowInstrument::start(const Settings &settings, const Setup &setup) {
     given = setup;
     ControllerChoice choice = ControllerChoiceOf(settings, setup.settingsDir);
     choice.accessHint = UsbAccessHint(texts.messages, setup.appDir);
-    Result<std::unique_ptr<HidController>> made = MakeHidController(choice, setup.codePage);
-    if (!made) {
-        // A memory file that cannot be read is reported; the simulated instrument starts empty.
-        window.status.set(StatusLine::Outcome, made.error());
-        choice.memoryFile.clear();
-        made = MakeHidController(choice, setup.codePage);
-    }
-    simulated = choice.simulated;
-    cellTransfers = new Transfers(std::move(made).value(), settings.vendorName,
+    // The controller the settings choose; the simulated instrument may stand in for USB, and USB
+    // come back, while the program runs (Instrument > Simulated instrument).
+    const auto make = [this, choice, page = setup.codePage](bool simulated) {
+        ControllerChoice chosen = choice;
+        chosen.simulated = simulated;
+        Result<std::unique_ptr<HidController>> made = MakeHidController(chosen, page);
+        if (!made) {
+            // A memory file that cannot be read is reported; the simulated instrument starts
+            // empty.
+            window.status.set(StatusLine::Outcome, made.error());
+            chosen.memoryFile.clear();
+            made = MakeHidController(chosen, page);
+        }
+        return std::move(made).value();
+    };
+    standIn = new StandInController(make(choice.simulated), choice.simulated, make);
+    standIn->setObjectName(QStringLiteral("HidController"));
+    cellTransfers = new Transfers(std::unique_ptr<HidController>(standIn), settings.vendorName,
                                   settings.productName, setup.codePage, setup.maxCells, this);
     deviceStatus = new InstrumentStatus(window.status, *cellTransfers, setup.appDir,
                                         [this] { return isTransferRunning(); });
@@ -89,6 +99,10 @@ void WindowInstrument::stop() {
     stationJob->Abandon();
     windowWrite->Abandon();
     (void)cellTransfers->Stop();
+}
+
+bool WindowInstrument::isSimulated() const {
+    return standIn && standIn->usesSimulator();
 }
 
 bool WindowInstrument::isTransferRunning() const {

@@ -15,6 +15,7 @@
 
 struct Settings;
 class InstrumentStatus;
+class StandInController;
 class Station;
 class WriteSignalGuard;
 
@@ -54,8 +55,8 @@ public:
     // From the hand-over of a job until its outcome is shown (a write's after its log entry), and
     // while the station runs.
     bool isTransferRunning() const;
-    // The settings chose the simulated instrument.
-    bool isSimulated() const { return simulated; }
+    // The simulated instrument is in use: the settings chose it, or it stands in for USB.
+    bool isSimulated() const;
 
     // Read and Write of the working list, Compare of `cells` with the instrument's; nothing
     // starts while a job runs. Write asks first, with what the write will do.
@@ -101,7 +102,7 @@ private:
     LoggedWrite *windowWrite = nullptr;
     WriteSignalGuard *guard = nullptr;
     Station *stationJob = nullptr;
-    bool simulated = false;
+    StandInController *standIn = nullptr; // the transfers' controller
     // The history index when the running write was handed over.
     int writeStartedAt = -1;
     int stationStartedAt = -1;

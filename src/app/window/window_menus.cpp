@@ -69,6 +69,7 @@ void WindowMenus::buildMenuBar(QMainWindow *window, QUndoStack &history) {
     action(instrument, "WriteAct", {QKeySequence(Qt::Key_F6)});
     action(instrument, "CompareAct", {QKeySequence(Qt::SHIFT | Qt::Key_F5)});
     instrument->addSeparator();
+    action(instrument, "SimulatorAct");
     action(instrument, "StationAct");
     action(instrument, "HistoryAct", {QKeySequence(Qt::CTRL | Qt::Key_H)});
 

@@ -1,6 +1,7 @@
 // The window's station mode and history of writes, run offscreen with simulated instruments
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
-// serial plugged in again, closing during a run; the log shown, filtered, loaded and compared.
+// serial plugged in again, closing during a run; the log shown, filtered, loaded and compared, its
+// columns and times.
 
 #include "app/dialogs/history_dialog.h"
 #include "app/dialogs/history_rows.h"
@@ -17,10 +18,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
 #include <csignal>
+#include <ctime>
 
 namespace {
 QByteArray simulated(int instruments, const QByteArray &more = QByteArray()) {
@@ -59,6 +62,50 @@ struct Stationed : Program {
 };
 
 enum Column { kTime, kSerial, kOutcome, kVerification };
+
+// A write into `serial` that is done and read back the same, logged at `time` (UTC).
+WriteLogEntry doneEntry(const QString &serial,
+                        const QString &time = QStringLiteral("2026-12-15T10:00:00.000Z")) {
+    WriteLogEntry entry;
+    entry.time = time;
+    entry.serial = serial;
+    entry.result.outcome = WriteOutcome::Done;
+    entry.result.readBack = ReadBack::Same;
+    return entry;
+}
+
+// The rows of `column` whose text the column cuts short: its cell, less the grid line and the
+// style's margin on either side, is narrower than the text. Each as "row: text".
+QStringList cutShort(const QTableView &table, int column) {
+    const int margin =
+        table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const int room = table.columnWidth(column) - (table.showGrid() ? 1 : 0) - 2 * margin;
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString text = table.model()->index(row, column).data().toString();
+        if (table.fontMetrics().horizontalAdvance(text) > room)
+            cut << QStringLiteral("%1: %2").arg(row).arg(text);
+    }
+    return cut;
+}
+
+// The local time zone is `zone` (a POSIX TZ string) while this lives; then as it was.
+struct LocalZone {
+    explicit LocalZone(const char *zone)
+        : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~LocalZone() {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    QByteArray before;
+    bool had;
+};
 } // namespace
 
 class WindowStationTest : public QObject {
@@ -476,6 +523,66 @@ private slots:
         QTRY_VERIFY(history->findChild<QLabel *>("HistoryMessageLbl")->text().startsWith(message));
         QCOMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 0);
         QVERIFY(!history->findChild<QPushButton *>("HistoryLoadBtn")->isEnabled());
+    }
+
+    // However soon the first rows come after History is made, the time, serial, outcome and
+    // verification columns show their texts whole, from the first rows on and once all are read,
+    // each time: the header does not size them to the rows it has when it lays itself out.
+    void historyColumnsShowTheirTextsWhole() {
+        for (int open = 1; open <= 5; ++open) {
+            Stationed program(simulated(1));
+            for (const char *serial : {"00417", "SIM00001", "KS9-2026-000417"})
+                QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QString::fromLatin1(serial))));
+            program.trigger("HistoryAct");
+            HistoryDialog *history = program.window->history().dialog();
+            auto *table = history->findChild<QTableView *>("HistoryTable");
+            QVERIFY(QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }));
+            for (const char *when : {"first rows", "all read"}) {
+                if (QByteArray(when) == "all read")
+                    QTRY_VERIFY(history->hasReadAll());
+                for (int column : {HistoryRows::kTime, HistoryRows::kSerial, HistoryRows::kOutcome,
+                                   HistoryRows::kVerification}) {
+                    const QStringList cut = cutShort(*table, column);
+                    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("open %1, %2, column %3: %4")
+                                                           .arg(open)
+                                                           .arg(QLatin1String(when))
+                                                           .arg(column)
+                                                           .arg(cut.join(QStringLiteral("; ")))));
+                }
+            }
+        }
+    }
+
+    // The log keeps UTC; History shows the time on the operator's clock with that clock's offset
+    // from UTC on the entry's date, summer time included.
+    void historyShowsLocalTimeWithItsOffset_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("shown");
+        const QByteArray central = "CET-1CEST,M3.5.0,M10.5.0/3";
+        QTest::newRow("central Europe, winter") << central << "2026-12-17T13:05:09.000Z"
+                                                << "2026-12-17 14:05:09 +01:00";
+        QTest::newRow("central Europe, summer") << central << "2026-07-17T13:05:09.000Z"
+                                                << "2026-07-17 15:05:09 +02:00";
+        QTest::newRow("Newfoundland, half hours behind")
+            << QByteArray("NST3:30NDT,M3.2.0,M11.1.0") << "2026-12-17T13:05:09.000Z"
+            << "2026-12-17 09:35:09 -03:30";
+        QTest::newRow("UTC") << QByteArray("UTC0") << "2026-12-17T23:59:59.999Z"
+                             << "2026-12-17 23:59:59 +00:00";
+    }
+    void historyShowsLocalTimeWithItsOffset() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, logged);
+        QFETCH(QString, shown);
+        const LocalZone local(zone.constData());
+        Stationed program(simulated(1));
+        QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QStringLiteral("00417"), logged)));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->history().dialog();
+        QTRY_VERIFY(history->hasReadAll());
+        auto *table = history->findChild<QTableView *>("HistoryTable");
+        QCOMPARE(table->model()->index(0, HistoryRows::kTime).data().toString(), shown);
+        QVERIFY(cutShort(*table, HistoryRows::kTime).isEmpty());
     }
 };
 

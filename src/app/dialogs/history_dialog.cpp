@@ -4,7 +4,6 @@
 #include "base/number_text.h"
 #include "files/write_log_reader.h"
 #include "files/write_log_words.h"
-#include "history_rows.h"
 #include "model/display_view.h"
 
 #include <QComboBox>
@@ -14,11 +13,19 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+// The rows a history shows when it opens, and more: the rows whose texts size their columns where
+// those are known only from the rows. The rows further down, read later, are not measured: a batch
+// of a million-row log costs the window's thread no measuring.
+constexpr int kRowsInSight = 100;
+
 QTableWidget *readOnlyTable(int columns, QWidget *parent) {
     auto *table = new QTableWidget(0, columns, parent);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,9 +69,13 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     entryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     entryTable->setSelectionMode(QAbstractItemView::SingleSelection);
     entryTable->verticalHeader()->hide();
-    entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns are sized here as the rows come (fitColumns), not by the header, which sizes
+    // them to the rows it has when it lays itself out: before the first rows, when they come
+    // late, and then never again. The source file takes the room left.
+    entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     entryTable->horizontalHeader()->setSectionResizeMode(HistoryRows::kSource,
                                                          QHeaderView::Stretch);
+    fitColumns();
     connect(entryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showCells);
 
@@ -147,8 +158,10 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     serialBox->addItem(text("HistoryAll"), QString());
     connect(reader, &WriteHistoryReader::older, this,
             [this](const std::vector<HistoryEntry> &entries) {
+                const int before = rows->rowCount();
                 rows->appendOlder(entries);
                 updateSerials();
+                fitColumns(before, kRowsInSight);
                 if (!currentEntry())
                     selectNewest();
             });
@@ -162,6 +175,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
                 passedOver += passed;
                 rows->prependNewer(entries);
                 updateSerials();
+                fitColumns(0, kRowsInSight);
                 // A write just logged is what the operator looks for: it is selected.
                 selectNewest();
                 tellState();
@@ -213,6 +227,7 @@ void HistoryDialog::tellChain(const LogChainCheck &chain) {
     for (const LogChainProblem &problem : chain.problems)
         offsets << problem.offset;
     rows->markBreaks(offsets);
+    fitColumns(0, kRowsInSight); // a row marked says so in its note
     if (chain.whole()) {
         if (chain.entries == 0)
             chainLabel->clear();
@@ -241,6 +256,25 @@ void HistoryDialog::tellState() {
     if (passedOver > 0)
         said << text("HistoryPassedOver").arg(passedOver);
     messageLabel->setText(said.join(u' '));
+}
+
+void HistoryDialog::fitColumns(int first, int end) {
+    // A text of the table has its cell less the grid line and the style's margin on either side.
+    const QFontMetrics metrics = entryTable->fontMetrics();
+    const int around =
+        2 * (entryTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, entryTable) +
+             1) +
+        (entryTable->showGrid() ? 1 : 0);
+    QHeaderView *header = entryTable->horizontalHeader();
+    for (int column = 0; column < HistoryRows::kColumns; ++column) {
+        if (column == HistoryRows::kSource)
+            continue;
+        const int needed = rows->widestText(column, metrics, first, end) + around;
+        int &width = columnWidths[static_cast<size_t>(column)];
+        width = std::max({width, needed, header->sectionSizeHint(column)});
+        if (header->sectionSize(column) < width)
+            header->resizeSection(column, width);
+    }
 }
 
 void HistoryDialog::updateSerials() {

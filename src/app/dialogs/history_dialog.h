@@ -1,21 +1,22 @@
 #pragma once
 
-// Instrument > History of writes: the write log as a table, newest first (time, serial, source
-// file, outcome, verification, user), filtered by serial; the cells of the selected entry (the
-// newest until another is chosen); Load into the list and Compare with the instrument hand those
-// cells to the window. Below, whether the chain of entries is whole, with the newest line's hash,
-// or where it breaks (that entry's row marked).
+// Instrument > History of writes: the write log as a table, newest first (time with its offset
+// from UTC, serial, source file, outcome, verification, user), filtered by serial; the cells of
+// the selected entry (the newest until another is chosen); Load into the list and Compare with the
+// instrument hand those cells to the window. Below, whether the chain of entries is whole, with the
+// newest line's hash, or where it breaks (that entry's row marked).
 
 #include "files/language_texts.h"
+#include "history_rows.h"
 #include "jobs/chain_check_pass.h"
 #include "jobs/write_history.h"
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 
-class HistoryRows;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -63,6 +64,9 @@ private:
     // Serials the filter offers: one for each the entries name.
     void updateSerials();
     void tellState();
+    // Each column as wide as its texts need (those of rows `first` up to `end` where they are
+    // known only from the rows); never narrower than before.
+    void fitColumns(int first = 0, int end = 0);
     // No rows, nothing selected; then the rows read again from the log's end.
     void forgetRows();
     void readRows();
@@ -83,6 +87,7 @@ private:
     size_t passedOver = 0;
     bool readAll = false;
     QString failure;
+    std::array<int, HistoryRows::kColumns> columnWidths{}; // as wide as their texts were so far
     Hand load;
     Hand compare;
     Record record;

@@ -5,13 +5,33 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
-// The log's UTC time as the operator's clock shows it; a time that does not read as one, as it is.
+// The log's UTC time as the operator's clock shows it, with that clock's offset from UTC on that
+// date (summer time included): "2026-12-17 14:05:09 +01:00". A time that does not read as one is
+// shown as it is.
 QString localTime(const QString &logged) {
     const QDateTime time = QDateTime::fromString(logged, Qt::ISODateWithMs);
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                          : logged;
+    if (!time.isValid())
+        return logged;
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + (offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QChar(u'0'))
+               .arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+int widest(const QFontMetrics &metrics, const QStringList &texts) {
+    int width = 0;
+    for (const QString &text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    return width;
 }
 } // namespace
 
@@ -99,6 +119,45 @@ void HistoryRows::markBreaks(const QList<qint64> &offsets) {
     // than a search for each row on the window's thread.
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+}
+
+int HistoryRows::widestText(int column, const QFontMetrics &metrics, int first, int end) const {
+    switch (column) {
+    case kTime: {
+        // Every time has the one form: the widest digit in each place, either sign.
+        QChar digit = u'0';
+        for (char16_t c = u'1'; c <= u'9'; ++c) {
+            if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(digit))
+                digit = QChar(c);
+        }
+        QStringList forms;
+        for (const char16_t *form : {u"0000-00-00 00:00:00 +00:00", u"0000-00-00 00:00:00 -00:00"})
+            forms << QString::fromUtf16(form).replace(u'0', digit);
+        return widest(metrics, forms);
+    }
+    case kSerial:
+        return widest(metrics, serials());
+    case kOutcome:
+        return widest(metrics, {OutcomeWord(texts, WriteOutcome::Done),
+                                OutcomeWord(texts, WriteOutcome::NotDone),
+                                OutcomeWord(texts, WriteOutcome::Interrupted),
+                                OutcomeWord(texts, WriteOutcome::MayHaveStored)});
+    case kVerification:
+        return widest(metrics, {ReadBackWord(texts, ReadBack::Same),
+                                ReadBackWord(texts, ReadBack::Different),
+                                ReadBackWord(texts, ReadBack::NotRead),
+                                ReadBackWord(texts, ReadBack::NotVerified)});
+    default:
+        break;
+    }
+    int width = 0;
+    for (int row = std::max(0, first); row < std::min(end, rowCount()); ++row)
+        width = std::max(width, metrics.horizontalAdvance(text(*entry(row), column)));
+    // A row where the chain breaks may lie anywhere: its mark is what the operator looks for.
+    if (column == kNote && !breakOffsets.isEmpty())
+        width = std::max(
+            width, metrics.horizontalAdvance(texts.control(QStringLiteral("HistoryChainMark"))));
+    return width;
 }
 
 int HistoryRows::rowCount(const QModelIndex &parent) const {

@@ -10,6 +10,8 @@
 #include <QAbstractTableModel>
 #include <QMap>
 
+class QFontMetrics;
+
 #include <deque>
 #include <vector>
 
@@ -46,6 +48,11 @@ public:
     // Marks the entries whose lines begin at `offsets` as where the chain of entries is not whole
     // (none: the chain is whole); their rows stand out, and say so.
     void markBreaks(const QList<qint64> &offsets);
+    // How wide the widest text of `column` is in `metrics`: for the texts known before the rows
+    // stand, every one (every time at its widest digits, every serial read so far, every outcome
+    // and verification); for the others, those of rows `first` up to `end` (and the mark of a
+    // row where the chain breaks, wherever that row is).
+    int widestText(int column, const QFontMetrics &metrics, int first, int end) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

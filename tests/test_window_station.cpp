@@ -1,7 +1,7 @@
 // The window's station mode and history of writes, run offscreen with simulated instruments
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
 // serial plugged in again, closing during a run; the log shown, filtered, loaded and compared, its
-// columns and times.
+// columns and times, its reading.
 
 #include "app/dialogs/history_dialog.h"
 #include "app/dialogs/history_rows.h"
@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QStyle>
@@ -583,6 +584,50 @@ private slots:
         auto *table = history->findChild<QTableView *>("HistoryTable");
         QCOMPARE(table->model()->index(0, HistoryRows::kTime).data().toString(), shown);
         QVERIFY(cutShort(*table, HistoryRows::kTime).isEmpty());
+    }
+
+    // A long log is read for a while: a line says so and how many entries have come, and goes
+    // once all are read. Ctrl+End meanwhile does not stop at the oldest entry read so far: the
+    // oldest of the log is selected once the reading has ended.
+    void historyTellsItIsReadingAndCtrlEndWaitsForTheEnd() {
+        Stationed program(simulated(1));
+        // The oldest entry, then many alike: enough that reading them takes a while.
+        const QByteArray alike = WriteLogLine(doneEntry(QStringLiteral("00417"))) + '\n';
+        QVERIFY(QDir().mkpath(QFileInfo(program.logPath()).absolutePath()));
+        writeFile(program.logPath(), WriteLogLine(doneEntry(QStringLiteral("OLDEST"))) + '\n' +
+                                         alike.repeated(200000));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->history().dialog();
+        auto *table = history->findChild<QTableView *>("HistoryTable");
+        auto *reading = history->findChild<QLabel *>("HistoryReadingLbl");
+        // The window's events a pass at a time: a wait that runs them until none are left would
+        // run the whole reading, whose batches keep coming.
+        const QDeadlineTimer deadline(20000);
+        while (table->model()->rowCount() == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(table->model()->rowCount() > 0);
+        // Nothing more comes while the test holds the window's thread.
+        QVERIFY2(!history->hasReadAll(), "the whole log was read before its first rows showed");
+        QVERIFY(reading->isVisible());
+        QCOMPARE(reading->text(), QStringLiteral("Reading the history\u2026 %1 entries so far.")
+                                      .arg(table->model()->rowCount()));
+        QCOMPARE(reading->accessibleName(), QStringLiteral("Reading the history"));
+        QCOMPARE(table->currentIndex().row(), 0); // the newest
+
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!history->hasReadAll());
+        QCOMPARE(table->currentIndex().row(), 0);
+        QVERIFY2(reading->text().endsWith(QStringLiteral(
+                     "Ctrl+End goes to the oldest entry once the whole log is read.")),
+                 qPrintable(reading->text()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(history->hasReadAll(), 60000);
+        QVERIFY(!reading->isVisible());
+        QCOMPARE(table->model()->rowCount(), 200001);
+        QCOMPARE(table->currentIndex().row(), 200000);
+        QVERIFY(history->currentEntry());
+        QCOMPARE(history->currentEntry()->serial, QStringLiteral("OLDEST"));
     }
 };
 

@@ -385,6 +385,9 @@ private slots:
         QTRY_VERIFY(history->findChild<QLabel *>(QStringLiteral("HistoryMessageLbl"))
                         ->text()
                         .startsWith(QStringLiteral("Записей ещё не было")));
+        QCOMPARE(
+            history->findChild<QLabel *>(QStringLiteral("HistoryReadingLbl"))->accessibleName(),
+            QStringLiteral("Чтение истории"));
     }
 
     // The unit of the densities in the plot and in the fit dialog's plot.

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -42,8 +43,8 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
       chainCheck(new ChainCheckPass(this)), chainLabel(new QLabel(this)), load(std::move(load)),
       compare(std::move(compare)), record(std::move(record)), serialBox(new QComboBox(this)),
       rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
-      cellTable(readOnlyTable(13, this)), messageLabel(new QLabel(this)),
-      loadButton(new QPushButton(text("HistoryLoad"), this)),
+      cellTable(readOnlyTable(13, this)), readingLabel(new QLabel(this)),
+      messageLabel(new QLabel(this)), loadButton(new QPushButton(text("HistoryLoad"), this)),
       compareButton(new QPushButton(text("HistoryCompare"), this)),
       recordButton(new QPushButton(text("HistoryExportPdf"), this)) {
     setObjectName(QStringLiteral("HistoryDialog"));
@@ -78,6 +79,8 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     fitColumns();
     connect(entryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showCells);
+    entryTable->installEventFilter(this);
+    entryTable->viewport()->installEventFilter(this);
 
     cellTable->setObjectName(QStringLiteral("HistoryCellsTable"));
     cellTable->setAccessibleName(text("HistoryCells"));
@@ -97,6 +100,11 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     messageLabel->setObjectName(QStringLiteral("HistoryMessageLbl"));
     messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setWordWrap(true);
+    readingLabel->setObjectName(QStringLiteral("HistoryReadingLbl"));
+    readingLabel->setTextFormat(Qt::PlainText);
+    readingLabel->setWordWrap(true);
+    readingLabel->setAccessibleName(text("HistoryReadingName"));
+    readingLabel->hide();
 
     loadButton->setObjectName(QStringLiteral("HistoryLoadBtn"));
     compareButton->setObjectName(QStringLiteral("HistoryCompareBtn"));
@@ -149,6 +157,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filter);
     layout->addWidget(split, 1);
+    layout->addWidget(readingLabel);
     layout->addWidget(messageLabel);
     layout->addWidget(chainLabel);
     layout->addLayout(buttons);
@@ -164,11 +173,16 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
                 fitColumns(before, kRowsInSight);
                 if (!currentEntry())
                     selectNewest();
+                tellReading();
             });
     connect(reader, &WriteHistoryReader::ended, this, [this](size_t passed) {
         passedOver += passed;
         readAll = true;
+        const bool toOldest = std::exchange(oldestWanted, false);
         tellState();
+        tellReading();
+        if (toOldest)
+            selectOldest();
     });
     connect(reader, &WriteHistoryReader::newer, this,
             [this](const std::vector<HistoryEntry> &entries, size_t passed) {
@@ -189,7 +203,9 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     connect(reader, &WriteHistoryReader::reopened, this, &HistoryDialog::forgetRows);
     connect(reader, &WriteHistoryReader::failed, this, [this](const QString &error) {
         failure = error;
+        oldestWanted = false;
         tellState();
+        tellReading();
     });
     if (logPath.isEmpty())
         messageLabel->setText(text("HistoryOff"));
@@ -211,8 +227,10 @@ void HistoryDialog::forgetRows() {
     passedOver = 0;
     readAll = false;
     failure.clear();
+    oldestWanted = false;
     selected.reset();
     showCells();
+    tellReading();
 }
 
 void HistoryDialog::readRows() {
@@ -256,6 +274,54 @@ void HistoryDialog::tellState() {
     if (passedOver > 0)
         said << text("HistoryPassedOver").arg(passedOver);
     messageLabel->setText(said.join(u' '));
+}
+
+void HistoryDialog::tellReading() {
+    if (!isReading()) {
+        oldestWanted = false;
+        readingLabel->hide();
+        return;
+    }
+    QString said = text("HistoryReading").arg(rows->entryCount());
+    if (oldestWanted)
+        said += u' ' + text("HistoryOldestWaits");
+    readingLabel->setText(said);
+    readingLabel->setAccessibleDescription(said);
+    readingLabel->show();
+}
+
+bool HistoryDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == entryTable && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->matches(QKeySequence::MoveToEndOfDocument) && isReading()) {
+            // The last row is only the oldest entry read so far: the oldest of all is selected
+            // once the whole log is read.
+            oldestWanted = true;
+            tellReading();
+            return true;
+        }
+        const bool modifierOnly = key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
+                                  key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+        if (oldestWanted && !modifierOnly) {
+            oldestWanted = false; // the operator has gone elsewhere meanwhile
+            tellReading();
+        }
+    } else if (watched == entryTable->viewport() && event->type() == QEvent::MouseButtonPress &&
+               oldestWanted) {
+        oldestWanted = false;
+        tellReading();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void HistoryDialog::selectOldest() {
+    const int last = rows->rowCount() - 1;
+    if (last < 0)
+        return;
+    const QModelIndex oldest = rows->index(last, std::max(0, entryTable->currentIndex().column()));
+    entryTable->selectionModel()->setCurrentIndex(oldest, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    entryTable->scrollTo(oldest);
 }
 
 void HistoryDialog::fitColumns(int first, int end) {

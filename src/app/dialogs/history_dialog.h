@@ -3,8 +3,9 @@
 // Instrument > History of writes: the write log as a table, newest first (time with its offset
 // from UTC, serial, source file, outcome, verification, user), filtered by serial; the cells of
 // the selected entry (the newest until another is chosen); Load into the list and Compare with the
-// instrument hand those cells to the window. Below, whether the chain of entries is whole, with the
-// newest line's hash, or where it breaks (that entry's row marked).
+// instrument hand those cells to the window. While the log is read, a line says so and how many
+// entries have come; below, whether the chain of entries is whole, with the newest line's hash,
+// or where it breaks (that entry's row marked).
 
 #include "files/language_texts.h"
 #include "history_rows.h"
@@ -27,7 +28,8 @@ class QTableWidget;
 // its rows come in batches: the newest stand at once, whatever the log's size, and the window's
 // thread is never held up. A write appended later (by this program or another) comes as a row at
 // the top, read from where the reading stopped. The cells of an entry are read from its line
-// when it is selected.
+// when it is selected. Ctrl+End while the log is still read goes to the oldest entry once the
+// reading has ended, not to the oldest read so far.
 class HistoryDialog : public QDialog {
     Q_OBJECT
 
@@ -56,6 +58,11 @@ public:
     // Compare needs an instrument that is free.
     void setCompareEnabled(bool enabled);
 
+protected:
+    // Ctrl+End in the table while the log is read waits for the reading's end; any other key or
+    // click there takes that back.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The newest entry shown is selected, its cells in view, until another is chosen.
     void selectNewest();
@@ -64,6 +71,11 @@ private:
     // Serials the filter offers: one for each the entries name.
     void updateSerials();
     void tellState();
+    // The line that says the log is being read, shown while it is.
+    void tellReading();
+    bool isReading() const { return !logPath.isEmpty() && !readAll && failure.isEmpty(); }
+    // The oldest entry shown (the last row) is selected and in view.
+    void selectOldest();
     // Each column as wide as its texts need (those of rows `first` up to `end` where they are
     // known only from the rows); never narrower than before.
     void fitColumns(int first = 0, int end = 0);
@@ -87,6 +99,7 @@ private:
     size_t passedOver = 0;
     bool readAll = false;
     QString failure;
+    bool oldestWanted = false;                             // Ctrl+End came while the log was read
     std::array<int, HistoryRows::kColumns> columnWidths{}; // as wide as their texts were so far
     Hand load;
     Hand compare;
@@ -96,6 +109,7 @@ private:
     HistoryRows *rows;
     QTableView *entryTable;
     QTableWidget *cellTable;
+    QLabel *readingLabel;
     QLabel *messageLabel;
     QPushButton *loadButton;
     QPushButton *compareButton;

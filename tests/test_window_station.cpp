@@ -1,7 +1,7 @@
 // The window's station mode and history of writes, run offscreen with simulated instruments
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
 // serial plugged in again, closing during a run; the log shown, filtered, loaded and compared, its
-// columns and times, its reading.
+// columns and times, its reading, its records and the folder they are offered in.
 
 #include "app/dialogs/history_dialog.h"
 #include "app/dialogs/history_rows.h"
@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -628,6 +629,112 @@ private slots:
         QCOMPARE(table->currentIndex().row(), 200000);
         QVERIFY(history->currentEntry());
         QCOMPARE(history->currentEntry()->serial, QStringLiteral("OLDEST"));
+    }
+
+    // History's Export PDF... says in the history where the record went, or why it did not go
+    // (the error box over the history too); a cancelled one says nothing.
+    void historyTellsWhatBecameOfTheRecord() {
+        Stationed program(simulated(1));
+        QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QStringLiteral("00417"))));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->history().dialog();
+        QTRY_VERIFY(history->currentEntry());
+        QTRY_VERIFY(history->hasReadAll());
+        auto *message = history->findChild<QLabel *>("HistoryMessageLbl");
+        const QString saved = program.dir.filePath(QStringLiteral("entry.pdf"));
+        const QString nowhere = program.dir.filePath(QStringLiteral("missing/entry.pdf"));
+        struct Case {
+            const char *what;
+            QString answer; // the file chosen (empty: the dialog cancelled)
+            QString told;   // what the history then says (at its start)
+            bool error;
+        };
+        const Case cases[] = {
+            {"cancelled", QString(), QString(), false},
+            {"saved", saved, QStringLiteral("Record saved: ") + saved, false},
+            {"not saved", nowhere, QStringLiteral("Cannot write '") + nowhere, true},
+        };
+        for (const Case &step : cases) {
+            program.dialogs->exportAnswer = step.answer;
+            const qsizetype errors = program.dialogs->errors.size();
+            message->clear();
+            program.clickIn(history, "HistoryExportPdfBtn");
+            if (step.told.isEmpty())
+                QVERIFY2(message->text().isEmpty(), step.what);
+            else
+                QVERIFY2(message->text().startsWith(step.told),
+                         qPrintable(QString::fromLatin1(step.what) + u'\n' + message->text()));
+            QCOMPARE(program.dialogs->errors.size(), errors + (step.error ? 1 : 0));
+            if (step.error)
+                QCOMPARE(program.dialogs->errors.last(), message->text());
+        }
+        QVERIFY(QFileInfo::exists(saved));
+    }
+
+    // The list's record and an entry's are offered in one folder: the one a record went to last,
+    // else the one a list's file was opened from or saved to last, else the documents folder.
+    void recordsAreOfferedInOneFolder() {
+        const auto documentsIn = [](const QDir &dir) {
+            QVERIFY(dir.mkpath(QStringLiteral("config")) && dir.mkpath(QStringLiteral("docs")));
+            writeFile(dir.filePath(QStringLiteral("config/user-dirs.dirs")),
+                      "XDG_DOCUMENTS_DIR=\"" +
+                          QFile::encodeName(dir.filePath(QStringLiteral("docs"))) + "\"\n");
+        };
+        Program program(simulated(1), false, false, QByteArray(), documentsIn);
+        const QDir dir(program.dir.path());
+        QVERIFY(dir.mkpath(QStringLiteral("records")) && dir.mkpath(QStringLiteral("lists")));
+        QVERIFY(AppendWriteLog(dir.filePath(QStringLiteral("state/kesta9-uc/writes.jsonl")),
+                               doneEntry(QStringLiteral("00417"))));
+        Choose(program.find<QAction>("HistoryAct"));
+        HistoryDialog *history = program.window->history().dialog();
+        QTRY_VERIFY(history->currentEntry());
+        // The file the dialog offered for the list's record and for the entry's, cancelled.
+        const auto offered = [&](bool entry) {
+            program.dialogs->exportAnswer.clear();
+            if (entry)
+                QTest::mouseClick(history->findChild<QPushButton *>("HistoryExportPdfBtn"),
+                                  Qt::LeftButton);
+            else
+                Choose(program.find<QAction>("ExportPdfAct"));
+            return program.dialogs->lastFolder;
+        };
+        struct Step {
+            const char *what;
+            std::function<void()> act;
+            QString folder;
+        };
+        const Step steps[] = {
+            {"nothing used yet", [] {}, dir.filePath(QStringLiteral("docs"))},
+            {"a list opened",
+             [&] {
+                 program.window->files().openFile(QStringLiteral(KESTA_TEST_DATA "/sugar.ucd"));
+             },
+             QStringLiteral(KESTA_TEST_DATA)},
+            {"a record saved",
+             [&] {
+                 program.dialogs->exportAnswer = dir.filePath(QStringLiteral("records/sugar.pdf"));
+                 Choose(program.find<QAction>("ExportPdfAct"));
+                 QVERIFY(QFileInfo::exists(program.dialogs->exportAnswer));
+             },
+             dir.filePath(QStringLiteral("records"))},
+            {"a list saved elsewhere since",
+             [&] {
+                 program.dialogs->saveAnswer = dir.filePath(QStringLiteral("lists/sugar.ucd"));
+                 program.window->files().SaveBtnClick();
+                 QVERIFY(QFileInfo::exists(program.dialogs->saveAnswer));
+             },
+             dir.filePath(QStringLiteral("records"))},
+        };
+        for (const Step &step : steps) {
+            step.act();
+            const QString list = offered(false);
+            const QString entry = offered(true);
+            QVERIFY2(QFileInfo(list).absolutePath() == step.folder,
+                     qPrintable(QString::fromLatin1(step.what) + QStringLiteral(": ") + list));
+            QVERIFY2(QFileInfo(entry).absolutePath() == step.folder,
+                     qPrintable(QString::fromLatin1(step.what) + QStringLiteral(": ") + entry));
+            QCOMPARE(QFileInfo(entry).fileName(), QStringLiteral("00417.pdf"));
+        }
     }
 };
 

@@ -122,7 +122,12 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
             // What the last check found up to the entry; unchecked while none has ended.
             const EntryChain chain =
                 lastCheck ? EntryChainOf(*lastCheck, selectedOffset, selectedNext) : EntryChain();
-            this->record(*entry, selectedHash, chain);
+            // Where the record went, or why it did not, is told here, where the operator looks.
+            const QString told = this->record(*entry, selectedHash, chain);
+            if (!told.isEmpty()) {
+                recordTold = told;
+                tellState();
+            }
         }
     });
     auto *close = new QPushButton(text("StationClose"), this);
@@ -217,6 +222,7 @@ void HistoryDialog::reload() {
     if (logPath.isEmpty())
         return;
     lastCheck.reset();
+    recordTold.clear();
     readRows();
     chainLabel->setText(text("HistoryChainChecking"));
     chainCheck->check(logPath, true);
@@ -273,6 +279,8 @@ void HistoryDialog::tellState() {
         said << text("HistoryEmpty").arg(logPath);
     if (passedOver > 0)
         said << text("HistoryPassedOver").arg(passedOver);
+    if (!recordTold.isEmpty())
+        said << recordTold;
     messageLabel->setText(said.join(u' '));
 }
 

@@ -3,9 +3,10 @@
 // Instrument > History of writes: the write log as a table, newest first (time with its offset
 // from UTC, serial, source file, outcome, verification, user), filtered by serial; the cells of
 // the selected entry (the newest until another is chosen); Load into the list and Compare with the
-// instrument hand those cells to the window. While the log is read, a line says so and how many
-// entries have come; below, whether the chain of entries is whole, with the newest line's hash,
-// or where it breaks (that entry's row marked).
+// instrument hand those cells to the window, Export PDF... makes its record and says here where it
+// went. While the log is read, a line says so and how many entries have come; below, whether the
+// chain of entries is whole, with the newest line's hash, or where it breaks (that entry's row
+// marked).
 
 #include "files/language_texts.h"
 #include "history_rows.h"
@@ -35,9 +36,10 @@ class HistoryDialog : public QDialog {
 
 public:
     using Hand = std::function<void(const WriteLogEntry &entry)>;
-    // An entry with the hash of its line and what the chain of entries says of it.
-    using Record = std::function<void(const WriteLogEntry &entry, const QString &hash,
-                                      const EntryChain &chain)>;
+    // An entry with the hash of its line and what the chain of entries says of it; what became of
+    // its record (saved where, or why not), told in the dialog; empty when none was asked for.
+    using Record = std::function<QString(const WriteLogEntry &entry, const QString &hash,
+                                         const EntryChain &chain)>;
 
     // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
     // into the working list, `compare` compares them with the instrument, `record` exports it as
@@ -99,7 +101,8 @@ private:
     size_t passedOver = 0;
     bool readAll = false;
     QString failure;
-    bool oldestWanted = false;                             // Ctrl+End came while the log was read
+    QString recordTold;        // what became of the last record asked for
+    bool oldestWanted = false; // Ctrl+End came while the log was read
     std::array<int, HistoryRows::kColumns> columnWidths{}; // as wide as their texts were so far
     Hand load;
     Hand compare;

@@ -122,7 +122,7 @@ void TMainFrm::buildControls() {
     windowFiles = new WindowFiles(context, menus->RecentMenu, appDir);
     windowInstrument = new WindowInstrument(context);
     windowStation = new WindowStation(context, *windowInstrument);
-    records = std::make_unique<WindowRecords>(context);
+    records = std::make_unique<WindowRecords>(context, appDir);
     windowHistory = new WindowHistory(context, *windowInstrument, *records);
     windowViews = new WindowViews(context, *preview);
     simulatorSwitch = new SimulatorSwitch(menus->action("SimulatorAct"), *windowInstrument,

@@ -26,7 +26,7 @@ void WindowHistory::show() {
             [this](const WriteLogEntry &entry) { load(entry); },
             [this](const WriteLogEntry &entry) { compare(entry); },
             [this](const WriteLogEntry &entry, const QString &hash, const EntryChain &chain) {
-                records.exportEntry(historyDialog, entry, hash, chain);
+                return records.exportEntry(historyDialog, entry, hash, chain);
             });
     } else {
         historyDialog->reload();

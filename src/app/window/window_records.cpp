@@ -2,11 +2,14 @@
 
 #include "app/widgets/status_line.h"
 #include "drawing/pdf_record.h"
+#include "files/window_state.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
-WindowRecords::WindowRecords(const WindowContext &window) : window(window) {}
+WindowRecords::WindowRecords(const WindowContext &window, const QString &appDir)
+    : window(window), appDir(appDir) {}
 
 void WindowRecords::setPlotRange(double from, double to) {
     plotFrom = from;
@@ -21,29 +24,44 @@ void WindowRecords::exportList() {
     save(window.widget, record);
 }
 
-void WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
-                                const EntryChain &chain) {
+QString WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
+                                   const EntryChain &chain) {
     PdfRecord record;
     record.entry = entry;
     record.entryHash = hash;
     record.chain = chain;
     record.cells = entry.cells;
     record.source = entry.source;
-    save(parent, record);
+    return save(parent, record);
 }
 
-void WindowRecords::save(QWidget *parent, PdfRecord &record) {
-    // Beside the list's file, named after it (or after the instrument), as a PDF.
+QString WindowRecords::recordFolder() const {
+    // The records' folder, else the one Open and Save start in: the folder of the list's file
+    // used last (what the window remembers, which Open and Save keep up to date), the Data folder
+    // beside a portable program, the user's documents; else the home folder.
+    const QString filesFolder = LoadWindowState(WindowStatePath()).lastFolder;
+    for (const QString &folder :
+         {lastRecordFolder, filesFolder,
+          appDir.isEmpty() ? QString() : appDir + QStringLiteral("Data"),
+          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+QString WindowRecords::save(QWidget *parent, PdfRecord &record) {
+    // Named after the list's file (or after the instrument), as a PDF.
     const QString named = record.entry              ? record.entry->serial
                           : record.source.isEmpty() ? QStringLiteral("cells")
                                                     : QFileInfo(record.source).completeBaseName();
-    const QString folder =
-        record.source.isEmpty() ? QDir::homePath() : QFileInfo(record.source).absolutePath();
-    const QString path =
-        window.dialogs.exportFileName(parent, QDir(folder).filePath(named + QStringLiteral(".pdf")),
-                                      texts.control(QStringLiteral("PdfFilter")));
+    const QString path = window.dialogs.exportFileName(
+        parent, QDir(recordFolder()).filePath(named + QStringLiteral(".pdf")),
+        texts.control(QStringLiteral("PdfFilter")));
     if (path.isEmpty())
-        return;
+        return QString();
+    // The folder chosen is offered next time, whether or not the record could be saved there.
+    lastRecordFolder = QFileInfo(path).absolutePath();
     record.madeAt = QDateTime::currentDateTime(); // when saved, not when the file was asked for
     record.plotFrom = plotFrom;
     record.plotTo = plotTo;
@@ -52,9 +70,10 @@ void WindowRecords::save(QWidget *parent, PdfRecord &record) {
     if (!saved) {
         window.status.set(StatusLine::Outcome, saved.error());
         window.dialogs.error(parent, saved.error());
-        return;
+        return saved.error();
     }
-    window.status.set(
-        StatusLine::Outcome,
-        texts.control(QStringLiteral("PdfSaved")).arg(QDir::toNativeSeparators(path)));
+    const QString told =
+        texts.control(QStringLiteral("PdfSaved")).arg(QDir::toNativeSeparators(path));
+    window.status.set(StatusLine::Outcome, told);
+    return told;
 }

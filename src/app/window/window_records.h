@@ -2,7 +2,8 @@
 
 // File > Export PDF... and History's Export PDF...: a record on paper of the working list or of
 // one logged write, in the window's language, saved where the operator chooses and told in the
-// status bar.
+// status bar (and, for History's, in the history too). Both offer one folder: the one a record
+// went to last, else the one a list's file was opened from or saved to last, else the documents.
 
 #include "files/language_texts.h"
 #include "files/write_log.h"
@@ -17,7 +18,9 @@ struct PdfRecord;
 // Threads: the window's thread.
 class WindowRecords {
 public:
-    explicit WindowRecords(const WindowContext &window);
+    // `appDir` is the program's folder, ending with a separator (a Data folder beside it is
+    // offered before the documents, as Open and Save do).
+    WindowRecords(const WindowContext &window, const QString &appDir);
 
     void applyLanguage(const LanguageTexts &language) { texts = language; }
     // The densities each cell's plot spans: the settings' plot range.
@@ -28,14 +31,19 @@ public:
     // The working list; when it differs from its file, the record says so beside the file's name.
     void exportList();
     // A logged write, its line's hash and what the chain says of it; `parent` is the window that
-    // asks (the history).
-    void exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
-                     const EntryChain &chain);
+    // asks (the history), over which an error is told. What became of the record, as the status
+    // bar tells it (saved where, or why not); empty when no file was chosen.
+    QString exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
+                        const EntryChain &chain);
 
 private:
-    void save(QWidget *parent, PdfRecord &record);
+    QString save(QWidget *parent, PdfRecord &record);
+    // The folder a record is offered in.
+    QString recordFolder() const;
 
     WindowContext window;
+    QString appDir;
+    QString lastRecordFolder; // the folder a record was saved in last
     LanguageTexts texts;
     double plotFrom = 0.6;
     double plotTo = 2.0;

@@ -1,6 +1,6 @@
 // The window in the language the settings choose, run offscreen: Qt's own boxes and file dialogs
-// as they really open, the core's messages, the units of the plots, the file filter and the
-// About box.
+// as they really open, the core's messages, the units of the plots, the file filter, the fit
+// dialog's words and the About box.
 
 #include "app/dialogs/fit_dialog.h"
 #include "app/dialogs/history_dialog.h"
@@ -490,6 +490,34 @@ private slots:
             QVERIFY2(QString(use->text()).remove(u'&') != QString(apply).remove(u'&'),
                      qPrintable(apply));
         }
+    }
+
+    // Fit names the button that puts the coefficients into the cell as the button says it, in
+    // either language: Use, not the editor's Apply.
+    void fitNamesItsUseButton_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("target"); // how the line above the coefficients begins
+        QTest::addRow("en") << QByteArray()
+                            << QStringLiteral("Use puts these coefficients into cell 1 (");
+        QTest::addRow("ru") << kRussian
+                            << QStringLiteral(
+                                   "«Использовать» запишет эти коэффициенты в ячейку 1 (");
+    }
+
+    void fitNamesItsUseButton() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, target);
+        Program program(ini, true, true);
+        program.click("AddBtn");
+        program.clickCell(1);
+        Choose(program.find<QAction>("FitAct"));
+        QWidget *fit = program.window->views().fitView();
+        const QString shown = fit->findChild<QLabel *>(QStringLiteral("FitTargetLbl"))->text();
+        QVERIFY2(shown.startsWith(target), qPrintable(shown));
+        const QString use =
+            fit->findChild<QAbstractButton *>(QStringLiteral("FitUseBtn"))->text().remove(u'&');
+        QVERIFY2(shown.contains(use), qPrintable(use));
+        QVERIFY(!shown.contains(QString(program.text("ApplyBtn")).remove(u'&')));
     }
 
     // Help > About: the version, what the program is for, the files it uses as --paths tells

@@ -87,7 +87,7 @@ constexpr Default kMenuDefaults[] = {
     {"FitBadRow", u"Row %1: a density and a value are needed."},
     {"FitRoundingHurts", u"With the coefficients the instrument holds, this degree fits much worse "
                          u"than the exact fit; degree %1 fits best."},
-    {"FitTarget", u"Use puts these coefficients into cell %1 (%2):"},
+    {"FitTarget", u"%3 puts these coefficients into cell %1 (%2):"},
     {"CoefEdit", u"Coefficient of %1"},
     {"DensityUnit", u"g/cm\u00B3"},
     {"StationAct", u"&Station mode..."},

@@ -296,9 +296,12 @@ void FitDialog::setTarget(int cellNumber, const QString &caption, const QString 
         targetUnit = unit;
         showFit();
     }
-    targetLabel->setText(
-        cellNumber > 0 ? texts.control(QStringLiteral("FitTarget")).arg(cellNumber).arg(caption)
-                       : Messages().rsFitNoCell);
+    // Use named as its button says it, in any language.
+    targetLabel->setText(cellNumber > 0
+                             ? texts.control(QStringLiteral("FitTarget"))
+                                   .arg(QString::number(cellNumber), caption,
+                                        texts.control(QStringLiteral("FitUse")).remove(u'&'))
+                             : Messages().rsFitNoCell);
     useButton->setEnabled(chosen.has_value() && targetCell > 0);
 }
 

@@ -1,6 +1,6 @@
 // The window in the language the settings choose, run offscreen: Qt's own boxes and file dialogs
 // as they really open, the core's messages, the units of the plots, the file filter, the fit
-// dialog's words and the About box.
+// dialog's words and columns and the About box.
 
 #include "app/dialogs/fit_dialog.h"
 #include "app/dialogs/history_dialog.h"
@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -518,6 +520,56 @@ private slots:
             fit->findChild<QAbstractButton *>(QStringLiteral("FitUseBtn"))->text().remove(u'&');
         QVERIFY2(shown.contains(use), qPrintable(use));
         QVERIFY(!shown.contains(QString(program.text("ApplyBtn")).remove(u'&')));
+    }
+
+    // In the room a 1280×800 screen at scale factor 2 gives a window (640×400), the fit dialog
+    // shows each degree's largest residual whole, within sight: the table stands above the fits,
+    // and the dialog scrolls only downwards. With room for both, they stand side by side again.
+    void fitResidualsStandWholeInANarrowDialog_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addRow("en") << QByteArray();
+        QTest::addRow("ru") << kRussian;
+    }
+
+    void fitResidualsStandWholeInANarrowDialog() {
+        QFETCH(QByteArray, ini);
+        Program program(ini, true, true);
+        Choose(program.find<QAction>("FitAct"));
+        FitDialog *fit = program.window->views().fitView();
+        // Residuals of every notation: 1e-05 and below, and thousandths.
+        QVERIFY(fit->pasteText(QStringLiteral("0.9982 0\n1.01785 5.00001\n1.03814 10\n"
+                                              "1.05917 15.3\n1.08096 20\n1.10356 25.00002\n")));
+        auto *area = fit->findChild<QScrollArea *>(QStringLiteral("ContentArea"));
+        auto *table = fit->findChild<QWidget *>(QStringLiteral("FitTable"));
+        auto *degrees = fit->findChild<QWidget *>(QStringLiteral("FitDegree1"))->parentWidget();
+        auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+        };
+        for (const QSize size : {QSize(640, 400), QSize(980, 520)}) {
+            fit->resize(size);
+            settle();
+            const bool narrow = size.width() < 700;
+            const QRect tableAt(table->mapTo(area->widget(), QPoint()), table->size());
+            const QRect degreesAt(degrees->mapTo(area->widget(), QPoint()), degrees->size());
+            QCOMPARE(degreesAt.top() > tableAt.bottom(), narrow);
+            QCOMPARE(degreesAt.left() > tableAt.right(), !narrow);
+            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+            for (int degree = 1; degree <= 4; ++degree) {
+                const auto *residual =
+                    fit->findChild<QLabel *>(QStringLiteral("FitResidual%1").arg(degree));
+                QVERIFY(!residual->text().isEmpty());
+                const QRect at(residual->mapTo(area->viewport(), QPoint()), residual->size());
+                QVERIFY2(residual->fontMetrics().horizontalAdvance(residual->text()) <=
+                                 residual->width() &&
+                             at.left() >= 0 && at.right() < area->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                        .arg(residual->text())
+                                        .arg(at.left())
+                                        .arg(at.right())
+                                        .arg(area->viewport()->width())));
+            }
+        }
     }
 
     // Help > About: the version, what the program is for, the files it uses as --paths tells

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +39,22 @@ QString numberText(double value) {
 // A degree's largest residual: six significant digits, as much as a reader compares.
 QString computedText(double value) {
     return QString::number(value, 'g', 6);
+}
+
+// How wide a degree's largest residual is at its widest in `metrics`, after `before`: six
+// significant digits, in either notation, each digit the widest one.
+int widestResidual(const QFontMetrics &metrics, const QString &before) {
+    QChar digit = u'0';
+    for (char16_t c = u'1'; c <= u'9'; ++c) {
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(digit))
+            digit = QChar(c);
+    }
+    int width = 0;
+    for (const char16_t *form : {u"0.000000000", u"0.00000e-00", u"0.00000e+00"}) {
+        width = std::max(width, metrics.horizontalAdvance(
+                                    before + QString::fromUtf16(form).replace(u'0', digit)));
+    }
+    return width;
 }
 } // namespace
 
@@ -94,6 +111,10 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
         auto *fitness = new QLabel(degreeBox);
         fitness->setObjectName(QStringLiteral("FitResidual%1").arg(degree));
         fitness->setTextFormat(Qt::PlainText);
+        // As wide as its text is at its widest from the start: the column neither cuts a
+        // residual nor moves as the residuals change.
+        fitness->setMinimumWidth(
+            widestResidual(fitness->fontMetrics(), text("FitMaxResidual") + u' '));
         degreeButtons[static_cast<size_t>(degree - 1)] = button;
         degreeResiduals[static_cast<size_t>(degree - 1)] = fitness;
         group->addButton(button, degree);
@@ -163,12 +184,15 @@ FitDialog::FitDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs 
     buttons->addStretch();
     buttons->addWidget(useButton);
     buttons->addWidget(close);
-    auto *columns = new QHBoxLayout;
+    columns = new QBoxLayout(QBoxLayout::LeftToRight);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    tableColumn = left;
+    fitColumn = right;
     // The table and the plot scroll where the screen is smaller than they need; Use and Close
     // stay in reach below them.
-    auto *layout = new QVBoxLayout(ScrollingContent(this));
+    content = ScrollingContent(this);
+    auto *layout = new QVBoxLayout(content);
     layout->addLayout(columns, 1);
     buttons->setContentsMargins(11, 0, 11, 11);
     static_cast<QVBoxLayout *>(this->layout())->addLayout(buttons);
@@ -210,6 +234,32 @@ void FitDialog::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void FitDialog::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    arrangeColumns();
+}
+
+void FitDialog::arrangeColumns() {
+    // Narrower than the two columns side by side (a small screen, or a large one at scale 2):
+    // the fits and the plot go under the table, and the dialog scrolls only downwards, so that no
+    // column stands out of sight at the side. What the columns need does not change with how they
+    // stand, so the choice does not swing back and forth.
+    const QMargins around = content->layout()->contentsMargins();
+    const int sideBySide = tableColumn->minimumSize().width() + columns->spacing() +
+                           fitColumn->minimumSize().width() + around.left() + around.right();
+    const auto direction =
+        width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (columns->direction() == direction)
+        return;
+    columns->setDirection(direction);
+    // Above the fits, the table keeps room for eight points in sight, as it has beside them.
+    table->setMinimumHeight(direction == QBoxLayout::TopToBottom
+                                ? table->horizontalHeader()->sizeHint().height() +
+                                      8 * table->verticalHeader()->defaultSectionSize() +
+                                      2 * table->frameWidth()
+                                : 0);
 }
 
 void FitDialog::openTable() {

@@ -3,7 +3,8 @@
 // Edit > Fit from measurements: a table of densities and values, typed, pasted from a
 // spreadsheet or read from a file; the fit of each degree 1 to 4 with its largest residual once
 // the coefficients are those the instrument holds; the residual of each point and the curve over
-// the points for the chosen degree; Use hands the coefficients to the window.
+// the points for the chosen degree; Use hands the coefficients to the window. The table stands
+// beside the fits and the plot where the dialog has room for both, above them where it has not.
 
 #include "files/language_texts.h"
 #include "model/polynomial_fit.h"
@@ -15,7 +16,9 @@
 #include <optional>
 
 class PlotView;
+class QBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -47,8 +50,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Side by side, or one above the other when the dialog is narrower than both need.
+    void arrangeColumns();
     void openTable();
     void refit();
     void showFit();
@@ -68,6 +74,10 @@ private:
     QString targetUnit;
     QPushButton *useButton;
     PlotView *plot;
+    QWidget *content;
+    QBoxLayout *columns = nullptr;
+    QLayout *tableColumn = nullptr;
+    QLayout *fitColumn = nullptr;
     std::vector<FitPoint> points;
     std::vector<int> pointRows; // the table row of each point
     std::optional<FitsByDegree> fits;

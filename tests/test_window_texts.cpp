@@ -1,6 +1,6 @@
 // The window in the language the settings choose, run offscreen: Qt's own boxes and file dialogs
 // as they really open, the core's messages, the units of the plots, the file filter, the fit
-// dialog's words and columns and the About box.
+// dialog's words and columns, the cell buttons' captions and the About box.
 
 #include "app/dialogs/fit_dialog.h"
 #include "app/dialogs/history_dialog.h"
@@ -428,6 +428,11 @@ private slots:
                                << QStringLiteral("G/100ML SOLN.");
         QTest::newRow("Cyrillic") << kRussian << QString(20, u'Щ') << QString(13, u'Ж')
                                   << QString(13, u'Ш');
+        QTest::newRow("Cyrillic, widest letters")
+            << kRussian << QString(Measurand::kCaptionLimit, u'Ш')
+            << QString(Measurand::kMenuCapLimit, u'Ш') << QString(Measurand::kUnitLimit, u'Ш');
+        QTest::newRow("short menu caption") << QByteArray() << QStringLiteral("Brix")
+                                            << QStringLiteral("Brix") << QStringLiteral("%");
         QTest::newRow("digits") << QByteArray() << QString(20, u'8') << QString(13, u'0')
                                 << QStringLiteral("%%%%%%%%%%%%%");
     }
@@ -478,6 +483,20 @@ private slots:
         QVERIFY(!at("ValueLbl").intersects(at("UnitLbl")));
         QVERIFY(!at("Label5").intersects(at("MenuLbl")));
         QVERIFY(!at("Label9").intersects(at("Label10")));
+
+        // The cell's button shows the menu caption whole under its number: on one line, or on
+        // two, each within the button; in the button's own font where that holds it.
+        const CellButton *button = program.window->cellBar().buttons()[0];
+        const CellButton::Caption shown = button->caption();
+        QVERIFY(shown.lines.size() == 1 || shown.lines.size() == 2);
+        QCOMPARE(shown.lines.join(QString()), menuCap);
+        const QFontMetrics metrics(shown.font);
+        for (const QString &line : shown.lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= button->captionWidth(), qPrintable(line));
+        if (button->fontMetrics().horizontalAdvance(menuCap) <= button->captionWidth()) {
+            QCOMPARE(shown.lines, QStringList{menuCap});
+            QCOMPARE(shown.font, button->font());
+        }
     }
 
     // Fit's Use is not the editor's Apply, in Russian too: two words for two commands.

@@ -1,7 +1,8 @@
 // The window's station mode and history of writes, run offscreen with simulated instruments
 // through the real worker, link and report framing: rows per serial, the frozen list, the same
-// serial plugged in again, closing during a run; the log shown, filtered, loaded and compared, its
-// columns and times, its reading, its records and the folder they are offered in.
+// serial plugged in again, closing during a run, the instruments attached and what comes next;
+// the log shown, filtered, loaded and compared, its columns and times, its reading, its records
+// and the folder they are offered in.
 
 #include "app/dialogs/history_dialog.h"
 #include "app/dialogs/history_rows.h"
@@ -735,6 +736,71 @@ private slots:
                      qPrintable(QString::fromLatin1(step.what) + QStringLiteral(": ") + entry));
             QCOMPARE(QFileInfo(entry).fileName(), QStringLiteral("00417.pdf"));
         }
+    }
+
+    // Before Start and during a run, a line names the instruments attached as they come and go.
+    void stationNamesTheInstrumentsAttached() {
+        Stationed program(simulated(1));
+        QVERIFY(program.attached());
+        program.trigger("StationAct");
+        SimController &simulator = program.simulator();
+        SimSettings other;
+        other.serial = QStringLiteral("00418");
+        struct Step {
+            const char *what;
+            std::function<void()> act;
+            QString said;
+        };
+        const Step steps[] = {
+            {"shown", [] {}, QStringLiteral("Attached: KESTA-9 \u00B7 SIM00001.")},
+            {"unplugged", [&] { simulator.Unplug(); },
+             QStringLiteral("No instrument is attached.")},
+            {"plugged in", [&] { simulator.PlugIn(); },
+             QStringLiteral("Attached: KESTA-9 \u00B7 SIM00001.")},
+            {"another added", [&] { simulator.AddDevice(other); },
+             QStringLiteral("Attached: KESTA-9 \u00B7 SIM00001, KESTA-9 \u00B7 00418.")},
+            {"the first unplugged", [&] { simulator.Unplug(); },
+             QStringLiteral("Attached: KESTA-9 \u00B7 00418.")},
+        };
+        for (const Step &step : steps) {
+            step.act();
+            QTRY_COMPARE(program.stationText("StationAttachedLbl"), step.said);
+        }
+    }
+
+    // Simulated instruments arriving in turn are a known few: once the last has had its write, the
+    // station says so rather than ask for the next one. On USB it keeps asking.
+    void stationSaysWhenTheSimulatedInstrumentsAreDone() {
+        Stationed program(simulated(3));
+        program.click("AddBtn");
+        QVERIFY(program.attached());
+        program.trigger("StationAct");
+        program.clickIn(program.station(), "StationStartBtn");
+        QVERIFY(program.window->instrument().station().isRunning());
+        QCOMPARE(program.stationText("StationAttachedLbl"),
+                 QStringLiteral("Attached: KESTA-9 \u00B7 SIM00001. Plug in the next instrument."));
+        QVERIFY(!program.stationText("StationListLbl").contains(QStringLiteral("Plug in")));
+        QTRY_COMPARE_WITH_TIMEOUT(program.stationText("StationCountLbl"),
+                                  QStringLiteral("Written: 3 \u00B7 same: 3 \u00B7 failed: 0"),
+                                  10000);
+        QTRY_COMPARE(program.stationText("StationAttachedLbl"),
+                     QStringLiteral("No instrument is attached. Every simulated instrument (3) has "
+                                    "had its turn: no further one will come. Stop ends the run."));
+        program.clickIn(program.station(), "StationStopBtn");
+        QCOMPARE(program.stationText("StationAttachedLbl"),
+                 QStringLiteral("No instrument is attached."));
+    }
+
+    void stationOnUsbKeepsAskingForTheNextInstrument() {
+        Stationed program("[UC]\nmax=5\n");
+        program.click("AddBtn");
+        program.trigger("StationAct");
+        program.clickIn(program.station(), "StationStartBtn");
+        QVERIFY(program.window->instrument().station().isRunning());
+        QCOMPARE(program.stationText("StationAttachedLbl"),
+                 QStringLiteral("No instrument is attached. Plug in the next instrument."));
+        program.clickIn(program.station(), "StationStopBtn");
+        QVERIFY(!program.window->instrument().station().isRunning());
     }
 };
 

@@ -378,6 +378,8 @@ private slots:
                  QStringLiteral("Записать &ещё раз"));
         QCOMPARE(station->findChild<QLabel *>(QStringLiteral("StationCountLbl"))->text(),
                  QStringLiteral("Записано: 0 · совпадает: 0 · неудачно: 0"));
+        QCOMPARE(station->findChild<QLabel *>(QStringLiteral("StationAttachedLbl"))->text(),
+                 QStringLiteral("Ни один прибор не подключён."));
 
         Choose(program.find<QAction>("HistoryAct"));
         HistoryDialog *history = program.window->history().dialog();

@@ -95,8 +95,12 @@ constexpr Default kMenuDefaults[] = {
     {"StationTitle", u"Station mode"},
     {"StationReady", u"Start writes the working list into each instrument attached or plugged in, "
                      u"one after another, each read back and logged; each serial once."},
-    {"StationWrites",
-     u"Writing the list %1 (%2) as it stood at Start. Plug in the next instrument."},
+    {"StationWrites", u"Writing the list %1 (%2) as it stood at Start."},
+    {"StationAttached", u"Attached: %1."},
+    {"StationNoneAttached", u"No instrument is attached."},
+    {"StationPlugNext", u"Plug in the next instrument."},
+    {"StationSimulatedDone", u"Every simulated instrument (%1) has had its turn: no further one "
+                             u"will come. %2 ends the run."},
     {"StationConfirm", u"Each instrument attached or plugged in gets the list's %1, one after "
                        u"another; each is read back and logged."},
     {"StationEnded", u"The station has stopped. Written: %1 \u00B7 same: %2 \u00B7 failed: %3"},

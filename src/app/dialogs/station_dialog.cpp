@@ -1,6 +1,7 @@
 #include "station_dialog.h"
 
 #include "app/widgets/screen_fit.h"
+#include "device/sim/sim_controller.h"
 #include "model/message_texts.h"
 #include "window_dialogs.h"
 #include "write_words.h"
@@ -18,11 +19,12 @@ enum Column { kTime, kSerial, kOutcome, kVerification, kWhy, kColumns };
 } // namespace
 
 StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
-                             Station &station, std::function<QString()> start)
-    : QDialog(parent), texts(texts), dialogs(dialogs), station(station), start(std::move(start)),
-      listLabel(new QLabel(this)), table(new QTableWidget(0, kColumns, this)),
-      countLabel(new QLabel(this)), noticeLabel(new QLabel(this)),
-      startButton(new QPushButton(text("StationStart"), this)),
+                             Station &station, const Transfers &transfers,
+                             std::function<QString()> start)
+    : QDialog(parent), texts(texts), dialogs(dialogs), station(station), transfers(transfers),
+      start(std::move(start)), listLabel(new QLabel(this)), attachedLabel(new QLabel(this)),
+      table(new QTableWidget(0, kColumns, this)), countLabel(new QLabel(this)),
+      noticeLabel(new QLabel(this)), startButton(new QPushButton(text("StationStart"), this)),
       stopButton(new QPushButton(text("StationStop"), this)),
       againButton(new QPushButton(text("StationAgain"), this)),
       closeButton(new QPushButton(text("StationClose"), this)) {
@@ -33,6 +35,9 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     listLabel->setTextFormat(Qt::PlainText);
     listLabel->setWordWrap(true);
     listLabel->setText(text("StationReady"));
+    attachedLabel->setObjectName(QStringLiteral("StationAttachedLbl"));
+    attachedLabel->setTextFormat(Qt::PlainText);
+    attachedLabel->setWordWrap(true);
 
     table->setObjectName(QStringLiteral("StationTable"));
     table->setAccessibleName(text("StationTitle"));
@@ -67,6 +72,9 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     connect(&station, &Station::rowAdded, this, &StationDialog::rowAdded);
     connect(&station, &Station::alreadyWritten, this, &StationDialog::alreadyWritten);
     connect(&station, &Station::ended, this, &StationDialog::ended);
+    connect(&transfers, &Transfers::instrumentAttached, this, [this] { updateAttached(); });
+    connect(&transfers, &Transfers::instrumentDetached, this,
+            [this](HidDevice *device) { updateAttached(device); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(startButton);
@@ -76,6 +84,7 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(listLabel);
+    layout->addWidget(attachedLabel);
     layout->addWidget(table, 1);
     layout->addWidget(countLabel);
     layout->addWidget(noticeLabel);
@@ -84,6 +93,7 @@ StationDialog::StationDialog(QWidget *parent, const LanguageTexts &texts, Window
     KeepOnScreen(this);
     updateCount();
     updateButtons();
+    updateAttached();
 }
 
 QString StationDialog::text(const char *key) const {
@@ -109,12 +119,15 @@ void StationDialog::startClicked() {
         newRun = false;
         return;
     }
-    if (std::exchange(newRun, false))
+    if (std::exchange(newRun, false)) {
         table->setRowCount(0);
+        writesEnded.clear();
+    }
     noticeLabel->clear();
     listLabel->setText(what);
     updateCount();
     updateButtons();
+    updateAttached();
 }
 
 void StationDialog::writeBegins(const QString &serial) {
@@ -138,8 +151,10 @@ void StationDialog::rowAdded(const StationRow &row) {
     table->scrollToItem(table->item(at, kSerial));
     if (!row.logError.isEmpty())
         noticeLabel->setText(row.serial + QStringLiteral(": ") + Messages().rsLogNo + row.logError);
+    writesEnded.insert(row.serial);
     updateCount();
     updateButtons();
+    updateAttached();
     dialogs.sound(verdict);
 }
 
@@ -153,6 +168,7 @@ void StationDialog::alreadyWritten(const QString &serial) {
 
 void StationDialog::ended() {
     updateButtons();
+    updateAttached();
     // What the run did, in one line, in place of what it was doing.
     const StationCounts &counts = station.counts();
     listLabel->setText(
@@ -171,8 +187,10 @@ void StationDialog::writeAgain() {
 }
 
 int StationDialog::takeRow(const QString &serial) {
-    if (std::exchange(newRun, false))
+    if (std::exchange(newRun, false)) {
         table->setRowCount(0);
+        writesEnded.clear();
+    }
     const int found = rowOf(serial);
     if (found >= 0)
         return found;
@@ -207,6 +225,39 @@ void StationDialog::updateCount() {
     const StationCounts &counts = station.counts();
     countLabel->setText(
         text("StationCount").arg(counts.written).arg(counts.same).arg(counts.failed));
+}
+
+void StationDialog::updateAttached(const HidDevice *gone) {
+    // "KESTA-9 · 00417, KESTA-9 · 00418", in the order they came.
+    QStringList attached;
+    for (const HidDevice *device : transfers.instruments()) {
+        if (device != gone)
+            attached << device->ProductName() + QStringLiteral(" \u00B7 ") + device->SerialNumber();
+    }
+    QString said = attached.isEmpty()
+                       ? text("StationNoneAttached")
+                       : text("StationAttached").arg(attached.join(QStringLiteral(", ")));
+    if (station.isRunning()) {
+        const int simulated = simulatedAllDone();
+        // Stop named as its button says it.
+        said += u' ' + (simulated > 0 ? text("StationSimulatedDone")
+                                            .arg(QString::number(simulated),
+                                                 QString(text("StationStop")).remove(u'&'))
+                                      : text("StationPlugNext"));
+    }
+    attachedLabel->setText(said);
+}
+
+int StationDialog::simulatedAllDone() const {
+    // The simulated instruments are a known few; real ones may always come.
+    const auto *simulator = dynamic_cast<const SimController *>(&transfers.controller());
+    if (!simulator || station.isBusy())
+        return 0;
+    for (const SimDevice *device : simulator->allDevices()) {
+        if (!writesEnded.contains(device->SerialNumber()))
+            return 0;
+    }
+    return static_cast<int>(simulator->allDevices().size());
 }
 
 void StationDialog::closeEvent(QCloseEvent *event) {

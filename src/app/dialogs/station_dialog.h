@@ -1,18 +1,22 @@
 #pragma once
 
 // Instrument > Station mode: the working list, as it stood at Start, written into instrument
-// after instrument as they are attached or plugged in, each read back and logged. A row per
-// serial tells when its write ended, how, and whether the instrument read back the same cells,
-// coloured and sounded by that; a count sums the run up; Stop ends it; Write again writes the
-// instrument of the selected row once more.
+// after instrument as they are attached or plugged in, each read back and logged. A line names
+// the instruments attached, before Start too, and during a run asks for the next one, or says
+// that the simulated instruments have all had their turn. A row per serial tells when its write
+// ended, how, and whether the instrument read back the same cells, coloured and sounded by that; a
+// count sums the run up; Stop ends it; Write again writes the instrument of the selected row once
+// more.
 
 #include "files/language_texts.h"
 #include "jobs/station.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
+class HidDevice;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -33,8 +37,9 @@ class StationDialog : public QDialog {
 public:
     // `start` begins a run with the working list, asking the operator what it must first; it
     // tells what the run writes (for the line above the table), empty when no run began.
+    // `transfers` are those the station drives: their instruments are named as they come and go.
     StationDialog(QWidget *parent, const LanguageTexts &texts, WindowDialogs &dialogs,
-                  Station &station, std::function<QString()> start);
+                  Station &station, const Transfers &transfers, std::function<QString()> start);
 
 protected:
     // Closing while the station runs asks, as closing the window does during a write: Wait ends
@@ -60,13 +65,21 @@ private:
                 const QColor &colour);
     void updateButtons();
     void updateCount();
+    // The instruments attached (but `gone`, which is going away), and during a run what comes
+    // next.
+    void updateAttached(const HidDevice *gone = nullptr);
+    // How many simulated instruments there are, once every one has had its write in this run
+    // (no further one will come); 0 before, and for instruments on USB.
+    int simulatedAllDone() const;
     QString text(const char *key) const;
 
     const LanguageTexts &texts;
     WindowDialogs &dialogs;
     Station &station;
+    const Transfers &transfers;
     std::function<QString()> start;
     QLabel *listLabel;
+    QLabel *attachedLabel;
     QTableWidget *table;
     QLabel *countLabel;
     QLabel *noticeLabel;
@@ -75,5 +88,6 @@ private:
     QPushButton *againButton;
     QPushButton *closeButton;
     bool closeWhenEnded = false;
-    bool newRun = false; // a run is beginning: the last run's rows go before its first
+    bool newRun = false;       // a run is beginning: the last run's rows go before its first
+    QSet<QString> writesEnded; // the serials whose write has ended in this run
 };

@@ -12,8 +12,9 @@ WindowStation::WindowStation(const WindowContext &window, WindowInstrument &inst
 
 void WindowStation::show() {
     if (!stationDialog) {
-        stationDialog = new StationDialog(window.widget, texts, window.dialogs,
-                                          instrument.station(), [this] { return start(); });
+        stationDialog =
+            new StationDialog(window.widget, texts, window.dialogs, instrument.station(),
+                              instrument.transfers(), [this] { return start(); });
     }
     stationDialog->show();
     stationDialog->raise();

@@ -497,6 +497,37 @@ private slots:
         QVERIFY(program.logLines().isEmpty());
     }
 
+    // Compare says what the instrument holds: the same cells, other ones, or none at all.
+    void compareTellsWhatTheInstrumentHolds_data() {
+        QTest::addColumn<int>("held");   // the cells the instrument holds
+        QTest::addColumn<int>("listed"); // the cells of the working list
+        QTest::addColumn<QString>("status");
+        QTest::addRow("none held, some listed")
+            << 0 << 2 << "The instrument holds no cells (SIM00001)";
+        QTest::addRow("none held, none listed")
+            << 0 << 0 << "The instrument holds the same cells (SIM00001)";
+        QTest::addRow("some held, others listed")
+            << 1 << 2 << "The instrument holds other cells (SIM00001)";
+    }
+
+    void compareTellsWhatTheInstrumentHolds() {
+        QFETCH(int, held);
+        QFETCH(int, listed);
+        QFETCH(QString, status);
+        Instrumented program(distinctCells(held));
+        for (int cell = 0; cell < listed; ++cell)
+            program.click("AddBtn");
+        QVERIFY(program.attached());
+        Choose(program.window->findChild<QAction *>(QStringLiteral("CompareAct")));
+        QVERIFY(program.transferEnded());
+        QCOMPARE(StatusText(*program.window, 1), status);
+        // The differences are listed under the same words.
+        const bool differs = held != listed;
+        QCOMPARE(program.dialogs->tables.size(), differs ? 1u : 0u);
+        if (differs)
+            QCOMPARE(program.dialogs->tables.front().first, status);
+    }
+
     void differencesNameFieldsAsTheEditorDoes_data() {
         QTest::addColumn<bool>("russian");
         QTest::addColumn<QStringList>("headers");

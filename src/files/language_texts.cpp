@@ -316,6 +316,7 @@ const MessageDefault kMessageDefaults[] = {
      &MessageTexts::rsReadBackNo},
     {"rsCompareSame", u"The instrument holds the same cells", &MessageTexts::rsCompareSame},
     {"rsCompareDiffers", u"The instrument holds other cells", &MessageTexts::rsCompareDiffers},
+    {"rsCompareEmpty", u"The instrument holds no cells", &MessageTexts::rsCompareEmpty},
     {"rsLogNo", u"The write log cannot be written: ", &MessageTexts::rsLogNo},
     {"rsFitNoCell", u"Select the cell that takes the coefficients.", &MessageTexts::rsFitNoCell},
     {"rsNotANumber", u"Not a number, nothing applied: ", &MessageTexts::rsNotANumber},

@@ -48,9 +48,10 @@ struct MessageTexts {
     // After a verified write: the cells read back differ, or could not be read back.
     QString rsWriteDiffers;
     QString rsReadBackNo;
-    // Compare with the instrument: the same cells, or other ones.
+    // Compare with the instrument: the same cells, other ones, or none at all (the list has some).
     QString rsCompareSame;
     QString rsCompareDiffers;
+    QString rsCompareEmpty;
     // Before the reason the write log could not take an entry.
     QString rsLogNo;
     // Fit > Use while no cell is selected.

@@ -196,12 +196,15 @@ void WindowInstrument::compareDone(const TransferResult &result) {
     case TransferResult::Verification::Same:
         tell(Messages().rsCompareSame);
         return;
-    case TransferResult::Verification::Different:
-        tell(Messages().rsCompareDiffers);
-        window.dialogs.table(window.widget,
-                             AboutInstrument(Messages().rsCompareDiffers, result.serial),
+    case TransferResult::Verification::Different: {
+        // An instrument that holds no cells at all is told so, not as holding others.
+        const QString &words =
+            result.cells.count() == 0 ? Messages().rsCompareEmpty : Messages().rsCompareDiffers;
+        tell(words);
+        window.dialogs.table(window.widget, AboutInstrument(words, result.serial),
                              DifferencesTable(texts, window.editor, result.differences));
         return;
+    }
     case TransferResult::Verification::NotRead:
     case TransferResult::Verification::NotAsked:
         break;

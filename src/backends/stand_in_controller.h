@@ -35,6 +35,7 @@ public:
     QList<HidDevice *> Devices() const override { return active->Devices(); }
     void Survey() override { active->Survey(); }
     void WriteEnded(HidDevice *device) override { active->WriteEnded(device); }
+    QStringList KnownSerials() const override { return active->KnownSerials(); }
 
 private:
     void listen(HidController *controller);

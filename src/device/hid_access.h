@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Access to HID devices, as the instrument link needs it.
 //
@@ -64,6 +65,9 @@ public:
     // A real device takes no notice; simulated instruments that stand for a line of instruments
     // plugged in one after another leave then, for the next to arrive.
     virtual void WriteEnded(HidDevice *device) { Q_UNUSED(device); }
+    // The serial numbers of every device that will ever attach, attached or not, when they are a
+    // known few (simulated instruments); empty when further ones may always come (USB).
+    virtual QStringList KnownSerials() const { return {}; }
 
 signals:
     // Every attached device, also each one already attached when the controller's first survey

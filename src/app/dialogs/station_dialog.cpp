@@ -1,7 +1,6 @@
 #include "station_dialog.h"
 
 #include "app/widgets/screen_fit.h"
-#include "device/sim/sim_controller.h"
 #include "model/message_texts.h"
 #include "window_dialogs.h"
 #include "write_words.h"
@@ -249,15 +248,15 @@ void StationDialog::updateAttached(const HidDevice *gone) {
 }
 
 int StationDialog::simulatedAllDone() const {
-    // The simulated instruments are a known few; real ones may always come.
-    const auto *simulator = dynamic_cast<const SimController *>(&transfers.controller());
-    if (!simulator || station.isBusy())
+    // Simulated instruments are a known few; real ones may always come (no serials known).
+    const QStringList known = transfers.controller().KnownSerials();
+    if (known.isEmpty() || station.isBusy())
         return 0;
-    for (const SimDevice *device : simulator->allDevices()) {
-        if (!writesEnded.contains(device->SerialNumber()))
+    for (const QString &serial : known) {
+        if (!writesEnded.contains(serial))
             return 0;
     }
-    return static_cast<int>(simulator->allDevices().size());
+    return static_cast<int>(known.size());
 }
 
 void StationDialog::closeEvent(QCloseEvent *event) {

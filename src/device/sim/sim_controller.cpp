@@ -65,6 +65,13 @@ void SimController::WriteEnded(HidDevice *device) {
     }
 }
 
+QStringList SimController::KnownSerials() const {
+    QStringList serials;
+    for (const SimDevice *device : devices)
+        serials << device->SerialNumber();
+    return serials;
+}
+
 void SimController::nextTurn(SimDevice *gone) {
     // Only the device whose turn it is hands it on, and only once.
     if (!turns || turnsGiven >= devices.size() || devices.indexOf(gone) != turnsGiven - 1)

@@ -75,6 +75,7 @@ public:
     bool hasSurveyed() const { return surveyed; }
     // In a line of instruments, the one written leaves (after the handlers of the write's end).
     void WriteEnded(HidDevice *device) override;
+    QStringList KnownSerials() const override;
 
     // The first device and its memory.
     SimDevice *device() const { return devices.front(); }

@@ -534,8 +534,12 @@ private slots:
     void historyColumnsShowTheirTextsWhole() {
         for (int open = 1; open <= 5; ++open) {
             Stationed program(simulated(1));
-            for (const char *serial : {"00417", "SIM00001", "KS9-2026-000417"})
-                QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QString::fromLatin1(serial))));
+            for (const char *serial : {"00417", "SIM00001", "KS9-2026-000417"}) {
+                WriteLogEntry entry = doneEntry(QString::fromLatin1(serial));
+                entry.source = QStringLiteral("/srv/lab/cells/sugar_and_alcohol_2026.ucd");
+                entry.result.simulated = QByteArray(serial).startsWith("SIM");
+                QVERIFY(AppendWriteLog(program.logPath(), entry));
+            }
             program.trigger("HistoryAct");
             HistoryDialog *history = program.window->history().dialog();
             auto *table = history->findChild<QTableView *>("HistoryTable");
@@ -543,8 +547,9 @@ private slots:
             for (const char *when : {"first rows", "all read"}) {
                 if (QByteArray(when) == "all read")
                     QTRY_VERIFY(history->hasReadAll());
-                for (int column : {HistoryRows::kTime, HistoryRows::kSerial, HistoryRows::kOutcome,
-                                   HistoryRows::kVerification}) {
+                for (int column :
+                     {HistoryRows::kTime, HistoryRows::kSerial, HistoryRows::kSource,
+                      HistoryRows::kOutcome, HistoryRows::kVerification, HistoryRows::kNote}) {
                     const QStringList cut = cutShort(*table, column);
                     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("open %1, %2, column %3: %4")
                                                            .arg(open)

@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
     if (!waitFor([&] { return history->hasReadAll(); }))
         return 1;
     history->findChild<QTableView *>(QStringLiteral("HistoryTable"))->selectRow(kInstruments - 1);
-    history->resize(900, 520);
+    history->resize(1000, 520);
     QApplication::processEvents();
     if (!history->grab().save(QString::fromLocal8Bit(argv[2])))
         return 1;

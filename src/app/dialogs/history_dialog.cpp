@@ -72,10 +72,10 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     entryTable->verticalHeader()->hide();
     // The columns are sized here as the rows come (fitColumns), not by the header, which sizes
     // them to the rows it has when it lays itself out: before the first rows, when they come
-    // late, and then never again. The source file takes the room left.
+    // late, and then never again. Where the dialog is narrower than the columns, the table
+    // scrolls sideways; a text is cut at its end, on its one line.
     entryTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    entryTable->horizontalHeader()->setSectionResizeMode(HistoryRows::kSource,
-                                                         QHeaderView::Stretch);
+    entryTable->setWordWrap(false);
     fitColumns();
     connect(entryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showCells);
@@ -166,7 +166,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     layout->addWidget(messageLabel);
     layout->addWidget(chainLabel);
     layout->addLayout(buttons);
-    resize(760, 520);
+    resize(1000, 560);
     KeepOnScreen(this);
 
     serialBox->addItem(text("HistoryAll"), QString());
@@ -340,10 +340,11 @@ void HistoryDialog::fitColumns(int first, int end) {
              1) +
         (entryTable->showGrid() ? 1 : 0);
     QHeaderView *header = entryTable->horizontalHeader();
+    // A source file's name or a note may be long: past this it is cut, and told whole in its tip.
+    const int longest = 40 * metrics.averageCharWidth();
     for (int column = 0; column < HistoryRows::kColumns; ++column) {
-        if (column == HistoryRows::kSource)
-            continue;
-        const int needed = rows->widestText(column, metrics, first, end) + around;
+        const int needed =
+            std::min(rows->widestText(column, metrics, first, end), longest) + around;
         int &width = columnWidths[static_cast<size_t>(column)];
         width = std::max({width, needed, header->sectionSizeHint(column)});
         if (header->sectionSize(column) < width)

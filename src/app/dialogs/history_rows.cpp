@@ -209,7 +209,12 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
     case Qt::ToolTipRole:
         if (isBreak(*shownEntry))
             return texts.control(QStringLiteral("HistoryChainMark"));
-        return index.column() == kSource ? QVariant(shownEntry->source) : QVariant();
+        // The texts that may be longer than their column, whole.
+        if (index.column() == kSource)
+            return shownEntry->source;
+        if (index.column() == kWhy || index.column() == kNote)
+            return text(*shownEntry, index.column());
+        return QVariant();
     case Qt::BackgroundRole:
         // Where the chain breaks stands out whatever the write's outcome.
         if (isBreak(*shownEntry))

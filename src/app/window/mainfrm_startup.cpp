@@ -68,6 +68,14 @@ TMainFrm::~TMainFrm() {
     // edit's focus leaving as it goes) must reach no part that has gone.
     for (QObject *part : std::initializer_list<QObject *>{list, editor, preview})
         part->disconnect();
+    // The window's parts go before its other children, the last made first, each with the
+    // dialogs it made: a dialog goes while the texts and the jobs it shows are still there.
+    delete simulatorSwitch;
+    delete windowViews;
+    delete windowHistory;
+    delete windowStation;
+    delete windowInstrument;
+    delete windowFiles;
 }
 
 void TMainFrm::FormCreate() {

@@ -69,3 +69,7 @@ void WindowHistory::compare(const WriteLogEntry &entry) {
         return;
     instrument.compare(entry.cells);
 }
+
+WindowHistory::~WindowHistory() {
+    delete historyDialog;
+}

@@ -22,6 +22,8 @@ class WindowHistory : public QObject {
 public:
     WindowHistory(const WindowContext &window, WindowInstrument &instrument,
                   WindowRecords &records);
+    // The dialog it made goes with it: it shows what this part holds.
+    ~WindowHistory() override;
     void applyLanguage(const LanguageTexts &language) { texts = language; }
 
     // Shown the first time, it reads the log; shown again, it reads it anew as the file holds it

@@ -41,3 +41,7 @@ QString WindowStation::start() {
     const QString shown = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
     return text("StationWrites").arg(shown).arg(cellCount);
 }
+
+WindowStation::~WindowStation() {
+    delete stationDialog;
+}

@@ -17,6 +17,8 @@ class WindowStation : public QObject {
 
 public:
     WindowStation(const WindowContext &window, WindowInstrument &instrument);
+    // The dialog it made goes with it: it shows what this part holds.
+    ~WindowStation() override;
     void applyLanguage(const LanguageTexts &language) { texts = language; }
 
     void show();

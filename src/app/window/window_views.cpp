@@ -83,3 +83,7 @@ void WindowViews::useFit(const Measurand::Coefficients &coefficients) {
     window.status.set(StatusLine::Outcome, used);
     fit->showUsed(used);
 }
+
+WindowViews::~WindowViews() {
+    delete fit;
+}

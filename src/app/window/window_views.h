@@ -20,6 +20,8 @@ class WindowViews : public QObject {
 public:
     // The plot shows the value at `preview`'s density, and follows it.
     WindowViews(const WindowContext &window, const DisplayPreview &preview);
+    // The dialog it made goes with it: it shows what this part holds.
+    ~WindowViews() override;
     void applyLanguage(const LanguageTexts &texts);
     // The plot's density range, from the settings.
     void setPlotRange(double from, double to);

@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include "exact_decimal.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -60,11 +60,6 @@ std::string fixedText(DecimalDigits value, int decimals) {
     if (decimals > 0)
         out += "." + digitRun(value, -1, -decimals);
     return out;
-}
-
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 // A decimal number whose syntax has been checked.
@@ -205,7 +200,7 @@ std::optional<long double> ParseExtended(QStringView text) {
                                        : mantissa / powers[static_cast<size_t>(-number->exponent)];
         return number->negative ? -scaled : scaled;
     }
-    const long double value = strtold_l(number->text.c_str(), nullptr, cLocale());
+    const long double value = Platform::DecimalToLongDouble(number->text.c_str(), nullptr);
     if (std::isinf(value))
         return std::nullopt;
     return value;

@@ -1,15 +1,11 @@
 #include "owner_calls.h"
 
+#include "platform.h"
+
 #include <QSocketNotifier>
 
-#include <cstdint>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 OwnerCalls::OwnerCalls(QObject *parent, Wake wake)
-    : QObject(parent),
-      wakeFd(wake == Wake::EventFd ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1) {
+    : QObject(parent), wakeFd(wake == Wake::EventFd ? Platform::MakeWakeDescriptor() : -1) {
     if (wakeFd >= 0) {
         notifier = new QSocketNotifier(static_cast<qintptr>(wakeFd), QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &OwnerCalls::runAll);
@@ -19,7 +15,7 @@ OwnerCalls::OwnerCalls(QObject *parent, Wake wake)
 OwnerCalls::~OwnerCalls() {
     delete notifier;
     if (wakeFd >= 0)
-        ::close(wakeFd);
+        Platform::CloseWakeDescriptor(wakeFd);
 }
 
 void OwnerCalls::post(std::function<void()> call) {
@@ -28,18 +24,16 @@ void OwnerCalls::post(std::function<void()> call) {
         calls.push_back(std::move(call));
     }
     if (wakeFd >= 0) {
-        const uint64_t one = 1;
-        (void)!::write(wakeFd, &one, sizeof one);
+        Platform::Wake(wakeFd);
     } else {
-        // No eventfd to be had: Qt's queue carries the wake-up instead.
+        // No wake-up descriptor to be had: Qt's queue carries the wake-up instead.
         QMetaObject::invokeMethod(this, &OwnerCalls::runAll, Qt::QueuedConnection);
     }
 }
 
 void OwnerCalls::runAll() {
-    uint64_t count = 0;
     if (wakeFd >= 0)
-        (void)!::read(wakeFd, &count, sizeof count);
+        Platform::Drained(wakeFd);
     for (;;) {
         std::function<void()> call;
         {

@@ -27,6 +27,12 @@ public:
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
+    // The signals told, by their Linux numbers on every platform. On Windows Ctrl+C stands for
+    // SIGINT, Ctrl+Break for SIGTERM, and the console's closing (or the session's end) for SIGHUP.
+    static constexpr int kInterrupt = 2;
+    static constexpr int kTerminate = 15;
+    static constexpr int kHangUp = 1;
+
     // The exit status of a process ended by `signal`: 128 + its number (130, 143, 129).
     static int ExitStatusOf(int signal) { return 128 + signal; }
     // The signal's name as a person reads it: "SIGINT", "SIGTERM", "SIGHUP".

@@ -1,6 +1,7 @@
 #include "pdf_record.h"
 
 #include "base/number_text.h"
+#include "base/platform.h"
 #include "base/text_rules.h"
 #include "files/file_io.h"
 #include "files/write_log_words.h"
@@ -22,8 +23,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 // Sizes in points: the writer works at 72 dots per inch, a dot a point.
@@ -417,11 +416,13 @@ private:
 };
 
 // The file a name points to, links followed; nothing when there is none.
-std::optional<std::pair<dev_t, ino_t>> fileOf(const QString &path) {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+std::optional<std::pair<uint64_t, uint64_t>> fileOf(const QString &path) {
+    if (path.isEmpty())
         return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
+    const Platform::FileStatus info = Platform::StatusOf(path);
+    if (info.kind == Platform::FileKind::Missing)
+        return std::nullopt;
+    return std::pair{info.device, info.inode};
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include "base/platform.h"
 #include "model/message_texts.h"
 
 #include <QDir>
@@ -19,13 +20,12 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString notRegular(mode_t mode) {
-    return S_ISDIR(mode) ? Messages().rsIsFolder : Messages().rsNotRegularFile;
+QString notRegular(const Platform::FileStatus &status) {
+    return status.kind == Platform::FileKind::Folder ? Messages().rsIsFolder
+                                                     : Messages().rsNotRegularFile;
 }
 
 // Limits are whole MiB.
@@ -64,19 +64,20 @@ bool readAll(int fd, QByteArray &out, int &error, qint64 limit, qint64 expected 
 }
 
 bool sameFile(const QString &path, int fd) {
-    struct stat named {};
-    struct stat open {};
-    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino && !S_ISREG(open.st_mode);
+    const Platform::FileStatus named = Platform::StatusOf(path);
+    const Platform::FileStatus open = Platform::StatusOf(fd);
+    return named.kind != Platform::FileKind::Missing && open.kind == Platform::FileKind::Other &&
+           named.kind == open.kind && named.device == open.device && named.inode == open.inode;
 }
 
 // The temporary file of the save under way, for the signal handler. Written only while no
 // temporary file is registered (`pendingSet` 0), read by the handler only while it is 1.
-char pendingPath[PATH_MAX + 1];
+char pendingPath[4096 + 1];
 volatile std::sig_atomic_t pendingSet = 0;
 
 void registerPending(const QByteArray &path) {
-    const size_t length = std::min<size_t>(static_cast<size_t>(path.size()), PATH_MAX);
+    const size_t length =
+        std::min<size_t>(static_cast<size_t>(path.size()), sizeof pendingPath - 1);
     std::memcpy(pendingPath, path.constData(), length);
     pendingPath[length] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -88,12 +89,10 @@ void unregisterPending() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-extern "C" void removePendingAndEnd(int signal) {
+// Called as the process is ended abruptly, where only async-signal-safe calls may be made.
+void removePending() {
     if (pendingSet)
         ::unlink(pendingPath);
-    // The process ends by the signal as it would have without this handler.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
 }
 
 QString randomSuffix() {
@@ -114,20 +113,20 @@ QString FileWriteError(const QString &path, const QString &reason) {
 }
 
 Result<int> OpenRegularFile(const QString &path, int flags) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        if (errno != ENOENT || !(flags & O_CREAT))
-            return Error{SystemError(errno)};
-    } else if (!S_ISREG(info.st_mode)) {
-        return Error{notRegular(info.st_mode)};
+    const Platform::FileStatus named = Platform::StatusOf(path);
+    if (named.kind == Platform::FileKind::Missing) {
+        if (named.error != ENOENT || !(flags & O_CREAT))
+            return Error{SystemError(named.error)};
+    } else if (named.kind != Platform::FileKind::Regular) {
+        return Error{notRegular(named)};
     }
-    const int fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = Platform::OpenFile(path, flags);
     if (fd < 0)
-        return Error{SystemError(errno)};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Error{notRegular(info.st_mode)};
+        return Error{errno == EINVAL ? Messages().rsNotRegularFile : SystemError(errno)};
+    if (const Platform::FileStatus open = Platform::StatusOf(fd);
+        open.kind != Platform::FileKind::Regular) {
+        Platform::CloseFile(fd);
+        return Error{notRegular(open)};
     }
     return fd;
 }
@@ -138,15 +137,15 @@ Result<QByteArray> ReadRegularFile(const QString &path, qint64 limit) {
     if (!opened)
         return fail(opened.error());
     const int fd = *opened;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size > limit) {
-        ::close(fd);
+    const Platform::FileStatus info = Platform::StatusOf(fd);
+    if (info.kind != Platform::FileKind::Regular || info.size > limit) {
+        Platform::CloseFile(fd);
         return fail(tooLarge(limit));
     }
     QByteArray bytes;
     int error = 0;
-    const bool read = readAll(fd, bytes, error, limit, info.st_size);
-    ::close(fd);
+    const bool read = readAll(fd, bytes, error, limit, info.size);
+    Platform::CloseFile(fd);
     if (!read)
         return fail(error ? SystemError(error) : tooLarge(limit));
     return bytes;
@@ -156,9 +155,9 @@ std::optional<QString> RegularFileProblem(const QString &path, qint64 limit) {
     const Result<int> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened)
         return opened.error();
-    struct stat info {};
-    const bool fits = ::fstat(*opened, &info) == 0 && info.st_size <= limit;
-    ::close(*opened);
+    const Platform::FileStatus info = Platform::StatusOf(*opened);
+    const bool fits = info.kind == Platform::FileKind::Regular && info.size <= limit;
+    Platform::CloseFile(*opened);
     if (!fits)
         return tooLarge(limit);
     return std::nullopt;
@@ -190,29 +189,24 @@ Result<void> WriteStandardOutput(const QByteArray &bytes, std::FILE *stream) {
 }
 
 PendingSave::PendingSave(const QString &path) : named(path), target(path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    bool existing = false;
-    if (::stat(native.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            failure = FileWriteError(path, notRegular(info.st_mode));
+    const Platform::FileStatus info = Platform::StatusOf(path);
+    const bool existing = info.kind != Platform::FileKind::Missing;
+    if (existing) {
+        if (info.kind != Platform::FileKind::Regular) {
+            failure = FileWriteError(path, notRegular(info));
             return;
         }
-        existing = true;
         // Through a symbolic link, the file it leads to is replaced and the link stays.
-        char resolved[PATH_MAX];
-        if (::realpath(native.constData(), resolved))
-            target = QFile::decodeName(resolved);
-    } else if (errno != ENOENT) {
-        failure = FileWriteError(path, SystemError(errno));
+        target = Platform::Resolved(path);
+    } else if (info.error != ENOENT) {
+        failure = FileWriteError(path, SystemError(info.error));
         return;
     }
     const QFileInfo where(target);
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = where.dir().filePath(u'.' + where.fileName() + u'.' + randomSuffix());
-        fd = ::open(QFile::encodeName(temporary).constData(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+        fd = Platform::OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL, existing ? 0600 : 0666);
         error = errno;
         if (fd < 0 && error != EEXIST)
             break;
@@ -224,7 +218,7 @@ PendingSave::PendingSave(const QString &path) : named(path), target(path) {
     }
     registerPending(QFile::encodeName(temporary));
     if (existing)
-        (void)::fchmod(fd, info.st_mode & 07777);
+        Platform::CopyPermissions(fd, info);
 }
 
 PendingSave::~PendingSave() {
@@ -249,8 +243,7 @@ int WriteAll(int fd, QByteArrayView bytes) {
 int ReadAllAt(int fd, QByteArray &into, qint64 offset) {
     qsizetype got = 0;
     while (got < into.size()) {
-        const ssize_t n = ::pread(fd, into.data() + got, static_cast<size_t>(into.size() - got),
-                                  static_cast<off_t>(offset + got));
+        const int64_t n = Platform::ReadAt(fd, into.data() + got, into.size() - got, offset + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -275,15 +268,14 @@ Result<void> PendingSave::commit() {
     if (!failure.isEmpty())
         return Error{failure};
     // On disk before it takes the target's place, so that a crash leaves the old file or the new.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(errno);
-    const int closed = ::close(fd);
+    if (const int error = Platform::Flush(fd))
+        return fail(error);
+    const int closed = Platform::CloseFile(fd);
     fd = -1;
     if (closed != 0)
         return fail(errno);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) !=
-        0)
-        return fail(errno);
+    if (const int error = Platform::Replace(temporary, target))
+        return fail(error);
     unregisterPending();
     temporary.clear();
     return {};
@@ -296,11 +288,11 @@ Error PendingSave::fail(int error) {
 
 void PendingSave::discard() {
     if (fd >= 0) {
-        ::close(fd);
+        Platform::CloseFile(fd);
         fd = -1;
     }
     if (!temporary.isEmpty()) {
-        ::unlink(QFile::encodeName(temporary).constData());
+        Platform::Remove(temporary);
         unregisterPending();
         temporary.clear();
     }
@@ -314,40 +306,27 @@ Result<void> SaveFileAtomically(const QString &path, const QByteArray &bytes) {
 }
 
 void InstallFileSignalHandling() {
-    // Past a file-size limit (ulimit -f) a write fails with EFBIG, which is reported, instead of
-    // ending the process in the middle of a save or of the write log's line.
-    ::signal(SIGXFSZ, SIG_IGN);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue; // a signal the caller chose to ignore stays ignored
-        struct sigaction handler {};
-        handler.sa_handler = removePendingAndEnd;
-        sigemptyset(&handler.sa_mask);
-        ::sigaction(signal, &handler, nullptr);
-    }
+    Platform::OnAbruptEnd(removePending);
 }
 
 bool LockFile(int fd, FileLock kind, int waitMs, int &error) {
-    const int operation = kind == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (::flock(fd, operation | LOCK_NB) == 0)
+        const int tried = Platform::TryLock(fd, kind == FileLock::Exclusive);
+        if (tried == 0)
             return true;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            error = errno;
+        if (tried != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            error = tried;
             return false;
         }
-        // flock has no deadline of its own; a lock is held only for one line's append, or while
+        // A lock has no deadline of its own; one is held only for one line's append, or while
         // a reader learns the file's size.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
 void UnlockFile(int fd) {
-    ::flock(fd, LOCK_UN);
+    Platform::Unlock(fd);
 }
 
 bool IsStandardInputName(const QString &path) {

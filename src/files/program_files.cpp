@@ -1,5 +1,6 @@
 #include "program_files.h"
 
+#include "base/platform.h"
 #include "file_io.h"
 #include "ini_file.h"
 #include "language_texts.h"
@@ -11,25 +12,12 @@
 
 #include <cerrno>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 QString HomeFolder() {
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        return QDir::cleanPath(home);
-    if (const struct passwd *user = ::getpwuid(::geteuid());
-        user && user->pw_dir && user->pw_dir[0] == '/')
-        return QDir::cleanPath(QFile::decodeName(user->pw_dir));
-    return QString();
+    return Platform::HomeFolder();
 }
 
 QString EffectiveLoginName() {
-    const uid_t uid = ::geteuid();
-    if (const struct passwd *user = ::getpwuid(uid); user && user->pw_name && user->pw_name[0])
-        return QString::fromLocal8Bit(user->pw_name);
-    return QStringLiteral("uid %1").arg(uid);
+    return Platform::LoginName();
 }
 
 QString XdgFolder(const char *variable, const char *fallback) {
@@ -76,9 +64,9 @@ SettingsLookup FindSettingsFile(const QString &exeDir) {
     const QStringList candidates = SettingsCandidates(exeDir);
     SettingsLookup lookup;
     for (const QString &candidate : candidates) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(candidate).constData(), &info) != 0 &&
-            (errno == ENOENT || errno == ENOTDIR))
+        if (const Platform::FileStatus info = Platform::StatusOf(candidate);
+            info.kind == Platform::FileKind::Missing &&
+            (info.error == ENOENT || info.error == ENOTDIR))
             continue; // not there
         if (const std::optional<QString> problem =
                 RegularFileProblem(candidate, kMaxSettingsBytes)) {

@@ -1,5 +1,6 @@
 #include "write_log.h"
 
+#include "base/platform.h"
 #include "base/sha256.h"
 #include "file_io.h"
 #include "json_cells.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // The value that comes next as a text; empty when it is no string (passed over).
@@ -273,13 +273,13 @@ struct LastLine {
 
 // The last line of the log open at `fd`, `end` bytes long: found from the end backwards, then
 // hashed from its start forwards, a piece at a time, so that a line of any length costs little.
-Result<LastLine> lastLineOf(int fd, off_t end) {
+Result<LastLine> lastLineOf(int fd, int64_t end) {
     LastLine last;
     if (end <= 0)
         return last;
-    constexpr off_t kPiece = off_t{64} * 1024;
+    constexpr int64_t kPiece = int64_t{64} * 1024;
     QByteArray piece;
-    auto read = [&](off_t at, off_t length) {
+    auto read = [&](int64_t at, int64_t length) {
         piece.resize(static_cast<qsizetype>(length));
         return ReadAllAt(fd, piece, at);
     };
@@ -288,10 +288,10 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
     if (piece.isEmpty())
         return last; // cut back meanwhile to nothing
     last.unended = piece[0] != '\n';
-    const off_t lineEnd = last.unended ? end : end - 1; // the line end is not hashed
-    off_t start = lineEnd;
+    const int64_t lineEnd = last.unended ? end : end - 1; // the line end is not hashed
+    int64_t start = lineEnd;
     while (start > 0) {
-        const off_t from = std::max<off_t>(0, start - kPiece);
+        const int64_t from = std::max<int64_t>(0, start - kPiece);
         if (int error = read(from, start - from); error != 0)
             return Error{SystemError(error)};
         const qsizetype newline = piece.lastIndexOf('\n');
@@ -302,7 +302,7 @@ Result<LastLine> lastLineOf(int fd, off_t end) {
         start = from;
     }
     Sha256 hash;
-    for (off_t at = start; at < lineEnd; at += kPiece) {
+    for (int64_t at = start; at < lineEnd; at += kPiece) {
         if (int error = read(at, std::min(kPiece, lineEnd - at)); error != 0)
             return Error{SystemError(error)};
         hash.add(piece);
@@ -317,7 +317,7 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(Messages().rsLogFolder);
     // Only a regular file, or none yet; opened for reading too, for its last byte.
-    const Result<int> opened = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT | O_NOCTTY);
+    const Result<int> opened = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
     if (!opened)
         return fail(opened.error());
     const int fd = *opened;
@@ -325,15 +325,15 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
     // the kernel take it in more than one piece.
     int error = 0;
     if (!LockFile(fd, FileLock::Exclusive, lockWaitMs, error)) {
-        ::close(fd);
+        Platform::CloseFile(fd);
         return fail(error == EWOULDBLOCK ? Messages().rsLogLocked.arg(lockWaitMs / 1000.0)
                                          : SystemError(error));
     }
-    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const int64_t end = Platform::SeekToEnd(fd);
     // The line before the new one, read under the lock: no other append can come between.
     const Result<LastLine> last = lastLineOf(fd, end);
     if (!last) {
-        ::close(fd);
+        Platform::CloseFile(fd);
         return fail(last.error());
     }
     WriteLogEntry chained = entry;
@@ -343,12 +343,12 @@ Result<void> AppendWriteLog(const QString &path, const WriteLogEntry &entry, int
         line.prepend('\n'); // the last line was cut short: the new entry starts a line of its own
     // A line that cannot be written whole is taken back, so that the log stays whole lines.
     error = WriteAll(fd, line);
-    if (error != 0 && end >= 0 && ::ftruncate(fd, end) != 0) {
+    if (error != 0 && end >= 0 && Platform::Truncate(fd, end) != 0) {
         // The part stays; the failure is reported all the same, and readers pass over it.
     }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd); // releases the lock
+    if (error == 0)
+        error = Platform::Flush(fd);
+    Platform::CloseFile(fd); // releases the lock
     if (error != 0)
         return fail(SystemError(error));
     return {};

@@ -1,5 +1,6 @@
 #include "write_log_reader.h"
 
+#include "base/platform.h"
 #include "file_io.h"
 
 #include <QByteArray>
@@ -9,14 +10,12 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 OpenLog::OpenLog(const QString &path) : opened(OpenRegularFile(path, O_RDONLY)) {}
 
 OpenLog::~OpenLog() {
     if (opened)
-        ::close(*opened);
+        Platform::CloseFile(*opened);
 }
 
 qint64 OpenLog::size() const {
@@ -32,8 +31,7 @@ bool OpenLog::read(qint64 offset, qint64 length, QByteArray &into, int &error) c
 qint64 WholeLogSize(int fd) {
     int error = 0;
     const bool locked = LockFile(fd, FileLock::Shared, kWriteLogLockWaitMs, error);
-    struct stat info {};
-    const qint64 size = ::fstat(fd, &info) == 0 ? static_cast<qint64>(info.st_size) : 0;
+    const qint64 size = Platform::StatusOf(fd).size;
     if (locked)
         UnlockFile(fd);
     return size;

@@ -1,23 +1,22 @@
 #include "chain_check_pass.h"
 
+#include "base/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <utility>
 
-#include <sys/stat.h>
-
 ChainCheckPass::ChainCheckPass(QObject *parent) : QObject(parent) {}
 
 std::optional<ChainCheckPass::Stamp> ChainCheckPass::stampOf(const QString &path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const Platform::FileStatus info = Platform::StatusOf(path);
+    if (info.kind == Platform::FileKind::Missing)
         return std::nullopt;
-    return Stamp{.device = static_cast<quint64>(info.st_dev),
-                 .inode = static_cast<quint64>(info.st_ino),
-                 .size = static_cast<qint64>(info.st_size),
-                 .modifiedNs =
-                     static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return Stamp{.device = info.device,
+                 .inode = info.inode,
+                 .size = info.size,
+                 .modifiedNs = info.modifiedNs};
 }
 
 void ChainCheckPass::check(const QString &logPath, bool fromStart) {

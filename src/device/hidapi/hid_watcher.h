@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,13 +48,18 @@ struct HidWatcherSources {
 // an enumeration. The thread sleeps until something tells of a hidraw device added or removed:
 // udev's events where its daemon runs, else inotify on /dev, where the kernel makes and removes
 // the nodes itself (udev's events are heard there too, should something send them). Only where
-// neither can be had does it enumerate every `interval`. It reports the attached devices when it
-// starts, whenever they changed, and after SurveyNow(); never while nothing changes.
+// neither can be had does it enumerate every `interval`. On Windows it enumerates every
+// `interval`, at most kWindowsPace apart. It reports the attached devices when it starts,
+// whenever they changed, and after SurveyNow(); never while nothing changes.
 //
 // Threads: `report` is called on the watcher's thread; SurveyNow and the destructor (which stops
 // and joins the thread) may be called from any other thread.
 class HidWatcher {
 public:
+    // The longest pause between two surveys on Windows: an instrument plugged in is seen within
+    // a second.
+    static constexpr std::chrono::milliseconds kWindowsPace{500};
+
     using Report = std::function<void(const HidDeviceInfos &devices)>;
 
     HidWatcher(Report report, std::chrono::milliseconds interval,
@@ -79,6 +85,9 @@ private:
     // Set up and used by the watcher's thread; the destructor releases them once it has joined.
     struct udev *udevContext = nullptr;
     struct udev_monitor *monitor = nullptr;
+    // Where no descriptor can wake the thread (Windows), it sleeps on this between surveys.
+    std::mutex sleepLock;
+    std::condition_variable wakeUp;
     std::atomic<bool> stopping{false};
     std::atomic<bool> surveyRequested{false};
     std::thread thread;

@@ -2,6 +2,7 @@
 
 #include "device/report_framing.h"
 #include "files/file_io.h"
+#include "hid_node.h"
 #include "udev_rule.h"
 
 #include <QTimer>
@@ -12,32 +13,10 @@
 
 #include <hidapi/hidapi.h>
 
-#include <fcntl.h>
-#include <linux/hidraw.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace {
 // An access problem with the hint of how access is mended, when there is one.
 QString withHint(const QString &problem, const QString &hint) {
     return hint.isEmpty() ? problem : problem + QStringLiteral("; ") + hint;
-}
-
-// The report descriptor of a hidraw node; empty when it cannot be read.
-QByteArray reportDescriptor(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray descriptor;
-    int size = 0;
-    hidraw_report_descriptor raw{};
-    if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
-        raw.size = static_cast<__u32>(size);
-        if (::ioctl(fd, HIDIOCGRDESC, &raw) == 0)
-            descriptor = QByteArray(reinterpret_cast<const char *>(raw.value), size);
-    }
-    ::close(fd);
-    return descriptor;
 }
 
 struct HidapiLibrary {
@@ -49,10 +28,6 @@ void useLibrary() {
     static HidapiLibrary library;
 }
 
-// Whether this program is denied read and write access to a device node by its permissions.
-bool accessDenied(const QByteArray &path) {
-    return ::access(path.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
-}
 } // namespace
 
 HidapiDevice::HidapiDevice(const HidDeviceInfo &info, QObject *parent)
@@ -63,9 +38,7 @@ HidapiDevice::~HidapiDevice() {
 }
 
 QString HidapiDevice::AccessError() const {
-    if (::access(info.path.constData(), R_OK | W_OK) == 0)
-        return QString();
-    return SystemError(errno);
+    return HidNodeAccessError(info.path);
 }
 
 Result<void> HidapiDevice::open() {
@@ -77,12 +50,10 @@ Result<void> HidapiDevice::open() {
     }
     if (!handle)
         return Error{QStringLiteral("cannot open %1 (%2)").arg(Path(), SystemError(errno))};
-    const QByteArray descriptor = reportDescriptor(info.path);
-    if (!descriptor.isEmpty()) {
-        const ReportDescriptorInfo parsed = ParseReportDescriptor(descriptor);
-        outputLength = parsed.outputReportLength;
-        outputId = parsed.outputReportId;
-        numberedInput = parsed.numberedReports;
+    if (const std::optional<ReportDescriptorInfo> reports = HidNodeReports(info.path)) {
+        outputLength = reports->outputReportLength;
+        outputId = reports->outputReportId;
+        numberedInput = reports->numberedReports;
     }
     stopReading = false;
     reader = std::thread([this] { readLoop(); });
@@ -166,7 +137,7 @@ void HidapiController::apply(const HidDeviceInfos &present) {
         attached << device;
         // A device whose names cannot be read for want of access rights could be the
         // instrument; one that tells no names but can be opened is not.
-        if (info.vendor.isEmpty() && info.product.isEmpty() && accessDenied(info.path)) {
+        if (info.vendor.isEmpty() && info.product.isEmpty() && HidNodeAccessDenied(info.path)) {
             reportAccessProblem(
                 device, withHint(QStringLiteral("HID device %1 (%2:%3) does not tell its name")
                                      .arg(device->Path())

@@ -1,0 +1,96 @@
+#pragma once
+
+// What differs between Linux and Windows below the window and the CLI, in one place: how files
+// are opened, read at an offset, flushed, locked and replaced; who runs the program; how a thread
+// wakes the owner's event loop; how a decimal text becomes a number whatever the locale.
+// platform_posix.cpp and platform_windows.cpp implement it; the build takes the one of its
+// target. Files are named by their paths and used through C file descriptors on both.
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace Platform {
+
+// Opens `path` as open() does with `flags` (O_RDONLY, O_RDWR, O_CREAT, O_EXCL, O_APPEND, …) and
+// `mode` for a new file; what the platform needs besides is added: close-on-exec and no blocking
+// on a FIFO on Linux, binary mode on Windows. The descriptor, or -1 with errno set.
+int OpenFile(const QString &path, int flags, int mode = 0644);
+int CloseFile(int fd);
+
+enum class FileKind {
+    Missing, // nothing by that name (errno ENOENT or ENOTDIR), or it could not be looked at
+    Regular,
+    Folder,
+    Other, // a FIFO, a device, a socket; on Windows also the device names CON, NUL, COM1, …
+};
+
+struct FileStatus {
+    FileKind kind = FileKind::Missing;
+    int error = 0; // errno when the file could not be looked at (kind Missing)
+    // Which file it is: the same pair for the same file, whatever the name it was reached by.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0; // since the epoch
+    int permissions = 0;    // the mode's permission bits, where the platform keeps them
+};
+
+// The file that `path` names, symbolic links followed.
+FileStatus StatusOf(const QString &path);
+// The file open as `fd`.
+FileStatus StatusOf(int fd);
+
+// Reads up to `size` bytes at `offset` without moving the file's position; the bytes read, 0 at
+// the end, or -1 with errno set.
+int64_t ReadAt(int fd, char *data, int64_t size, int64_t offset);
+// The file's size, the position moved to its end; -1 with errno set on failure.
+int64_t SeekToEnd(int fd);
+// 0, or the errno of the failure.
+int Truncate(int fd, int64_t size);
+// Puts what was written on the disk before it returns: 0, or the errno of the failure (none
+// where the file system cannot be flushed).
+int Flush(int fd);
+
+// An advisory lock on the whole file, taken now or not at all: 0, EWOULDBLOCK where another
+// holds it, else the errno. On Windows, whose locks are mandatory, a byte range far past any
+// data is locked, so that readers that do not lock still read every byte.
+int TryLock(int fd, bool exclusive);
+void Unlock(int fd);
+
+// Gives `from` the name `to`, replacing a file there in one step: 0, or the errno.
+int Replace(const QString &from, const QString &to);
+// 0, or the errno.
+int Remove(const QString &path);
+// The file that `path` leads to through symbolic links; `path` itself when none or no such file.
+QString Resolved(const QString &path);
+// Gives `fd` the permissions of `like` where the platform keeps them.
+void CopyPermissions(int fd, const FileStatus &like);
+
+// The login name of the user the program runs as, never empty ("uid 1000" when it has none).
+QString LoginName();
+// The user's home folder, or empty when none can be found.
+QString HomeFolder();
+
+// A descriptor another thread writes to, to wake the owner's event loop, which a socket
+// notifier watches; -1 where the platform has none (then Qt's event queue carries the wake-up).
+int MakeWakeDescriptor();
+void Wake(int wake);
+void Drained(int wake);
+void CloseWakeDescriptor(int wake);
+
+// `text` (digits, '.', an exponent) as a long double, with '.' as the decimal separator
+// whatever locale is in force; end as strtold gives it.
+long double DecimalToLongDouble(const char *text, char **end);
+
+// What `cleanup` does (async-signal-safe calls only) is done when the process is ended from
+// outside before it ends as it would have: SIGINT, SIGTERM and SIGHUP on Linux (a signal the
+// caller chose to ignore stays ignored; past a file-size limit a write fails with EFBIG instead of
+// ending the process), Ctrl+C, Ctrl+Break and the console's closing on Windows.
+void OnAbruptEnd(void (*cleanup)());
+
+// The standard streams carry bytes as they are: no line-end translation (Windows).
+void UseBinaryStandardStreams();
+
+} // namespace Platform

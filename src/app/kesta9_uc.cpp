@@ -4,6 +4,7 @@
 #include "app/window/main.h"
 #include "app/window/window_files.h"
 #include "application.h"
+#include "base/platform.h"
 #include "base/text_rules.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
@@ -47,7 +48,7 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     // A file name that is not UTF-8 would name another file once read as text: it is told, and
     // nothing is opened.
-    const QString notUtf8 = NonUtf8Argument(argc, argv);
+    const QString notUtf8 = Platform::ArgumentsAreNames() ? NonUtf8Argument(argc, argv) : QString();
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Qt's own options (-platform and the like) are the application's; the rest are ours.

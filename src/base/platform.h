@@ -90,6 +90,11 @@ long double DecimalToLongDouble(const char *text, char **end);
 // ending the process), Ctrl+C, Ctrl+Break and the console's closing on Windows.
 void OnAbruptEnd(void (*cleanup)());
 
+// Whether the arguments in main's argv are the names as the system keeps them (Linux: bytes, to
+// be checked as UTF-8); false where they are a lossy translation and Qt reads the true ones
+// itself (Windows: the ANSI code page, Qt takes the wide command line).
+bool ArgumentsAreNames();
+
 // The standard streams carry bytes as they are: no line-end translation (Windows).
 void UseBinaryStandardStreams();
 

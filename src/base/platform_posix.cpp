@@ -182,6 +182,10 @@ void OnAbruptEnd(void (*cleanup)()) {
     }
 }
 
+bool ArgumentsAreNames() {
+    return true;
+}
+
 void UseBinaryStandardStreams() {}
 
 } // namespace Platform

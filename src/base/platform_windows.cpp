@@ -235,6 +235,10 @@ void OnAbruptEnd(void (*cleanup)()) {
     ::SetConsoleCtrlHandler(cleanUpAndEnd, TRUE);
 }
 
+bool ArgumentsAreNames() {
+    return false;
+}
+
 void UseBinaryStandardStreams() {
     ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);

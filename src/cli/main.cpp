@@ -1,3 +1,4 @@
+#include "base/platform.h"
 #include "base/text_rules.h"
 #include "cli.h"
 #include "files/file_io.h"
@@ -20,13 +21,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 int main(int argc, char *argv[]) {
     // A name that is not UTF-8 would reach the program with its odd bytes replaced, naming
     // another file: it is refused before anything is read or written.
-    if (const QString notUtf8 = NonUtf8Argument(argc, argv); !notUtf8.isEmpty()) {
+    if (const QString notUtf8 =
+            Platform::ArgumentsAreNames() ? NonUtf8Argument(argc, argv) : QString();
+        !notUtf8.isEmpty()) {
         std::fprintf(stderr,
                      "kesta9-uc-cli: Cannot use '%s': the name is not UTF-8 text (rename the "
                      "file)\n",
                      notUtf8.toUtf8().constData());
         return 1;
     }
+    // Lines, CSV and files written to standard output are the same bytes on every platform.
+    Platform::UseBinaryStandardStreams();
     // The CLI speaks for itself: Qt's own messages (a runtime folder not set, a font not found)
     // tell the user nothing the CLI does not, and never reach its standard error.
     qInstallMessageHandler(QuietQtMessages);

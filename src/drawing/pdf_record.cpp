@@ -10,6 +10,7 @@
 #include "plot_drawing.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -39,15 +40,22 @@ constexpr double kCellPad = 3; // between a column's text and the next column
 constexpr int kPlotSamples = 120;
 
 // DejaVu Sans, taken from its files so that it is the one embedded whatever the system's fonts
-// are configured to prefer; the platform's font when they are missing.
+// are configured to prefer: those shipped in fonts/ beside the program (Windows), else the
+// system's; the platform's font when they are missing.
 QString family() {
     static const QString name = [] {
         QString found;
-        for (const char *file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-            if (id >= 0 && found.isEmpty())
-                found = QFontDatabase::applicationFontFamilies(id).value(0);
+        const QStringList folders = {QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/fonts/"),
+                                     QStringLiteral("/usr/share/fonts/truetype/dejavu/")};
+        for (const QString &folder : folders) {
+            for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+                const int id = QFontDatabase::addApplicationFont(folder + QLatin1String(file));
+                if (id >= 0 && found.isEmpty())
+                    found = QFontDatabase::applicationFontFamilies(id).value(0);
+            }
+            if (!found.isEmpty())
+                break;
         }
         return found.isEmpty() ? QStringLiteral("DejaVu Sans") : found;
     }();

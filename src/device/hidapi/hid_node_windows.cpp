@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+// MinGW's HID headers declare C functions without saying so to C++.
+extern "C" {
 #include <hidsdi.h>
+}
 
 namespace {
 // The device opened only to ask its driver about it (no read or write access asked for).

@@ -2,6 +2,7 @@
 // that shows any line changed, removed, inserted or moved afterwards (log --check), and the log as
 // CSV for a spreadsheet or a laboratory information system.
 
+#include "base/platform.h"
 #include "cli_runner.h"
 #include "files/program_files.h"
 #include "files/write_log.h"
@@ -86,7 +87,7 @@ TEST_F(CliRecordTest, EntriesSayWhoAndWhere) {
     for (const QByteArray &line : all) {
         const std::optional<WriteLogEntry> entry = WriteLogEntryOf(line);
         ASSERT_TRUE(entry) << line.constData();
-        EXPECT_EQ(entry->user, EffectiveLoginName());
+        EXPECT_EQ(entry->user, Platform::LoginName());
         EXPECT_FALSE(entry->user.isEmpty());
         EXPECT_EQ(entry->host, QSysInfo::machineHostName());
         entries.push_back(*entry);
@@ -514,7 +515,7 @@ TEST_F(CliRecordTest, ReportOfAnEntry) {
     const QByteArray line = lines().last();
     for (const QString &shown :
          {QStringLiteral("KESTA-9 write record"), QStringLiteral("SIM00001"),
-          QStringLiteral("Outcome: done. Read back: same."), hashOf(line), EffectiveLoginName(),
+          QStringLiteral("Outcome: done. Read back: same."), hashOf(line), Platform::LoginName(),
           QStringLiteral("Доля сахара"), FormatCoef(1.5e-7f)})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 

@@ -2,6 +2,7 @@
 // write log that every write attempt appends to.
 
 #include "base/number_text.h"
+#include "base/platform.h"
 #include "cli_runner.h"
 #include "files/json_cells.h"
 #include "files/program_files.h"
@@ -236,7 +237,7 @@ TEST_F(CliTrustTest, LogIsShownAsATable) {
     // The last column is who wrote it: the login name the password database gives.
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral(R"(^\S+Z +SIM00001 +done +2 +not verified +- +)") +
-                           QRegularExpression::escape(EffectiveLoginName()) + u'$')
+                           QRegularExpression::escape(Platform::LoginName()) + u'$')
             .match(QString::fromUtf8(rows[1]))
             .hasMatch())
         << rows[1].constData();

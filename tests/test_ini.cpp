@@ -1,3 +1,4 @@
+#include "base/platform.h"
 #include "device/sim/sim_endpoint.h"
 #include "files/file_io.h"
 #include "files/ini_file.h"
@@ -413,7 +414,7 @@ TEST_F(ProgramFilesTest, WithoutHomeThePasswordDatabaseGivesIt) {
     ASSERT_NE(user, nullptr);
     const QString home = QDir::cleanPath(QFile::decodeName(user->pw_dir));
     const QString prefix = home == u'/' ? QString() : home;
-    EXPECT_EQ(HomeFolder(), home);
+    EXPECT_EQ(Platform::HomeFolder(), home);
     EXPECT_EQ(WriteLogPath(Settings(), FolderOf(path(QStringLiteral("x.ini")))).value(),
               prefix + QStringLiteral("/.local/state/kesta9-uc/writes.jsonl"));
     EXPECT_FALSE(FindSettingsFile(bin()).file.startsWith(QStringLiteral("//")));

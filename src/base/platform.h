@@ -68,9 +68,13 @@ QString Resolved(const QString &path);
 // Gives `fd` the permissions of `like` where the platform keeps them.
 void CopyPermissions(int fd, const FileStatus &like);
 
-// The login name of the user the program runs as, never empty ("uid 1000" when it has none).
+// The login name of the user the program runs as, never empty: on Linux the effective user's,
+// from the password database (not from $USER, which anyone may set), "uid N" for a user the
+// database does not know; on Windows the account's (GetUserName).
 QString LoginName();
-// The user's home folder, or empty when none can be found.
+// The user's home folder: on Linux $HOME, else the one the password database gives the effective
+// user (a service or a container may run without HOME); on Windows %USERPROFILE%. Empty when
+// none is an absolute path.
 QString HomeFolder();
 
 // A descriptor another thread writes to, to wake the owner's event loop, which a socket

@@ -11,6 +11,7 @@
 // text is selectable; DejaVu Sans is embedded, so Cyrillic captions print anywhere. A4, or
 // Letter where the system's locale measures in inches.
 
+#include "base/platform.h"
 #include "base/result.h"
 #include "files/language_texts.h"
 #include "files/program_files.h"
@@ -40,7 +41,7 @@ struct PdfRecord {
     EntryChain chain;
     std::vector<qint64> newerDamaged;
     // Who made the record, where and when: this program's user, on this machine, now.
-    QString madeBy = EffectiveLoginName();
+    QString madeBy = Platform::LoginName();
     QString madeOn = QSysInfo::machineHostName();
     QDateTime madeAt = QDateTime::currentDateTime();
     // The densities each cell's plot spans (their unit is the language's DensityUnit).

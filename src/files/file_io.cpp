@@ -67,12 +67,12 @@ bool sameFile(const QString &path, int fd) {
     const Platform::FileStatus named = Platform::StatusOf(path);
     const Platform::FileStatus open = Platform::StatusOf(fd);
     return named.kind != Platform::FileKind::Missing && open.kind == Platform::FileKind::Other &&
-           named.kind == open.kind && named.device == open.device && named.inode == open.inode;
+           named.device == open.device && named.inode == open.inode;
 }
 
 // The temporary file of the save under way, for the signal handler. Written only while no
 // temporary file is registered (`pendingSet` 0), read by the handler only while it is 1.
-char pendingPath[4096 + 1];
+char pendingPath[4096 + 1]; // PATH_MAX on Linux; Windows paths are shorter
 volatile std::sig_atomic_t pendingSet = 0;
 
 void registerPending(const QByteArray &path) {
@@ -122,7 +122,7 @@ Result<int> OpenRegularFile(const QString &path, int flags) {
     }
     const int fd = Platform::OpenFile(path, flags);
     if (fd < 0)
-        return Error{errno == EINVAL ? Messages().rsNotRegularFile : SystemError(errno)};
+        return Error{SystemError(errno)};
     if (const Platform::FileStatus open = Platform::StatusOf(fd);
         open.kind != Platform::FileKind::Regular) {
         Platform::CloseFile(fd);

@@ -12,19 +12,11 @@
 
 #include <cerrno>
 
-QString HomeFolder() {
-    return Platform::HomeFolder();
-}
-
-QString EffectiveLoginName() {
-    return Platform::LoginName();
-}
-
 QString XdgFolder(const char *variable, const char *fallback) {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
-    const QString home = HomeFolder();
+    const QString home = Platform::HomeFolder();
     if (home.isEmpty())
         return QString();
     // The root as home gives "/.config", not "//.config".

@@ -14,18 +14,10 @@
 #include <QString>
 #include <QStringList>
 
-// The user's home folder: $HOME, else the one the password database gives the effective user
-// (a service or a container may run without HOME); empty when neither is an absolute path.
-QString HomeFolder();
-
 // The user's folder named by the XDG variable `variable` (such as XDG_CONFIG_HOME), else
 // `fallback` under the home folder (such as ".config"); a relative value counts as unset. Empty
 // when there is neither that variable nor a home folder.
 QString XdgFolder(const char *variable, const char *fallback);
-
-// The login name of the effective user, from the password database (not from $USER, which
-// anyone may set); "uid N" for a user the database does not know.
-QString EffectiveLoginName();
 
 // The system's configuration folders: those of $XDG_CONFIG_DIRS, separated by ':', the relative
 // ones left out; /etc/xdg when none is left.

@@ -1,5 +1,6 @@
 #include "logged_write.h"
 
+#include "base/platform.h"
 #include "files/program_files.h"
 #include "sent_cells.h"
 #include "write_signal_guard.h"
@@ -100,7 +101,7 @@ WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended
     entry.product = result.product;
     entry.serial = result.serial;
     entry.source = source;
-    entry.user = EffectiveLoginName();
+    entry.user = Platform::LoginName();
     entry.host = QSysInfo::machineHostName();
     entry.cells = sent;
     entry.result = ended;

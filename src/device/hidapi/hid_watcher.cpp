@@ -25,3 +25,13 @@ HidDeviceInfos EnumerateHidDevices() {
     hid_free_enumeration(list);
     return devices;
 }
+
+void HidWatcher::survey() {
+    const bool asked = surveyRequested.exchange(false);
+    HidDeviceInfos present = sources.enumerate();
+    if (!reportedOnce || asked || present != reported) {
+        reportedOnce = true;
+        reported = std::move(present);
+        report(reported);
+    }
+}

@@ -75,6 +75,9 @@ private:
     void listen();
     void run();
     void wake();
+    // Enumerates, and reports the devices when it is the first survey, one asked for, or they
+    // changed. On the watcher's thread.
+    void survey();
 
     Report report;
     std::chrono::milliseconds interval;
@@ -88,6 +91,8 @@ private:
     // Where no descriptor can wake the thread (Windows), it sleeps on this between surveys.
     std::mutex sleepLock;
     std::condition_variable wakeUp;
+    HidDeviceInfos reported; // what was last reported; the watcher's thread only
+    bool reportedOnce = false;
     std::atomic<bool> stopping{false};
     std::atomic<bool> surveyRequested{false};
     std::thread thread;

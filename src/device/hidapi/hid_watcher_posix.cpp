@@ -114,24 +114,15 @@ void HidWatcher::wake() {
 }
 
 void HidWatcher::run() {
-    HidDeviceInfos reported;
-    bool first = true;
-    bool survey = true;
+    bool surveyDue = true;
     // When the survey once more after an event is due (never: none is). A wake-up meanwhile does
     // not take its place: a survey asked for at once can still find the device's records.
     using Clock = std::chrono::steady_clock;
     constexpr Clock::time_point kNever = Clock::time_point::max();
     Clock::time_point settleAt = kNever;
     while (!stopping) {
-        if (survey) {
-            const bool asked = surveyRequested.exchange(false);
-            HidDeviceInfos present = sources.enumerate();
-            if (first || asked || present != reported) {
-                first = false;
-                reported = std::move(present);
-                report(reported);
-            }
-        }
+        if (surveyDue)
+            survey();
 
         // Between events the thread sleeps. Only with nothing to tell it of them does it survey
         // at its pace. After an event it surveys once more a moment later, since the kernel
@@ -175,6 +166,6 @@ void HidWatcher::run() {
             settleAt = now + kSettling;
         else if (settled)
             settleAt = kNever;
-        survey = woken || news || settled || ready <= 0;
+        surveyDue = woken || news || settled || ready <= 0;
     }
 }

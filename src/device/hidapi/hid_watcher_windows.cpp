@@ -29,16 +29,8 @@ void HidWatcher::wake() {
 void HidWatcher::listen() {}
 
 void HidWatcher::run() {
-    HidDeviceInfos reported;
-    bool first = true;
     while (!stopping) {
-        const bool asked = surveyRequested.exchange(false);
-        HidDeviceInfos present = sources.enumerate();
-        if (first || asked || present != reported) {
-            first = false;
-            reported = std::move(present);
-            report(reported);
-        }
+        survey();
         std::unique_lock guard(sleepLock);
         wakeUp.wait_for(guard, interval, [this] { return stopping || surveyRequested; });
     }

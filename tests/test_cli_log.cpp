@@ -3,6 +3,7 @@
 // is told so; the log never makes the CLI wait forever, never swallows entries and never leaves
 // half a line.
 
+#include "base/platform.h"
 #include "cli_runner.h"
 #include "files/ucd_file.h"
 #include "files/write_log.h"
@@ -20,10 +21,12 @@
 
 #include <csignal>
 #include <fcntl.h>
+#ifndef _WIN32 // FIFOs, file-size limits and signals: Linux's only
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -75,7 +78,9 @@ TEST_F(CliLogTest, LogThatWouldBlockIsToldAndTheWriteStaysDone) {
         const char *reason;
     };
     const Case cases[] = {
+#ifndef _WIN32
         {"a FIFO", true, "it is not a regular file"},
+#endif
         {"a lock held by another program", false, "another program has held it locked for 2 s"},
     };
     for (const Case &c : cases) {
@@ -83,11 +88,14 @@ TEST_F(CliLogTest, LogThatWouldBlockIsToldAndTheWriteStaysDone) {
         QFile::remove(log());
         int held = -1;
         if (c.fifo) {
+#ifndef _WIN32
             ASSERT_EQ(::mkfifo(QFile::encodeName(log()).constData(), 0600), 0);
+#endif
         } else {
+            // Locked as the programs lock it: flock on Linux, LockFileEx on Windows.
             writeAll(log(), oneEntryLine() + '\n');
-            held = ::open(QFile::encodeName(log()).constData(), O_RDONLY | O_CLOEXEC);
-            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            held = Platform::OpenFile(log(), O_RDONLY);
+            ASSERT_EQ(Platform::TryLock(held, true), 0);
         }
         const QByteArray before = c.fifo ? QByteArray() : readAll(log());
         QElapsedTimer timer;
@@ -101,7 +109,7 @@ TEST_F(CliLogTest, LogThatWouldBlockIsToldAndTheWriteStaysDone) {
         EXPECT_EQ(*LoadUcdFile(memory(), cp1251, 0), *LoadUcdFile(in(), cp1251, 0));
         if (held >= 0) {
             EXPECT_EQ(readAll(log()), before); // nothing slipped past the lock
-            ::close(held);
+            Platform::CloseFile(held);
         }
     }
 }
@@ -138,6 +146,7 @@ TEST_F(CliLogTest, LastLineWithoutItsLineEndSwallowsNothing) {
     }
 }
 
+#ifndef _WIN32 // Windows has no file-size limit of a process
 // Under a file-size limit (ulimit -f) the line that does not fit is an error, not SIGXFSZ in
 // the middle of it: the CLI tells the outcome of the write, and the log keeps whole lines only.
 TEST_F(CliLogTest, FileSizeLimitIsAnErrorNotASignal) {
@@ -161,6 +170,7 @@ TEST_F(CliLogTest, FileSizeLimitIsAnErrorNotASignal) {
     EXPECT_EQ(readAll(log()), before);
     EXPECT_EQ(*LoadUcdFile(memory(), cp1251, 0), *LoadUcdFile(in(), cp1251, 0));
 }
+#endif
 
 // A log beyond the 64 MiB any input file may hold is still shown: `log` reads it line by line
 // and keeps only what it shows (bench_log measures the time and memory this takes).
@@ -360,6 +370,7 @@ TEST_F(CliLogTest, TableColumnsNeverRunTogether) {
 } // namespace
 
 namespace {
+#ifndef _WIN32 // signals sent with kill
 // Two signals that come after the write's last command, while its line waits for the log's lock,
 // cut nothing: the write's own outcome stands (done, the same), told so and with its exit status,
 // never as "stopped before the cells were read back".
@@ -393,4 +404,5 @@ TEST_F(CliLogTest, SignalsAfterTheLastCommandLeaveTheWritesOwnOutcome) {
     EXPECT_TRUE(err.contains("warning: the write log: Cannot write")) << err.constData();
     EXPECT_FALSE(err.contains("stopped by")) << err.constData();
 }
+#endif
 } // namespace

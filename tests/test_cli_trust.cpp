@@ -350,7 +350,7 @@ TEST_F(CliTrustTest, NeverToldSameOrDoneWhenItIsNot) {
          true},
         {"write, a memory file that cannot be saved",
          {"write", in(), QStringLiteral("--sim=") + notAFolder},
-         {"refused ':00000000 USERDATA ST'", "refused to store the cells", "Not a directory"},
+         {"refused ':00000000 USERDATA ST'", "refused to store the cells", "memory.ucd"},
          "not done",
          true},
     };
@@ -401,7 +401,7 @@ TEST_F(CliTrustTest, SameWhenTheInstrumentHoldsWhatWasSent) {
     Measurand_list cells;
     cells.append(cell);
     ASSERT_TRUE(Succeeded(SaveUcdFile(in(), cells, cp1251)));
-    const QString withNul = path(QStringLiteral("nul.json"));
+    const QString withNul = path(QStringLiteral("null.json"));
     writeAll(withNul, R"([{"caption": "a\u0000b", "menuCap": "Brix\u0000"}])");
 
     const QString sim = QStringLiteral("--sim=") + memory();

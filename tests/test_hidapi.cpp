@@ -3,6 +3,7 @@
 #include "base/text_rules.h"
 #include "device/hidapi/hid_watcher.h"
 #include "device/hidapi/udev_rule.h"
+#include "device/hidapi/usb_access_help.h"
 #include "device/instrument_link.h"
 #include "files/ini_file.h"
 #include "files/language_texts.h"

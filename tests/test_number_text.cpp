@@ -1,6 +1,7 @@
 #include "base/exact_decimal.h"
 #include "base/number_column.h"
 #include "base/number_text.h"
+#include "base/platform.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <locale.h>
 #include <random>
 #include <string>
 
@@ -294,7 +294,6 @@ TEST(NumberColumnTest, EveryValueReadsBackToItsSignificantDigits) {
 namespace {
 TEST(NumberTextTest, FastConversionAgreesWithTheFullOne) {
     // Short numbers take a fast path; it must give the value the full conversion gives.
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     std::mt19937 random(866);
     for (int i = 0; i < 50000; ++i) {
         std::string text = random() % 2 ? "-" : "";
@@ -309,7 +308,7 @@ TEST(NumberTextTest, FastConversionAgreesWithTheFullOne) {
             text += "e" + std::to_string(static_cast<int>(random() % 80) - 40);
         const std::optional<long double> fast = ParseExtended(QString::fromStdString(text));
         ASSERT_TRUE(fast.has_value()) << text;
-        EXPECT_EQ(*fast, strtold_l(text.c_str(), nullptr, c)) << text;
+        EXPECT_EQ(*fast, Platform::DecimalToLongDouble(text.c_str(), nullptr)) << text;
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "base/number_text.h"
+#ifndef _WIN32 // Windows has no file-size limit of a process
 #include "file_size_limit.h"
+#endif
 #include "files/ucd_file.h"
 #include "files/ucd_stream.h"
 #include "support.h"
@@ -16,8 +18,10 @@
 #include <functional>
 #include <locale.h>
 #include <random>
+#ifndef _WIN32 // permission bits and file-size limits: Linux's only
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 #include <vector>
 
 namespace {
@@ -86,8 +90,10 @@ TEST(UcdFormatTest, NumbersKeepFullSinglePrecision) {
 // the value printed with %.6g, %.7g, %.8g, %.9g in the C locale, the first text that strtof
 // reads back to the same single.
 QByteArray byDefinition(float value) {
+#ifndef _WIN32 // the window may set the user's locale on Linux; never on Windows
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t());
     const locale_t previous = uselocale(cLocale);
+#endif
     char text[48];
     for (int digits = 6;; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
@@ -95,7 +101,9 @@ QByteArray byDefinition(float value) {
         if (digits == 9 || std::memcmp(&back, &value, sizeof value) == 0)
             break;
     }
+#ifndef _WIN32
     uselocale(previous);
+#endif
     return QByteArray(text);
 }
 
@@ -324,6 +332,7 @@ TEST_F(UcdFileTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cells.ucd")});
 }
 
+#ifndef _WIN32
 TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
     const QString file = path(QStringLiteral("old.ucd"));
     writeAll(file, "old contents\r\n");
@@ -336,11 +345,12 @@ TEST_F(UcdFileTest, SaveThatFailsPartWayLeavesTheOldFile) {
     EXPECT_EQ(readAll(file), QByteArray("old contents\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.ucd")});
 }
+#endif
 
 TEST_F(UcdFileTest, FailuresNameTheFileAndTheReason) {
     const QString missing = path(QStringLiteral("missing.ucd"));
     const QString error = LoadUcdFile(missing, cp1251, 5).error();
-    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(missing))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("No such file"))) << error.toStdString();
 
     const QString folder = LoadUcdFile(dir.path(), cp1251, 5).error();
@@ -350,7 +360,8 @@ TEST_F(UcdFileTest, FailuresNameTheFileAndTheReason) {
         SaveUcdFile(dir.path(), exampleCells(), cp1251).error().contains(QStringLiteral("folder")));
     const QString inMissingFolder = path(QStringLiteral("no/such/folder/cells.ucd"));
     const QString saveError = SaveUcdFile(inMissingFolder, exampleCells(), cp1251).error();
-    EXPECT_TRUE(saveError.contains(inMissingFolder)) << saveError.toStdString();
+    EXPECT_TRUE(saveError.contains(QDir::toNativeSeparators(inMissingFolder)))
+        << saveError.toStdString();
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 }
 } // namespace
@@ -361,7 +372,8 @@ TEST_F(UcdFileTest, NonEmptyFileWithoutCellBlockIsNoCellFile) {
     writeAll(file, "no marker here\r\n");
     const Result<Measurand_list> loaded = LoadUcdFile(file, cp1251, 5);
     EXPECT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().contains(file)) << loaded.error().toStdString();
+    EXPECT_TRUE(loaded.error().contains(QDir::toNativeSeparators(file)))
+        << loaded.error().toStdString();
     EXPECT_TRUE(loaded.error().contains(QStringLiteral("no cell block")))
         << loaded.error().toStdString();
     writeAll(file, QByteArray());
@@ -370,6 +382,7 @@ TEST_F(UcdFileTest, NonEmptyFileWithoutCellBlockIsNoCellFile) {
     EXPECT_EQ(empty->count(), 0u);
 }
 
+#ifndef _WIN32 // signals: Linux's
 // A signal that ends the process during a save takes the temporary file with it; the file being
 // replaced stays as it was.
 TEST_F(UcdFileTest, SignalDuringASaveLeavesNoTemporaryFile) {
@@ -390,7 +403,9 @@ TEST_F(UcdFileTest, SignalDuringASaveLeavesNoTemporaryFile) {
               QStringList{QStringLiteral("cells.ucd")});
     EXPECT_EQ(readAll(file), QByteArray("old\r\n"));
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(UcdFileTest, ReplacedFileKeepsItsPermissions) {
     const QString file = path(QStringLiteral("cells.ucd"));
     writeAll(file, "old\r\n");
@@ -401,4 +416,5 @@ TEST_F(UcdFileTest, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(readAll(file), dataFile("two_cells.ucd"));
 }
+#endif
 } // namespace

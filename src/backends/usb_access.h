@@ -6,3 +6,4 @@
 // reach them here, beside the choice of backend, and include nothing of a backend themselves.
 
 #include "device/hidapi/udev_rule.h"
+#include "device/hidapi/usb_access_help.h"

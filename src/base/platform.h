@@ -7,6 +7,7 @@
 // target. Files are named by their paths and used through C file descriptors on both.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +77,21 @@ QString LoginName();
 // user (a service or a container may run without HOME); on Windows %USERPROFILE%. Empty when
 // none is an absolute path.
 QString HomeFolder();
+
+// The folders where the program keeps its files outside its own folder, each without the
+// program's subfolder; a relative value counts as unset, and empty (none) is returned then.
+//   Linux: the user's settings in $XDG_CONFIG_HOME (~/.config), the system's in each folder of
+//   $XDG_CONFIG_DIRS separated by ':' (/etc/xdg when none is left), what it remembers and logs in
+//   $XDG_STATE_HOME (~/.local/state).
+//   Windows: %APPDATA%, %PROGRAMDATA% and %LOCALAPPDATA%, else the shell's known folders.
+QString UserSettingsFolder();
+QStringList SystemSettingsFolders();
+QString UserStateFolder();
+// Whether `exeDir` is where the program was installed, so that no settings beside it count: on
+// Linux a folder under /usr (the package's), on Windows the folder that the installer's registry
+// key (HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE, Software\kesta9-uc, InstallDir) names. A
+// build or a copied folder, such as the portable zip, keeps its settings beside the program.
+bool InstalledProgramFolder(const QString &exeDir);
 
 // A descriptor another thread writes to, to wake the owner's event loop, which a socket
 // notifier watches; -1 where the platform has none (then Qt's event queue carries the wake-up).

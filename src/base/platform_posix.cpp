@@ -133,6 +133,45 @@ QString HomeFolder() {
     return QString();
 }
 
+namespace {
+// The folder named by the XDG variable `variable`, else `fallback` under the home folder.
+QString xdgFolder(const char *variable, const char *fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    const QString home = HomeFolder();
+    if (home.isEmpty())
+        return QString();
+    // The root as home gives "/.config", not "//.config".
+    return (home == u'/' ? QString() : home) + u'/' + QLatin1String(fallback);
+}
+} // namespace
+
+QString UserSettingsFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+QStringList SystemSettingsFolders() {
+    QStringList folders;
+    const QStringList listed =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+    for (const QString &folder : listed) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg");
+    return folders;
+}
+
+QString UserStateFolder() {
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+bool InstalledProgramFolder(const QString &exeDir) {
+    return QDir::cleanPath(exeDir).startsWith(QLatin1String("/usr/"));
+}
+
 int MakeWakeDescriptor() {
     return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 namespace {
 std::wstring wide(const QString &path) {
@@ -205,6 +208,60 @@ QString LoginName() {
 QString HomeFolder() {
     const QString profile = qEnvironmentVariable("USERPROFILE");
     return profile.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(profile));
+}
+
+namespace {
+// A folder as the program names paths: '/' between the names, no trailing one.
+QString folderName(const QString &native) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(native));
+}
+
+// The folder that the environment variable `variable` names, else the shell's known folder
+// `id` (a service may run without the variables); empty when neither is an absolute path.
+QString knownFolder(const char *variable, const KNOWNFOLDERID &id) {
+    if (const QString value = folderName(qEnvironmentVariable(variable));
+        !value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    wchar_t *path = nullptr;
+    QString folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)))
+        folder = folderName(QString::fromWCharArray(path));
+    ::CoTaskMemFree(path);
+    return QDir::isAbsolutePath(folder) ? folder : QString();
+}
+
+// The folder the installer wrote into `root`\Software\kesta9-uc as InstallDir; empty if none.
+QString installedFolder(HKEY root) {
+    wchar_t value[MAX_PATH + 1] = {};
+    DWORD size = sizeof value - sizeof(wchar_t);
+    if (::RegGetValueW(root, L"Software\\kesta9-uc", L"InstallDir", RRF_RT_REG_SZ, nullptr, value,
+                       &size) != ERROR_SUCCESS)
+        return QString();
+    return folderName(QString::fromWCharArray(value));
+}
+} // namespace
+
+QString UserSettingsFolder() {
+    return knownFolder("APPDATA", FOLDERID_RoamingAppData);
+}
+
+QStringList SystemSettingsFolders() {
+    const QString folder = knownFolder("PROGRAMDATA", FOLDERID_ProgramData);
+    return folder.isEmpty() ? QStringList() : QStringList{folder};
+}
+
+QString UserStateFolder() {
+    return knownFolder("LOCALAPPDATA", FOLDERID_LocalAppData);
+}
+
+bool InstalledProgramFolder(const QString &exeDir) {
+    const QString folder = folderName(exeDir);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        if (const QString installed = installedFolder(root);
+            !installed.isEmpty() && installed.compare(folder, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 int MakeWakeDescriptor() {

@@ -1,5 +1,6 @@
 #include "pdf_record.h"
 
+#include "base/local_time.h"
 #include "base/number_text.h"
 #include "base/platform.h"
 #include "base/text_rules.h"
@@ -69,13 +70,10 @@ QFont fontOf(double points, bool bold = false) {
     // No ligatures: "fi" stays two letters, so that the text is found and copied as it is
     // written (none of the record's scripts needs shaping).
     font.setStyleStrategy(QFont::PreferNoShaping);
+    // The font's own widths, not ones fitted to a screen's pixels: the record is laid out the
+    // same on every system, whatever its font engine.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-// A time as the reader's clock shows it, with its zone.
-QString localTime(const QDateTime &time) {
-    const QDateTime local = time.toLocalTime();
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + local.timeZoneAbbreviation();
 }
 
 // A text from a file, the log or the instrument as the record shows it: its control characters
@@ -261,7 +259,7 @@ private:
                 lines << text("ReportSimulated");
             const QDateTime written = QDateTime::fromString(entry->time, Qt::ISODateWithMs);
             lines << text("ReportWritten")
-                         .arg(written.isValid() ? localTime(written) : shown(entry->time),
+                         .arg(written.isValid() ? LocalTimeText(written) : shown(entry->time),
                               shown(entry->user), shown(entry->host));
             if (!entry->run.isEmpty())
                 lines << text("ReportRun").arg(shown(entry->run));
@@ -283,7 +281,7 @@ private:
             source = text("ReportSourceChanged").arg(source);
         lines << text("ReportSource").arg(source);
         lines << text("ReportMade")
-                     .arg(localTime(record.madeAt), shown(record.madeBy), shown(record.madeOn));
+                     .arg(LocalTimeText(record.madeAt), shown(record.madeBy), shown(record.madeOn));
         lines << text("ReportCells")
                      .arg(record.cells.count())
                      .arg(NumberLabel(record.plotFrom), NumberLabel(record.plotTo),

@@ -60,6 +60,7 @@ constexpr Default kMenuDefaults[] = {
     {"GuideAct", u"Operator's &guide"},
     {"AboutAct", u"&About"},
     {"UsbAccessAct", u"Linux &USB access"},
+    {"UsbAccessWinAct", u"&USB access"},
     {"PlotFrom", u"From"},
     {"PlotTo", u"To"},
     {"DiffCell", u"Cell"},
@@ -310,6 +311,28 @@ const MessageDefault kMessageDefaults[] = {
      u"strings named by the settings, install \"kesta9-uc-cli udev-rule\" there; then "
      u"\"sudo udevadm control --reload\" and plug the instrument in again",
      &MessageTexts::rsAccessHintPackage},
+    {"rsNoAccessWindows", u"No access: see Help > USB access", &MessageTexts::rsNoAccessWindows},
+    {"rsAccessHintWindows",
+     u"Windows did not let the program open it: another program may hold it, or Windows has not "
+     u"finished setting it up; close that program, or plug the instrument in again (Help > USB "
+     u"access)",
+     &MessageTexts::rsAccessHintWindows},
+    {"rsUsbAccessWindows",
+     u"On Windows the instrument needs no driver and no rights of its own: Windows opens a USB HID "
+     u"device for every user. When the program does not see it or cannot open it:",
+     &MessageTexts::rsUsbAccessWindows},
+    {"rsUsbAccessWindowsDevice",
+     u"Plug it in directly, not through an unpowered hub, and wait until Windows has set it up. In "
+     u"Device Manager, under Human Interface Devices, an entry appears when the instrument is "
+     u"plugged in; if it bears a warning sign, uninstall that entry and plug the instrument in "
+     u"again. Close any other program that uses the instrument. Over Remote Desktop, the "
+     u"instrument must be attached to the computer the program runs on.",
+     &MessageTexts::rsUsbAccessWindowsDevice},
+    {"rsUsbAccessWindowsStrings",
+     u"The instrument tells other USB strings than KALDOR and KESTA-9: name them in the settings "
+     u"([CheckOut] VName and PName), in %APPDATA%\\kesta9-uc\\kesta9_uc.ini. This command lists "
+     u"the USB HID devices Windows shows, the instrument marked:",
+     &MessageTexts::rsUsbAccessWindowsStrings},
     {"rsWriteDiffers", u"Writing is done, but the instrument holds other cells",
      &MessageTexts::rsWriteDiffers},
     {"rsReadBackNo", u"Writing is done, but reading the cells back is not done",

@@ -12,42 +12,14 @@
 
 #include <cerrno>
 
-QString XdgFolder(const char *variable, const char *fallback) {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    const QString home = Platform::HomeFolder();
-    if (home.isEmpty())
-        return QString();
-    // The root as home gives "/.config", not "//.config".
-    return (home == u'/' ? QString() : home) + u'/' + QLatin1String(fallback);
-}
-
-QStringList XdgConfigDirs() {
-    QStringList folders;
-    const QStringList listed =
-        qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
-    for (const QString &folder : listed) {
-        if (QDir::isAbsolutePath(folder))
-            folders << QDir::cleanPath(folder);
-    }
-    if (folders.isEmpty())
-        folders << QStringLiteral("/etc/xdg");
-    return folders;
-}
-
-bool InstalledUnderUsr(const QString &exeDir) {
-    return QDir::cleanPath(exeDir).startsWith(QLatin1String("/usr/"));
-}
-
 QStringList SettingsCandidates(const QString &exeDir) {
     const QString inFolder = QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
     QStringList candidates;
-    if (!InstalledUnderUsr(exeDir))
+    if (!Platform::InstalledProgramFolder(exeDir))
         candidates << exeDir + QLatin1String(Settings::kFileName);
-    if (const QString user = XdgFolder("XDG_CONFIG_HOME", ".config"); !user.isEmpty())
+    if (const QString user = Platform::UserSettingsFolder(); !user.isEmpty())
         candidates << user + inFolder;
-    for (const QString &folder : XdgConfigDirs())
+    for (const QString &folder : Platform::SystemSettingsFolders())
         candidates << folder + inFolder;
     return candidates;
 }
@@ -69,7 +41,7 @@ SettingsLookup FindSettingsFile(const QString &exeDir) {
         return lookup;
     }
     // None there: the user's, where one would be made (without a home folder, the first).
-    const QString user = XdgFolder("XDG_CONFIG_HOME", ".config");
+    const QString user = Platform::UserSettingsFolder();
     lookup.file = user.isEmpty()
                       ? candidates.first()
                       : user + QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);

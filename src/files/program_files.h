@@ -1,12 +1,14 @@
 #pragma once
 
 // Where the program finds its files. The portable layout keeps the settings and the language
-// files beside the executable, and comes first. Installed under a prefix (the executables in
-// <prefix>/bin), the settings are the user's, in $XDG_CONFIG_HOME/kesta9-uc/, else the
-// system's, in each folder of $XDG_CONFIG_DIRS (/etc/xdg/kesta9-uc/), and the language files
-// lie in <prefix>/share/kesta9-uc/. Installed under /usr (by the package), nothing beside the
-// executable counts: /usr/bin holds no settings. Nothing is ever written beside the executable:
-// the write log goes to the user's state folder.
+// files beside the executable, and comes first. Then the settings are the user's, in
+// kesta9-uc/ of the user's settings folder, else the system's, in kesta9-uc/ of each system
+// settings folder (Platform::UserSettingsFolder and SystemSettingsFolders: ~/.config and
+// /etc/xdg on Linux, %APPDATA% and %PROGRAMDATA% on Windows). The language files lie beside the
+// executable, else in <prefix>/share/kesta9-uc/ for one in <prefix>/bin. Installed (by the
+// package under /usr, by the Windows installer), nothing beside the executable counts as
+// settings. Nothing is ever written beside the executable: the write log and what the window
+// remembers go to kesta9-uc/ of the user's state folder.
 
 #include "settings.h"
 
@@ -14,21 +16,9 @@
 #include <QString>
 #include <QStringList>
 
-// The user's folder named by the XDG variable `variable` (such as XDG_CONFIG_HOME), else
-// `fallback` under the home folder (such as ".config"); a relative value counts as unset. Empty
-// when there is neither that variable nor a home folder.
-QString XdgFolder(const char *variable, const char *fallback);
-
-// The system's configuration folders: those of $XDG_CONFIG_DIRS, separated by ':', the relative
-// ones left out; /etc/xdg when none is left.
-QStringList XdgConfigDirs();
-
-// Whether the executable's folder `exeDir` lies under /usr, where the package installs it.
-bool InstalledUnderUsr(const QString &exeDir);
-
 // The settings files looked for, in order: kesta9_uc.ini beside the executable (`exeDir`, ending
-// with a separator) unless it lies under /usr, then $XDG_CONFIG_HOME/kesta9-uc/kesta9_uc.ini,
-// then kesta9-uc/kesta9_uc.ini in each folder of XdgConfigDirs().
+// with a separator) unless that is where the program was installed, then
+// kesta9-uc/kesta9_uc.ini in the user's settings folder, then in each system settings folder.
 QStringList SettingsCandidates(const QString &exeDir);
 
 // A settings file that exists but cannot be used (unreadable, too large, not a regular file), and

@@ -1,5 +1,6 @@
 #include "window_state.h"
 
+#include "base/platform.h"
 #include "file_io.h"
 #include "ini_file.h"
 #include "model/message_texts.h"
@@ -28,7 +29,7 @@ bool storable(const QString &path) {
 } // namespace
 
 QString WindowStatePath() {
-    const QString state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    const QString state = Platform::UserStateFolder();
     return state.isEmpty() ? QString() : state + QStringLiteral("/kesta9-uc/window.ini");
 }
 

@@ -21,8 +21,8 @@ struct WindowState {
     static constexpr int kRecentFiles = 8;
 };
 
-// $XDG_STATE_HOME/kesta9-uc/window.ini (which need not exist); empty when there is neither
-// XDG_STATE_HOME nor a home folder.
+// kesta9-uc/window.ini in the user's state folder (which need not exist); empty when there is
+// no state folder.
 QString WindowStatePath();
 
 // The state kept in `path`; a missing file, or one that cannot be used (unreadable, not a regular

@@ -258,7 +258,7 @@ Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDi
         return QString();
     if (!settings.logFile.isEmpty())
         return QDir(settingsDir).filePath(settings.logFile);
-    const QString state = XdgFolder("XDG_STATE_HOME", ".local/state");
+    const QString state = Platform::UserStateFolder();
     if (state.isEmpty())
         return Error{Messages().rsLogNoFolder};
     return state + QStringLiteral("/kesta9-uc/writes.jsonl");

@@ -74,9 +74,9 @@ LogLink WriteLogLinkOf(QByteArrayView line);
 QByteArray WriteLogSerialBytes(const QString &serial);
 
 // Where the log goes: the settings' [Log] File (relative to `settingsDir`, the settings file's
-// folder), else $XDG_STATE_HOME/kesta9-uc/writes.jsonl (~/.local/state when that is not set);
-// empty when the settings turn the log off ([Log] Enabled=0). Fails, saying why, when there is
-// neither XDG_STATE_HOME nor a home folder to put it in.
+// folder), else kesta9-uc/writes.jsonl in the user's state folder (Platform::UserStateFolder:
+// ~/.local/state on Linux, %LOCALAPPDATA% on Windows); empty when the settings turn the log off
+// ([Log] Enabled=0). Fails, saying why, when there is no state folder to put it in.
 Result<QString> WriteLogPath(const Settings &settings, const QString &settingsDir);
 
 // How long an append waits for another program to release the log's lock.

@@ -45,6 +45,11 @@ struct MessageTexts {
     // by a build or a copied folder, by the program the package installed.
     QString rsAccessHint;
     QString rsAccessHintPackage;
+    QString rsNoAccessWindows;
+    QString rsAccessHintWindows;
+    QString rsUsbAccessWindows;
+    QString rsUsbAccessWindowsDevice;
+    QString rsUsbAccessWindowsStrings;
     // After a verified write: the cells read back differ, or could not be read back.
     QString rsWriteDiffers;
     QString rsReadBackNo;

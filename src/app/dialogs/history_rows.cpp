@@ -1,5 +1,6 @@
 #include "history_rows.h"
 
+#include "base/local_time.h"
 #include "write_words.h"
 
 #include <QColor>
@@ -8,23 +9,13 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
-// The log's UTC time as the operator's clock shows it, with that clock's offset from UTC on that
-// date (summer time included): "2026-12-17 14:05:09 +01:00". A time that does not read as one is
-// shown as it is.
+// The log's UTC time as the operator's clock shows it, with its offset; a time that does not read
+// as one is shown as it is.
 QString localTime(const QString &logged) {
     const QDateTime time = QDateTime::fromString(logged, Qt::ISODateWithMs);
-    if (!time.isValid())
-        return logged;
-    const QDateTime local = time.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QChar(u'0'))
-               .arg(minutes % 60, 2, 10, QChar(u'0'));
+    return time.isValid() ? LocalTimeText(time) : logged;
 }
 
 int widest(const QFontMetrics &metrics, const QStringList &texts) {

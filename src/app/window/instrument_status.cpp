@@ -85,8 +85,7 @@ void InstrumentStatus::showAccessProblem(const QString &message) {
     // wait.
     if (transfers.device())
         return;
-    status.set(StatusLine::Device, PackagedRuleInstalled(appDir) ? Messages().rsNoAccessPackage
-                                                                 : Messages().rsNoAccess);
+    status.set(StatusLine::Device, NoAccessStatus(Messages(), appDir));
     status.setDeviceTip(message);
 }
 

@@ -195,7 +195,7 @@ void TMainFrm::connectControls() {
     on("AboutAct", [this] {
         dialogs->information(this, QStringLiteral("KESTA-9 UC"), AboutText(languageTexts, appDir));
     });
-    on("UsbAccessAct", [this] {
+    on(UsbAccessActionKey(), [this] {
         dialogs->information(this, QStringLiteral("KESTA-9 UC"),
                              UsbAccessHelp(languageTexts.messages, appDir));
     });

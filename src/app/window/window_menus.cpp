@@ -2,6 +2,7 @@
 
 #include "app/widgets/control_making.h"
 #include "app/widgets/pictures.h"
+#include "backends/usb_access.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -79,7 +80,7 @@ void WindowMenus::buildMenuBar(QMainWindow *window, QUndoStack &history) {
     QMenu *help = menu("HelpMenu");
     action(help, "GuideAct", {QKeySequence::HelpContents});
     action(help, "AboutAct");
-    action(help, "UsbAccessAct");
+    action(help, UsbAccessActionKey());
 }
 
 void WindowMenus::buildToolBar(QMainWindow *window) {

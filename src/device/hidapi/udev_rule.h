@@ -1,7 +1,6 @@
 #pragma once
 
-// The udev rules that let a user open the instrument's hidraw node without root, and the hint
-// shown where a device is seen but cannot be opened.
+// The udev rules that let a user open the instrument's hidraw node without root (Linux).
 
 #include "base/result.h"
 #include "model/message_texts.h"
@@ -36,15 +35,3 @@ bool IsGroupName(const QString &name);
 // package's layout puts it in ../lib/udev/rules.d/ beside the program's bin folder. A build or a
 // copied folder has none.
 bool PackagedRuleInstalled(const QString &exeDir);
-
-// The hint shown where a device is seen but cannot be opened, in the language of `texts`: for
-// the package, why its rule may not apply (not at the local seat; other USB strings) and what
-// to do; for a build or a copied folder, how to install a rule. Without `exeDir`, the running
-// program's folder.
-QString UsbAccessHint(const MessageTexts &texts, const QString &exeDir = QString());
-
-// The Help text on USB access for the program at `exeDir`, in the language of `texts`: for the
-// package, its rule and the two causes that leave it without effect, each with the commands
-// that mend it; for a build or a copied folder, the commands that install a rule, for the seat
-// and for a group. The commands run this program's kesta9-uc-cli and write kLocalRuleFile.
-QString UsbAccessHelp(const MessageTexts &texts, const QString &exeDir);

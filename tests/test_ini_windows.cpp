@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <windows.h>
 
 namespace {
@@ -96,6 +98,13 @@ TEST_F(WindowsPlacesTest, LogAndStateInTheLocalFolder) {
     const QString local = path(QStringLiteral("LOCALAPPDATA/kesta9-uc/"));
     EXPECT_EQ(WriteLogPath(Settings(), bin()).value(), local + QStringLiteral("writes.jsonl"));
     EXPECT_EQ(WindowStatePath(), local + QStringLiteral("window.ini"));
+}
+
+// A file another program holds open cannot be replaced on Windows (Wine lets it be): the save
+// fails, and says why in words an operator can act on.
+TEST(WindowsDevicesTest, AFileHeldOpenElsewhereIsSaidSo) {
+    EXPECT_TRUE(SystemError(EBUSY).contains(QStringLiteral("another program holds the file open")));
+    EXPECT_EQ(SystemError(ENOENT), QStringLiteral("No such file or directory"));
 }
 
 // A device name where a file is read (the console, which would wait for typing; the null

@@ -60,7 +60,8 @@ int Flush(int fd);
 int TryLock(int fd, bool exclusive);
 void Unlock(int fd);
 
-// Gives `from` the name `to`, replacing a file there in one step: 0, or the errno.
+// Gives `from` the name `to`, replacing a file there in one step: 0, or the errno. On Windows a
+// file that another program holds open cannot be replaced: EBUSY, which ErrorText words so.
 int Replace(const QString &from, const QString &to);
 // 0, or the errno.
 int Remove(const QString &path);
@@ -68,6 +69,10 @@ int Remove(const QString &path);
 QString Resolved(const QString &path);
 // Gives `fd` the permissions of `like` where the platform keeps them.
 void CopyPermissions(int fd, const FileStatus &like);
+
+// What the errno `error` means, as the system words it; on Windows EBUSY says that another
+// program holds the file open.
+QString ErrorText(int error);
 
 // The login name of the user the program runs as, never empty: on Linux the effective user's,
 // from the password database (not from $USER, which anyone may set), "uid N" for a user the

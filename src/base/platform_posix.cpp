@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -121,6 +122,10 @@ QString LoginName() {
     if (const struct passwd *user = ::getpwuid(uid); user && user->pw_name && user->pw_name[0])
         return QString::fromLocal8Bit(user->pw_name);
     return QStringLiteral("uid %1").arg(uid);
+}
+
+QString ErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString HomeFolder() {

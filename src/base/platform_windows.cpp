@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <io.h>
@@ -36,8 +37,9 @@ int errnoOf(DWORD error) {
     case ERROR_INVALID_NAME:
         return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
         return EACCES;
+    case ERROR_SHARING_VIOLATION:
+        return EBUSY; // another program holds it open
     case ERROR_LOCK_VIOLATION:
         return EWOULDBLOCK;
     case ERROR_ALREADY_EXISTS:
@@ -195,6 +197,13 @@ QString Resolved(const QString &path) {
 void CopyPermissions(int fd, const FileStatus &like) {
     Q_UNUSED(fd);
     Q_UNUSED(like); // a new file on Windows takes the folder's access rules
+}
+
+QString ErrorText(int error) {
+    // The C library's text for EBUSY ("Resource device") tells an operator nothing.
+    if (error == EBUSY)
+        return QStringLiteral("another program holds the file open; close it there and try again");
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString LoginName() {

@@ -338,5 +338,5 @@ bool IsStandardOutputName(const QString &path) {
 }
 
 QString SystemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return Platform::ErrorText(error);
 }

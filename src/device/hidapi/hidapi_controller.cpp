@@ -3,7 +3,6 @@
 #include "device/report_framing.h"
 #include "files/file_io.h"
 #include "hid_node.h"
-#include "udev_rule.h"
 
 #include <QTimer>
 

@@ -1,7 +1,6 @@
 #include "udev_rule.h"
 
 #include "base/text_rules.h"
-#include "model/message_texts.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -3,7 +3,6 @@
 // The udev rules that let a user open the instrument's hidraw node without root (Linux).
 
 #include "base/result.h"
-#include "model/message_texts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,5 @@
 #include "usb_access_help.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 // Windows opens a USB HID device for every user, without a driver or rights of its own: what

@@ -114,7 +114,7 @@ std::pair<double, int> stationRun(int latencyMs, int instruments) {
             timer.start();
     });
     QObject::connect(&station, &Station::rowAdded, [&] { ++rows; });
-    station.Start(cells(5), QString(), QString(), QString());
+    station.Start(cells(5), QString(), {});
     while (rows < instruments)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = timer.nsecsElapsed() / 1e9;

@@ -30,7 +30,7 @@ _kesta9_uc_cli() {
         -o|--log|--into)
             _filedir
             return ;;
-        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault)
+        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason)
             return ;;
         --count|--sim-instruments)
             return ;;
@@ -47,9 +47,9 @@ _kesta9_uc_cli() {
         eval) options+=" --cell --density" ;;
         devices) options+=" --sim" ;;
         read) options+=" -o --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
-        write) options+=" --max --sim --sim-latency --sim-split --sim-fault --allow-empty --verify --serial --log" ;;
+        write) options+=" --max --sim --sim-latency --sim-split --sim-fault --sim-fault-before --allow-empty --verify --reason --serial --log" ;;
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
-        station) options+=" --count --allow-empty --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --log" ;;
+        station) options+=" --count --allow-empty --reason --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
         log) options+=" --serial --last --log --check" ;;
         report) options+=" --serial -o --log" ;;
         fit) options+=" --degree --into --cell" ;;

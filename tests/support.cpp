@@ -1,6 +1,8 @@
 #include "support.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 
 #include <chrono>
 #include <cstdio>
@@ -67,4 +69,19 @@ Watchdog::~Watchdog() {
     }
     woken.notify_all();
     thread.join();
+}
+
+std::vector<QJsonObject> jsonLines(const QString &path) {
+    std::vector<QJsonObject> objects;
+    if (!QFileInfo::exists(path))
+        return objects;
+    for (const QByteArray &line : readAll(path).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        EXPECT_TRUE(document.isObject()) << error.errorString().toStdString();
+        objects.push_back(document.object());
+    }
+    return objects;
 }

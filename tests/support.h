@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Small helpers shared by the core tests.
 
@@ -44,6 +46,9 @@ protected:
 };
 
 QByteArray readAll(const QString &path);
+// Each line of the JSON-lines file at `path` (none when there is no file), parsed; a line that is
+// no JSON object fails the test.
+std::vector<QJsonObject> jsonLines(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
 
 // Runs the event loop until `done` holds or `ms` pass; true when it holds. A timer wakes the loop

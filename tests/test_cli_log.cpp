@@ -283,13 +283,14 @@ TEST_F(CliLogTest, LogOfTheFirstVersionReadsAsBefore) {
     const QList<QByteArray> csvBefore = readAll(data("writes_v0.1.csv")).split('\n');
     ASSERT_EQ(csvRows.size(), csvBefore.size());
     for (qsizetype i = 0; i + 1 < csvRows.size(); ++i) {
-        // The columns of then, byte for byte; the two added after them, empty for these lines.
+        // The columns of then, byte for byte; those added after them, empty for these lines.
         const QByteArray row = csvRows[i].chopped(1); // the CR
         const QByteArray then = csvBefore[i].chopped(1);
         if (i == 0)
-            EXPECT_EQ(row, then + ",failure,simulated");
+            EXPECT_EQ(row, then + ",failure,simulated,reason,kind,meaning,cellsHash,restores,tz,"
+                                  "clock");
         else
-            EXPECT_EQ(row, then + ",,");
+            EXPECT_EQ(row, then + ",,,,,,,,,");
     }
 }
 } // namespace

@@ -63,7 +63,9 @@ TEST(CliPackagingTest, HelpShowsEveryCommandAndOption) {
             << name.toStdString();
     }
     for (const CliOption *option : tableOptions()) {
-        EXPECT_TRUE(help.contains(QStringLiteral("\n  ") + option->synopsis() + u' '))
+        // Its help after it on the same line, or on the next for a long synopsis.
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  ") + option->synopsis() + u' ') ||
+                    help.contains(QStringLiteral("\n  ") + option->synopsis() + u'\n'))
             << option->synopsis().toStdString();
     }
     for (const QString &line : lines)
@@ -123,7 +125,8 @@ TEST(CliPackagingTest, ManPageDescribesTheTable) {
 
     // The COMMANDS section: one tagged paragraph per command, its tag the command's synopsis on
     // the one line a tag takes: the command, then its options (the simulated instrument's
-    // --sim-latency, --sim-split and --sim-fault are told under --sim), none it does not take.
+    // --sim-latency, --sim-split, --sim-fault and --sim-fault-before are told under --sim), none it
+    // does not take.
     const QString section =
         captured(page, QStringLiteral(R"re(^\.SH COMMANDS\n((?:.*\n)*?)\.SH )re"));
     std::map<QString, Names> headings;
@@ -147,8 +150,8 @@ TEST(CliPackagingTest, ManPageDescribesTheTable) {
     for (const auto &[name, options] : headings)
         described.insert(name);
     EXPECT_EQ(described, tableCommands());
-    const Names toldUnderSim =
-        spelled({&cli_option::kSimLatency, &cli_option::kSimSplit, &cli_option::kSimFault});
+    const Names toldUnderSim = spelled({&cli_option::kSimLatency, &cli_option::kSimSplit,
+                                        &cli_option::kSimFault, &cli_option::kSimFaultBefore});
     for (const CliCommand *command : CliCommands()) {
         const QString name = QString::fromLatin1(command->name);
         Names expected;

@@ -376,13 +376,14 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
     // The columns of the first version first, then those added after them.
     EXPECT_EQ(rows[0].join(u','),
               QStringLiteral("time,serial,vendor,product,source,outcome,verification,cells,user,"
-                             "host,run,version,hash,failure,simulated"));
+                             "host,run,version,hash,failure,simulated,reason,kind,meaning,"
+                             "cellsHash,restores,tz,clock"));
     const QStringList serials = {
         "'=HYPERLINK(\"x\")", "'+1", "'-2", "'@A1", "'\t=1+1", "'\r=2", "plain"};
     const QList<QByteArray> all = lines();
     for (int i = 0; i < 7; ++i) {
         const QStringList &row = rows[i + 1];
-        ASSERT_EQ(row.size(), 15);
+        ASSERT_EQ(row.size(), 22);
         const WriteLogEntry entry = *WriteLogEntryOf(all[i]);
         EXPECT_EQ(row[0], entry.time);
         EXPECT_EQ(row[1], serials[i]);

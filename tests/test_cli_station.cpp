@@ -339,7 +339,7 @@ TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
         if (*fault) {
             const auto parsed = ParseSimFault(QLatin1String(fault));
             ASSERT_TRUE(parsed);
-            settings.fault = FaultsAt({*parsed});
+            settings.fault = FaultsOfWrite({}, {*parsed});
         }
         auto transfers = [&settings] {
             return std::make_unique<Transfers>(std::make_unique<SimController>(settings),
@@ -358,7 +358,7 @@ TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
             bool ended = false;
             QObject::connect(&write, &LoggedWrite::ended, [&] { ended = true; });
             ASSERT_TRUE(spin([&] { return wired->device() != nullptr; }));
-            ASSERT_TRUE(write.Start(cells, true, source, in));
+            ASSERT_TRUE(write.Start(cells, true, {source, in}));
             ASSERT_TRUE(spin([&] { return ended; }));
         }
         {
@@ -367,7 +367,7 @@ TEST_F(CliStationTest, EveryWritePathLogsTheSameLine) {
             bool row = false;
             QObject::connect(&station, &Station::rowAdded, [&] { row = true; });
             ASSERT_TRUE(spin([&] { return wired->device() != nullptr; }));
-            ASSERT_TRUE(station.Start(cells, stationLog, source, in));
+            ASSERT_TRUE(station.Start(cells, stationLog, {source, in}));
             ASSERT_TRUE(spin([&] { return row; }));
             station.Stop();
         }

@@ -56,20 +56,7 @@ public:
     QString log() const { return path(QStringLiteral("log/writes.jsonl")); }
 
     // The log's lines, each parsed; a line that is no JSON object fails the test.
-    std::vector<QJsonObject> logEntries() const {
-        std::vector<QJsonObject> entries;
-        if (!QFileInfo::exists(log()))
-            return entries;
-        for (const QByteArray &line : readAll(log()).split('\n')) {
-            if (line.isEmpty())
-                continue;
-            QJsonParseError error{};
-            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-            EXPECT_TRUE(document.isObject()) << error.errorString().toStdString();
-            entries.push_back(document.object());
-        }
-        return entries;
-    }
+    std::vector<QJsonObject> logEntries() const { return jsonLines(log()); }
 
     // How many commands a write of IN sends: the read-back starts after them.
     int writeCommands() const {

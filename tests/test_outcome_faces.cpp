@@ -293,7 +293,7 @@ TEST_F(OutcomeFacesTest, EveryFaceSaysTheSame) {
         // CSV.
         const CliRun csv = cli({"log", "--format", "csv", "--log", log});
         const QStringList fields = csvFields(csv.out.split('\n').value(1));
-        ASSERT_EQ(fields.size(), 15) << csv.out.constData();
+        ASSERT_EQ(fields.size(), 22) << csv.out.constData();
         EXPECT_EQ(fields[5], said.outcome);
         EXPECT_EQ(fields[6], said.readBack);
         EXPECT_EQ(fields[13], said.why);

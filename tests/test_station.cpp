@@ -43,8 +43,8 @@ struct StationHarness {
     }
 
     bool start() {
-        return station.Start(cells, log(), QStringLiteral("/cells.ucd"),
-                             QStringLiteral("cells.ucd"));
+        return station.Start(cells, log(),
+                             {QStringLiteral("/cells.ucd"), QStringLiteral("cells.ucd")});
     }
     QString log() const { return dir.filePath(QStringLiteral("writes.jsonl")); }
     std::vector<WriteLogEntry> logged() const {

@@ -244,8 +244,9 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("status");
         QTest::addRow("Cancel") << false << 0 << QStringLiteral("Cell 1 applied");
-        // Two cells written, the store, then read back (two cells and the empty third).
-        QTest::addRow("OK") << true << 7 * 2 + 3 + 1 + 6 * 2 + 1
+        // What the empty instrument holds read first (its refusal of cell 1), two cells written,
+        // the store, then read back (two cells and the empty third).
+        QTest::addRow("OK") << true << 1 + 7 * 2 + 3 + 1 + 6 * 2 + 1
                             << QStringLiteral("Writing is done (SIM00001)");
     }
 
@@ -319,20 +320,29 @@ private slots:
     void transferCutShort_data() {
         QTest::addColumn<bool>("writing");
         QTest::addColumn<bool>("removed"); // else the reply to the ninth command is lost
+        // Commands before the job's ninth: a write first reads the three cells the instrument
+        // holds (six fields each, then the refusal of cell 4).
+        QTest::addColumn<int>("heldLines");
         QTest::addColumn<QString>("status0");
         QTest::addColumn<QString>("status1");
         const QString none = QStringLiteral("No device");
+        const int held = 3 * 6 + 1;
         QTest::addRow("read, instrument removed")
-            << false << true << none << QStringLiteral("Reading is not done (SIM00001)");
+            << false << true << 0 << none << QStringLiteral("Reading is not done (SIM00001)");
         QTest::addRow("write, instrument removed")
-            << true << true << none
+            << true << true << held << none
             << QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 went "
                               "away; nothing was stored");
+        QTest::addRow("write, removed while what it held is read")
+            << true << true << 0 << none
+            << QStringLiteral("Writing is not done (SIM00001): reading what the instrument held "
+                              "before the write is not done: instrument KALDOR KESTA-9 went "
+                              "away; nothing was sent");
         QTest::addRow("read, reply lost inside cell 2")
-            << false << false << kInstrumentStatus
+            << false << false << 0 << kInstrumentStatus
             << QStringLiteral("Reading is not done (SIM00001)");
         QTest::addRow("write, reply lost")
-            << true << false << kInstrumentStatus
+            << true << false << held << kInstrumentStatus
             << QStringLiteral("Writing is not done (SIM00001): instrument KALDOR KESTA-9 did not "
                               "answer ':00000000 USERDATA.2.2 WR 20 20' within 500 ms; nothing "
                               "was stored");
@@ -341,13 +351,15 @@ private slots:
     void transferCutShort() {
         QFETCH(bool, writing);
         QFETCH(bool, removed);
+        QFETCH(int, heldLines);
         QFETCH(QString, status0);
         QFETCH(QString, status1);
         Instrumented program(distinctCells(3));
         if (removed)
-            program.instrument().settings.removeAfterCommands = 8;
+            program.instrument().settings.removeAfterCommands = heldLines + 8;
         else
-            program.instrument().settings.fault = FaultsAt({{8, SimReply{SimReply::None, {}}}});
+            program.instrument().settings.fault =
+                FaultsAt({{heldLines + 8, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.selectSecondOfThree();
         const Measurand_list before = program.window->document().cells();
@@ -365,7 +377,7 @@ private slots:
         QCOMPARE(program.instrument().instrument().storeCount(), 0);
         if (removed) {
             QVERIFY(!program.window->instrument().transfers().isRunning());
-            QCOMPARE(program.instrument().received.size(), 9); // nothing after the removal
+            QCOMPARE(program.instrument().received.size(), heldLines + 9); // none after removal
         }
     }
 
@@ -377,7 +389,8 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QJsonValue>("equal"); // the log's verification; null: none
         QTest::addColumn<QString>("outcome");  // the log's
-        const int write = 7 * 2 + 3 + 1;
+        // The empty instrument's refusal of cell 1, read first; the write; its read-back.
+        const int write = 1 + 7 * 2 + 3 + 1;
         const int readBack = 6 * 2 + 1;
         const QString done = QStringLiteral("done");
         QTest::addRow("matching") << QByteArray() << 0
@@ -421,13 +434,16 @@ private slots:
         Instrumented program(Measurand_list(), 0, 5, settings);
         if (fault == 1)
             program.instrument().settings.fault =
-                FaultsAt({{3, SimReply{SimReply::StoreOther, {}}}});
+                FaultsOfWrite({}, {{3, SimReply{SimReply::StoreOther, {}}}});
         if (fault == 2)
-            program.instrument().settings.fault = FaultsAt({{19, SimReply{SimReply::None, {}}}});
+            program.instrument().settings.fault =
+                FaultsOfWrite({}, {{19, SimReply{SimReply::None, {}}}});
         if (fault == 3)
-            program.instrument().settings.fault = FaultsAt({{17, SimReply{SimReply::Garbage, {}}}});
+            program.instrument().settings.fault =
+                FaultsOfWrite({}, {{17, SimReply{SimReply::Garbage, {}}}});
         if (fault == 4) // the first read of cell 3: its answer (a refusal) is lost
-            program.instrument().settings.fault = FaultsAt({{30, SimReply{SimReply::None, {}}}});
+            program.instrument().settings.fault =
+                FaultsOfWrite({}, {{30, SimReply{SimReply::None, {}}}});
         QVERIFY(program.attached());
         program.click("AddBtn");
         program.click("AddBtn");
@@ -668,10 +684,10 @@ private slots:
         program.click(secondWrites ? "WriteBtn" : "ReadBtn");
         QVERIFY(program.transferEnded());
         QVERIFY(!program.window->instrument().transfers().isRunning());
-        // Only the first job's lines: a write of 2 cells and their read-back, or a read of 3
-        // that ends at cell 4.
+        // Only the first job's lines: a read of the 3 cells held that ends at cell 4, then for a
+        // write 2 cells written and their read-back (the second click came during that read).
         QCOMPARE(program.instrument().received.size(),
-                 firstWrites ? 7 * 2 + 3 + 1 + 6 * 2 + 1 : 6 * 3 + 1);
+                 6 * 3 + 1 + (firstWrites ? 7 * 2 + 3 + 1 + 6 * 2 + 1 : 0));
         QCOMPARE(program.dialogs->questions.size(), firstWrites ? 1 : 0);
         QCOMPARE(StatusText(*program.window, 1),
                  firstWrites ? QStringLiteral("Writing is done (SIM00001)")

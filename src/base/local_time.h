@@ -9,3 +9,11 @@
 #include <QString>
 
 QString LocalTimeText(const QDateTime &time);
+
+// The offset from UTC of the local clock at `time`, "+01:00" (summer time included).
+QString UtcOffsetText(const QDateTime &time);
+
+// `utcTime` (ISO 8601) as the clock of whoever wrote it showed it: shifted by `offset` ("+01:00",
+// as UtcOffsetText writes it) and followed by it. Without a valid offset (a line older than the
+// field), on this machine's clock (LocalTimeText); `utcTime` itself when it is no time.
+QString WriterTimeText(const QString &utcTime, const QString &offset);

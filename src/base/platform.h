@@ -78,6 +78,13 @@ QString ErrorText(int error);
 // from the password database (not from $USER, which anyone may set), "uid N" for a user the
 // database does not know; on Windows the account's (GetUserName).
 QString LoginName();
+// Whether the system clock is kept synchronised with a time source, as far as the system says.
+enum class ClockState { Synchronized, Unsynchronized, Unknown };
+// Linux: the kernel's clock status (adjtimex: unsynchronised when it says so). Windows: the time
+// service's settings (unsynchronised when it is told not to synchronise or is disabled; it keeps
+// no status a program can read without rights, so unknown otherwise).
+ClockState ClockStatus();
+
 // The user's home folder: on Linux $HOME, else the one the password database gives the effective
 // user (a service or a container may run without HOME); on Windows %USERPROFILE%. Empty when
 // none is an absolute path.

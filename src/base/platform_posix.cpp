@@ -17,6 +17,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/timex.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,16 @@ QString LoginName() {
 
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+ClockState ClockStatus() {
+    // Read only: no mode bit is set, so no right is needed and nothing changes.
+    timex status{};
+    const int state = ::adjtimex(&status);
+    if (state == -1)
+        return ClockState::Unknown;
+    return state == TIME_ERROR || (status.status & STA_UNSYNC) != 0 ? ClockState::Unsynchronized
+                                                                    : ClockState::Synchronized;
 }
 
 QString HomeFolder() {

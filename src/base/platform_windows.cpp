@@ -214,6 +214,26 @@ QString LoginName() {
     return QStringLiteral("unknown user");
 }
 
+ClockState ClockStatus() {
+    // The time service's own settings: "NoSync" as its type, or the service disabled (start 4),
+    // keep the clock from being synchronised. Anything else may synchronise, which the service
+    // does not tell a program without rights.
+    wchar_t type[64] = {};
+    DWORD size = sizeof type - sizeof(wchar_t);
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE,
+                       L"SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters", L"Type",
+                       RRF_RT_REG_SZ, nullptr, type, &size) == ERROR_SUCCESS &&
+        QString::fromWCharArray(type).compare(u"NoSync", Qt::CaseInsensitive) == 0)
+        return ClockState::Unsynchronized;
+    DWORD start = 0;
+    size = sizeof start;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\W32Time",
+                       L"Start", RRF_RT_REG_DWORD, nullptr, &start, &size) == ERROR_SUCCESS &&
+        start == SERVICE_DISABLED)
+        return ClockState::Unsynchronized;
+    return ClockState::Unknown;
+}
+
 QString HomeFolder() {
     const QString profile = qEnvironmentVariable("USERPROFILE");
     return profile.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(profile));

@@ -66,7 +66,8 @@ CliContext makeContext(const CliCommand &command, CliArgs args, const QString &a
                       files.writeLogProblem,
                       standardJson,
                       format,
-                      files.languageFile};
+                      files.languageFile,
+                      std::move(files.rules)};
 }
 } // namespace
 

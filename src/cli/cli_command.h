@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "cli_args.h"
 #include "cli_options.h"
+#include "files/program_files.h"
 #include "files/settings.h"
 #include "model/mlist.h"
 
@@ -34,6 +35,8 @@ struct CliContext {
     QString format;
     // The language file the settings choose (empty: the English built in).
     QString languageFile;
+    // The laboratory's rules for changes, from every settings file of the lookup.
+    ChangeRules rules;
 
     // The command's files (its positional arguments); bad usage unless there are as many as the
     // command takes.

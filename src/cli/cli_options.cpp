@@ -49,6 +49,12 @@ const CliOption kSimSplit = Valued("sim-split", "N", "with --sim: replies in rep
 const CliOption kSimFault = Valued("sim-fault", "KIND@N",
                                    "with --sim, repeatable: it misbehaves at command N from 0: "
                                    "silent, refuse, garbage, late:MS, remove, store-other");
+const CliOption kSimFaultBefore =
+    Valued("sim-fault-before", "KIND@N",
+           "with --sim, repeatable: as --sim-fault, at command N of the reading of what the "
+           "instrument holds before the write");
+const CliOption kReason =
+    Valued("reason", "TEXT", "why the cells are written, kept in the write log (one line)");
 const CliOption kSerial =
     Valued("serial", "S", "only the instrument with that serial (log: only its entries)");
 const CliOption kLog =
@@ -90,6 +96,12 @@ const CliOptions &TransferOptions() {
     using namespace cli_option;
     static const CliOptions options = {&kMax,      &kSim,    &kSimLatency, &kSimSplit,
                                        &kSimFault, &kSerial, &kLog};
+    return options;
+}
+
+const CliOptions &WriteOptions() {
+    using namespace cli_option;
+    static const CliOptions options = Joined({&kReason, &kSimFaultBefore}, TransferOptions());
     return options;
 }
 

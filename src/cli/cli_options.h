@@ -39,6 +39,7 @@ extern const CliOption kSim;
 extern const CliOption kSimLatency;
 extern const CliOption kSimSplit;
 extern const CliOption kSimFault;
+extern const CliOption kSimFaultBefore;
 extern const CliOption kSerial;
 extern const CliOption kLog;
 
@@ -48,6 +49,7 @@ extern const CliOption kCell;
 extern const CliOption kDensity;
 extern const CliOption kAllowEmpty;
 extern const CliOption kVerify;
+extern const CliOption kReason;
 extern const CliOption kLast;
 extern const CliOption kCheck;
 extern const CliOption kDegree;
@@ -65,6 +67,8 @@ extern const CliOption kHelp;
 const CliOptions &CommonOptions();
 // The options of a read, write or verify of the instrument.
 const CliOptions &TransferOptions();
+// The options of a write: the transfer's, the reason and the faults of the reading before.
+const CliOptions &WriteOptions();
 // `first`, then `second`.
 CliOptions Joined(CliOptions first, const CliOptions &second);
 // --version and --help.

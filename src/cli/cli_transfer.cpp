@@ -99,8 +99,7 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
     QObject::connect(&transfers, &Transfers::instrumentArrived, [&] {
         if (started || (guard && guard->endAsked()))
             return;
-        started = write ? write->Start(*request.cellsToWrite, request.verify, request.source,
-                                       request.writtenName)
+        started = write ? write->Start(*request.cellsToWrite, request.verify, request.write)
                         : transfers.StartRead();
     });
     QObject::connect(&transfers, &Transfers::finished, [&](const TransferResult &ended) {

@@ -8,6 +8,7 @@
 #include "base/result.h"
 #include "files/settings.h"
 #include "files/write_result.h"
+#include "jobs/logged_write.h"
 #include "jobs/transfers.h"
 #include "model/mlist.h"
 
@@ -31,11 +32,10 @@ struct TransferRequest {
     bool verify = false;
     // Only the instrument with this serial string (empty: any).
     QString serial;
-    // A write's line goes to this log (empty: none), naming `source` as the file the cells came
-    // from (empty: none) and `writtenName` as their side in the differences.
+    // A write's line goes to this log (empty: none), recording what `write` says: the file the
+    // cells came from, their side's name in the differences, the reason, the entry restored.
     QString logPath;
-    QString source;
-    QString writtenName;
+    WriteRequest write;
     // Something to tell on the way, of a kind ("note", "warning"): a text the code page changes
     // on the way, a log that could not take the write's line, a signal that came during the
     // write.

@@ -2,8 +2,12 @@
 
 #include "backends/usb_access.h"
 #include "base/number_text.h"
+#include "files/file_io.h"
 #include "files/language_texts.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -20,6 +24,21 @@ std::optional<int32_t> numberOption(const CliArgs &args, const CliOption &option
     return value;
 }
 
+// The faults that `option` (--sim-fault, --sim-fault-before) asks for, by command.
+std::map<int, SimReply> faultsOf(const CliArgs &args, const CliOption &option) {
+    std::map<int, SimReply> faults;
+    for (const QString &text : args.values(option)) {
+        const auto fault = ParseSimFault(text);
+        if (!fault)
+            throw UsageError("--" + std::string(option.name) +
+                             " takes KIND@N: silent, refuse, garbage, late:MS, remove or "
+                             "store-other, at command N from 0 (not '" +
+                             text.toStdString() + "')");
+        faults[fault->first] = fault->second;
+    }
+    return faults;
+}
+
 ControllerChoice controllerChoice(const CliContext &context) {
     using namespace cli_option;
     const CliArgs &args = context.args;
@@ -33,7 +52,8 @@ ControllerChoice controllerChoice(const CliContext &context) {
         choice.instruments = 1;
         choice.inTurn = false;
     }
-    for (const CliOption *option : {&kSimLatency, &kSimSplit, &kSimFault, &kSimInstruments}) {
+    for (const CliOption *option :
+         {&kSimLatency, &kSimSplit, &kSimFault, &kSimFaultBefore, &kSimInstruments}) {
         if (!choice.simulated && args.has(*option))
             throw UsageError(std::string("--") + option->name + " goes with --sim");
     }
@@ -50,17 +70,17 @@ ControllerChoice controllerChoice(const CliContext &context) {
     if (const auto bytes = numberOption(args, kSimSplit, 1, 64,
                                         "--sim-split takes a number of bytes from 1 to 64"))
         choice.simulator.splitReplyBytes = *bytes;
-    std::map<int, SimReply> faults;
-    for (const QString &text : args.values(kSimFault)) {
-        const auto fault = ParseSimFault(text);
-        if (!fault)
-            throw UsageError("--sim-fault takes KIND@N: silent, refuse, garbage, late:MS, remove "
-                             "or store-other, at command N from 0 (not '" +
-                             text.toStdString() + "')");
-        faults[fault->first] = fault->second;
-    }
-    if (!faults.empty())
+    std::map<int, SimReply> faults = faultsOf(args, kSimFault);
+    // A write reads what the instrument holds first: --sim-fault still counts from the write's
+    // first command, --sim-fault-before within that reading.
+    const CliOptions &options = context.command.options;
+    if (std::find(options.begin(), options.end(), &kSimFaultBefore) != options.end()) {
+        std::map<int, SimReply> before = faultsOf(args, kSimFaultBefore);
+        if (!faults.empty() || !before.empty())
+            choice.simulator.fault = FaultsOfWrite(std::move(before), std::move(faults));
+    } else if (!faults.empty()) {
         choice.simulator.fault = FaultsAt(std::move(faults));
+    }
     return choice;
 }
 } // namespace
@@ -79,5 +99,21 @@ TransferRequest TransferRequestFor(const CliContext &context) {
     request.maxCells = MaxCellsOption(context.args, context.settings.maxCells);
     request.serial = context.args.value(cli_option::kSerial).value_or(QString());
     request.controller = controllerChoice(context);
+    return request;
+}
+
+WriteRequest WriteRequestFor(const CliContext &context, const QString &in) {
+    WriteRequest request;
+    request.source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
+    request.writtenName = in;
+    request.reason = context.args.value(cli_option::kReason).value_or(QString()).trimmed();
+    if (std::any_of(request.reason.begin(), request.reason.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        throw UsageError("--reason takes one line of text, without control characters");
+    if (request.reason.isEmpty() && context.rules.reasonRequired) {
+        throw UsageError("a reason is required for every write (" +
+                         context.rules.reasonRequiredBy.toStdString() +
+                         ", [Log] Reason=required): give --reason TEXT");
+    }
     return request;
 }

@@ -15,3 +15,8 @@ uint32_t MaxCellsOption(const CliArgs &args, uint32_t fallback);
 // A read of the instrument as the context's transfer options and settings ask for it; bad
 // usage is thrown as UsageError.
 TransferRequest TransferRequestFor(const CliContext &context);
+
+// What a write of `in`'s cells records besides them: the file (none for standard input), its
+// name in the differences, and --reason. Bad usage (UsageError) when the reason is not one line
+// of text, or is missing where the settings require one.
+WriteRequest WriteRequestFor(const CliContext &context, const QString &in);

@@ -32,7 +32,9 @@ int instrumentCount(const CliContext &context, const TransferRequest &request) {
 Result<void> run(const CliContext &context) {
     using namespace cli_option;
     const QString in = context.files()[0];
-    const TransferRequest request = TransferRequestFor(context);
+    TransferRequest request = TransferRequestFor(context);
+    // One reason for the run, in each of its writes' lines.
+    request.write = WriteRequestFor(context, in);
     const int count = instrumentCount(context, request);
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
@@ -117,8 +119,7 @@ Result<void> run(const CliContext &context) {
     QEventLoop loop;
     QObject::connect(&station, &Station::ended, &loop, &QEventLoop::quit);
 
-    const QString source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
-    station.Start(cells, log, source, in);
+    station.Start(cells, log, request.write);
     if (station.isRunning())
         loop.exec();
 
@@ -179,7 +180,7 @@ const CliCommand &StationCommand() {
         "serial once; stop after --count instruments or on Ctrl+C; exit 1 unless every write is "
         "done and the same",
         {&kCount, &kAllowEmpty, &kMax, &kSim, &kSimInstruments, &kSimLatency, &kSimSplit,
-         &kSimFault, &kLog},
+         &kSimFault, &kSimFaultBefore, &kReason, &kLog},
         {},
         run};
     return command;

@@ -5,13 +5,12 @@
 #include "cli_text.h"
 #include "cli_transfer_options.h"
 
-#include <QFileInfo>
-
 namespace {
 Result<void> run(const CliContext &context) {
     using namespace cli_option;
     const QString in = context.files()[0];
     TransferRequest request = TransferRequestFor(context);
+    request.write = WriteRequestFor(context, in);
     // Every attempt goes into the write log before its outcome is told; a log that cannot be
     // written is told too, but does not undo a write that is done.
     const Result<QString> logFile = context.writeLogFile();
@@ -28,8 +27,6 @@ Result<void> run(const CliContext &context) {
     request.verify = context.args.has(kVerify);
 
     request.logPath = log;
-    request.source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
-    request.writtenName = in;
     request.told = [&](const char *kind, const QString &text) { context.tell(kind, text); };
     const Result<TransferDone> done = RunTransfer(request);
     if (!done)
@@ -59,7 +56,7 @@ const CliCommand &WriteCommand() {
         "write",
         {QStringLiteral("IN")},
         "write IN's cells into the instrument; exit 1 when the write is not done",
-        Joined({&cli_option::kAllowEmpty, &cli_option::kVerify}, TransferOptions()),
+        Joined({&cli_option::kAllowEmpty, &cli_option::kVerify}, WriteOptions()),
         {},
         run};
     return command;

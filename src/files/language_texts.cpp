@@ -184,6 +184,8 @@ constexpr Default kMenuDefaults[] = {
     {"WriteMayHaveStored", u"the instrument may have stored the cells all the same; read them "
                            u"back to see"},
     {"ReadBackNotDone", u"reading the cells back is not done: %1"},
+    {"BeforeNotRead",
+     u"reading what the instrument held before the write is not done: %1; nothing was sent"},
     {"WriteTextChanged", u"Cell %1, %2: \u201C%3\u201D will be stored as \u201C%4\u201D (%5)."},
     {"ReportListTitle", u"KESTA-9 user cells"},
     {"ReportEntryTitle", u"KESTA-9 write record"},

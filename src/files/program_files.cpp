@@ -48,6 +48,27 @@ SettingsLookup FindSettingsFile(const QString &exeDir) {
     return lookup;
 }
 
+ChangeRules ReadChangeRules(const QString &exeDir) {
+    ChangeRules rules;
+    for (const QString &candidate : SettingsCandidates(exeDir)) {
+        if (RegularFileProblem(candidate, kMaxSettingsBytes))
+            continue; // missing, or passed over as the lookup passes it over
+        const Settings settings = ReadSettings(IniFile::load(candidate, CodePage::defaultPage()));
+        if (settings.reasonRequired && !rules.reasonRequired) {
+            rules.reasonRequired = true;
+            rules.reasonRequiredBy = candidate;
+        }
+        if (settings.approvalRequired && !rules.approvalRequired) {
+            rules.approvalRequired = true;
+            rules.approvalRequiredBy = candidate;
+        }
+        if (!settings.approvers.trimmed().isEmpty())
+            rules.approvers = QDir::cleanPath(
+                QDir(FolderOf(candidate)).absoluteFilePath(settings.approvers.trimmed()));
+    }
+    return rules;
+}
+
 QString FolderOf(const QString &file) {
     return QFileInfo(file).absolutePath() + u'/';
 }
@@ -70,5 +91,6 @@ ProgramFiles LocateProgramFiles(const QString &exeDir) {
     const Result<QString> log = WriteLogPath(files.settings, files.settingsDir);
     files.writeLog = log ? *log : QString();
     files.writeLogProblem = log ? QString() : log.error();
+    files.rules = ReadChangeRules(exeDir);
     return files;
 }

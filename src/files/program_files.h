@@ -37,6 +37,20 @@ struct SettingsLookup {
 };
 SettingsLookup FindSettingsFile(const QString &exeDir);
 
+// The laboratory's rules for changes, gathered from every settings file of the lookup that can
+// be read, not only the one in use, so that a rule of the system-wide file holds whichever file
+// the user's settings come from: a rule any file turns on stays on (a later file cannot turn it
+// off). The approvers' file is the one the last file of the lookup names (the system-wide
+// files come last), relative to that file's folder.
+struct ChangeRules {
+    bool reasonRequired = false;
+    bool approvalRequired = false;
+    QString approvers;          // absolute; empty when no file names one
+    QString reasonRequiredBy;   // the first file that requires a reason
+    QString approvalRequiredBy; // the first file that requires approval
+};
+ChangeRules ReadChangeRules(const QString &exeDir);
+
 // The folder of a file, ending with a separator: where the relative paths in a settings file
 // start from.
 QString FolderOf(const QString &file);
@@ -57,5 +71,6 @@ struct ProgramFiles {
     QString writeLog;
     // Why there is no write log although the settings keep one (no folder for it); empty else.
     QString writeLogProblem;
+    ChangeRules rules;
 };
 ProgramFiles LocateProgramFiles(const QString &exeDir);

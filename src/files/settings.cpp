@@ -39,5 +39,14 @@ Settings ReadSettings(const IniFile &file) {
     settings.logEnabled =
         file.ReadInteger(QStringLiteral("Log"), QStringLiteral("Enabled"), 1) != 0;
     settings.logFile = file.ReadString(QStringLiteral("Log"), QStringLiteral("File"), QString());
+    auto required = [&file](const char *section, const char *key) {
+        return file.ReadString(QLatin1String(section), QLatin1String(key), QString())
+                   .trimmed()
+                   .compare(u"required", Qt::CaseInsensitive) == 0;
+    };
+    settings.reasonRequired = required("Log", "Reason");
+    settings.approvalRequired = required("Write", "Approval");
+    settings.approvers =
+        file.ReadString(QStringLiteral("Write"), QStringLiteral("Approvers"), QString());
     return settings;
 }

@@ -40,6 +40,12 @@ struct Settings {
     // The write log ([Log] Enabled, default 1; [Log] File, default the user's state folder).
     bool logEnabled = true;
     QString logFile;
+    // The laboratory's rules for changes: every write needs a reason ([Log] Reason=required);
+    // every write needs cells approved by someone else ([Write] Approval=required), the approvers'
+    // keys in an OpenSSH allowed-signers file ([Write] Approvers, as the file writes it).
+    bool reasonRequired = false;
+    bool approvalRequired = false;
+    QString approvers;
 };
 
 // Reads the settings in the order vendor, product, max, language, code page, simulator, plot,

@@ -147,19 +147,32 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
     // Who, where and the chain's link only where there are: a station run's id is no field of
     // a single write, and a line before the chain holds no hash. `simulated` only when it is.
     const QString outcome = OutcomeText(result.outcome);
-    const QString readBack = ReadBackText(result.readBack);
+    const QString readBackWord = ReadBackText(result.readBack);
+    auto given = [](const QString &text) { return text.isEmpty() ? nullptr : &text; };
+    // A line of another kind than a write (an approval) names no instrument, outcome or cells.
+    const bool write = entry.kind.isEmpty();
+    auto ofWrite = [write](const QString &text) { return write ? &text : nullptr; };
     const std::pair<const char16_t *, const QString *> texts[] = {
+        {u"cellsHash", given(entry.cellsHash)},
+        {u"clock", given(entry.clock)},
         {u"host", &entry.host},
-        {u"outcome", &outcome},
+        {u"kind", given(entry.kind)},
+        {u"meaning", given(entry.meaning)},
+        {u"outcome", ofWrite(outcome)},
         {u"prev", entry.prev ? &*entry.prev : nullptr},
-        {u"product", &entry.product},
-        {u"readBack", &readBack},
-        {u"run", entry.run.isEmpty() ? nullptr : &entry.run},
-        {u"serial", &entry.serial},
+        {u"principal", given(entry.principal)},
+        {u"product", ofWrite(entry.product)},
+        {u"readBack", ofWrite(readBackWord)},
+        {u"reason", given(entry.reason)},
+        {u"restores", given(entry.restores)},
+        {u"run", given(entry.run)},
+        {u"serial", ofWrite(entry.serial)},
+        {u"signature", given(entry.signature)},
         {u"source", &entry.source},
         {u"time", &entry.time},
+        {u"tz", given(entry.tz)},
         {u"user", &entry.user},
-        {u"vendor", &entry.vendor},
+        {u"vendor", ofWrite(entry.vendor)},
     };
     for (const auto &[key, text] : texts) {
         if (QStringView(key) == u"source" && result.simulated) {
@@ -171,8 +184,10 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
         json.key(key);
         json.string(*text);
     }
-    json.key(u"verification");
-    if (result.readBack == ReadBack::Same || result.readBack == ReadBack::Different) {
+    const bool compared =
+        result.readBack == ReadBack::Same || result.readBack == ReadBack::Different;
+    if (write && compared) {
+        json.key(u"verification");
         json.beginObject();
         json.key(u"differences");
         json.beginArray();
@@ -182,16 +197,24 @@ QByteArray WriteLogLine(const WriteLogEntry &entry) {
         json.key(u"equal");
         json.boolean(result.readBack == ReadBack::Same);
         json.endObject();
-    } else {
+    } else if (write) {
+        json.key(u"verification");
         json.null();
     }
     json.key(u"version");
     json.string(entry.version);
-    json.key(u"cells");
-    json.beginArray();
-    for (const Measurand &cell : entry.cells)
-        WriteJsonCell(json, cell);
-    json.endArray();
+    // The cell lists last, what it held before the cells written.
+    auto cellList = [&json](const char16_t *key, const Measurand_list &cells) {
+        json.key(key);
+        json.beginArray();
+        for (const Measurand &cell : cells)
+            WriteJsonCell(json, cell);
+        json.endArray();
+    };
+    if (entry.before)
+        cellList(u"before", *entry.before);
+    if (write)
+        cellList(u"cells", entry.cells);
     json.endObject();
     return json.bytes();
 }
@@ -207,11 +230,24 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
     std::optional<ReadBack> readBack;
     std::optional<bool> verified;
     const std::pair<const char16_t *, QString WriteLogEntry::*> texts[] = {
-        {u"time", &WriteLogEntry::time},     {u"version", &WriteLogEntry::version},
-        {u"vendor", &WriteLogEntry::vendor}, {u"product", &WriteLogEntry::product},
-        {u"serial", &WriteLogEntry::serial}, {u"source", &WriteLogEntry::source},
-        {u"user", &WriteLogEntry::user},     {u"host", &WriteLogEntry::host},
+        {u"time", &WriteLogEntry::time},
+        {u"version", &WriteLogEntry::version},
+        {u"vendor", &WriteLogEntry::vendor},
+        {u"product", &WriteLogEntry::product},
+        {u"serial", &WriteLogEntry::serial},
+        {u"source", &WriteLogEntry::source},
+        {u"user", &WriteLogEntry::user},
+        {u"host", &WriteLogEntry::host},
         {u"run", &WriteLogEntry::run},
+        {u"reason", &WriteLogEntry::reason},
+        {u"cellsHash", &WriteLogEntry::cellsHash},
+        {u"restores", &WriteLogEntry::restores},
+        {u"tz", &WriteLogEntry::tz},
+        {u"clock", &WriteLogEntry::clock},
+        {u"kind", &WriteLogEntry::kind},
+        {u"meaning", &WriteLogEntry::meaning},
+        {u"principal", &WriteLogEntry::principal},
+        {u"signature", &WriteLogEntry::signature},
     };
     for (const auto &[key, text] : texts)
         entry.*text = QString(); // a text that is missing is empty
@@ -233,6 +269,10 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
             entry.cells.clear();
             if (!ReadJsonCells(json, entry.cells))
                 return std::nullopt;
+        } else if (name == u"before" && json.peek() == JsonValue::Kind::Array) {
+            entry.before.emplace();
+            if (!ReadJsonCells(json, *entry.before))
+                return std::nullopt;
         } else if (const auto text = std::find_if(
                        std::begin(texts), std::end(texts),
                        [&name](const auto &known) { return name == QStringView(known.first); });
@@ -242,9 +282,10 @@ std::optional<WriteLogEntry> WriteLogEntryOf(QByteArrayView line) {
             json.skip();
         }
     }
-    if (!json.end() || !outcome)
+    // A write has one of the outcome words; an approval has none.
+    if (!json.end() || (entry.kind.isEmpty() ? !outcome : entry.kind != kApprovalKind))
         return std::nullopt;
-    entry.result.outcome = *outcome;
+    entry.result.outcome = outcome.value_or(WriteOutcome::NotDone);
     // A line older than `readBack` tells it by its verification: equal or not, or null (not read
     // back, also for a write that was not done).
     if (!readBack)

@@ -42,7 +42,31 @@ struct WriteLogEntry {
     // The SHA-256 (hex) of the log's line before this one, without its line end; "" for the
     // log's first line, nothing for a line written before the entries were chained.
     std::optional<QString> prev;
+    // What the instrument held before the write, as it was read in the write's own job (its
+    // texts as the instrument gave them); nothing when it could not be read whole (the write
+    // then sent nothing) and in lines older than the field.
+    std::optional<Measurand_list> before;
+    // Why the cells were written (empty: no reason given).
+    QString reason;
+    // The cells' hash (CellsHash): what an approval of these cells names.
+    QString cellsHash;
+    // A restore: the hash of the line whose `before` it writes back (empty: no restore).
+    QString restores;
+    // The writer's clock: its offset from UTC ("+01:00") and whether it was kept synchronised
+    // ("synchronized", "unsynchronized", "unknown"). Empty in lines older than the fields.
+    QString tz;
+    QString clock;
+    // What the line records: empty for a write (lines without `kind` are writes), kApprovalKind
+    // for an approval of cells (`cellsHash`, `source` its file), which holds instead of an
+    // outcome its `meaning` ("reviewed", "approved"), the approver's `principal` and the
+    // `signature` (OpenSSH's armoured text) over ApprovalText.
+    QString kind;
+    QString meaning;
+    QString principal;
+    QString signature;
 };
+
+inline const QString kApprovalKind = QStringLiteral("approval");
 
 // The SHA-256 of a log line's bytes (without its line end), in lower-case hex: what the next
 // line's `prev` holds.
@@ -53,7 +77,9 @@ QString WriteLogTime(const QDateTime &time);
 
 // The line of an entry (no line break in it): time, version, vendor, product, serial, source,
 // the result (outcome, read-back, failure, simulated) with the verification and its differences,
-// who and where, the hash of the line before, cells (as the CLI's convert writes them).
+// who and where, the hash of the line before, the reason, the cells' hash, the entry restored,
+// the clock's offset and state, what the instrument held before and the cells (both as the CLI's
+// convert writes them). A text that is empty and was added after the first lines is left out.
 QByteArray WriteLogLine(const WriteLogEntry &entry);
 
 // The entry of a line: a JSON object whose outcome is one of the log's words; a text that is

@@ -24,12 +24,16 @@ QString CsvField(const QString &text) {
 }
 
 QByteArray WriteLogCsvHeader() {
-    return row({QStringLiteral("time"), QStringLiteral("serial"), QStringLiteral("vendor"),
-                QStringLiteral("product"), QStringLiteral("source"), QStringLiteral("outcome"),
-                QStringLiteral("verification"), QStringLiteral("cells"), QStringLiteral("user"),
-                QStringLiteral("host"), QStringLiteral("run"), QStringLiteral("version"),
-                QStringLiteral("hash"), QStringLiteral("failure"), QStringLiteral("simulated")},
-               CsvControls::AsTheyAre);
+    return row(
+        {QStringLiteral("time"),         QStringLiteral("serial"),   QStringLiteral("vendor"),
+         QStringLiteral("product"),      QStringLiteral("source"),   QStringLiteral("outcome"),
+         QStringLiteral("verification"), QStringLiteral("cells"),    QStringLiteral("user"),
+         QStringLiteral("host"),         QStringLiteral("run"),      QStringLiteral("version"),
+         QStringLiteral("hash"),         QStringLiteral("failure"),  QStringLiteral("simulated"),
+         QStringLiteral("reason"),       QStringLiteral("kind"),     QStringLiteral("meaning"),
+         QStringLiteral("cellsHash"),    QStringLiteral("restores"), QStringLiteral("tz"),
+         QStringLiteral("clock")},
+        CsvControls::AsTheyAre);
 }
 
 QByteArray WriteLogCsvRow(const WriteLogEntry &entry, QByteArrayView line, CsvControls controls) {
@@ -40,10 +44,27 @@ QByteArray WriteLogCsvRow(const WriteLogEntry &entry, QByteArrayView line, CsvCo
         result.failure
             ? FailureWords(english, *result.failure, InstrumentNameOf(entry.vendor, entry.product))
             : QString();
-    return row({entry.time, entry.serial, entry.vendor, entry.product, entry.source,
-                OutcomeText(result.outcome), ReadBackText(result.readBack),
-                QString::number(entry.cells.count()), entry.user, entry.host, entry.run,
-                entry.version, LogLineHash(line), failure,
-                result.simulated ? QStringLiteral("true") : QString()},
+    return row({entry.time,
+                entry.serial,
+                entry.vendor,
+                entry.product,
+                entry.source,
+                OutcomeText(result.outcome),
+                ReadBackText(result.readBack),
+                QString::number(entry.cells.count()),
+                entry.user,
+                entry.host,
+                entry.run,
+                entry.version,
+                LogLineHash(line),
+                failure,
+                result.simulated ? QStringLiteral("true") : QString(),
+                entry.reason,
+                entry.kind,
+                entry.meaning,
+                entry.cellsHash,
+                entry.restores,
+                entry.tz,
+                entry.clock},
                controls);
 }

@@ -28,6 +28,7 @@ public:
         if (!take('{'))
             return link;
         bool outcome = false;
+        QString kind; // a text that is no string counts as none, as the entry's reader takes it
         blanks();
         if (!take('}')) {
             for (;;) {
@@ -47,6 +48,8 @@ public:
                 const QByteArrayView rawValue(valueStart, at - valueStart);
                 if (named(key, "outcome"))
                     outcome = isString && OutcomeOfText(text(rawValue)).has_value();
+                else if (named(key, "kind"))
+                    kind = isString ? text(rawValue) : QString();
                 else if (named(key, "prev"))
                     // A link that is no text is a link to no line: it matches no hash.
                     link.prev = isString ? text(rawValue) : QStringLiteral("?");
@@ -58,7 +61,8 @@ public:
             }
         }
         blanks();
-        link.entry = at == end && outcome;
+        // A write has an outcome word; a line of another kind is an entry when it is an approval.
+        link.entry = at == end && (kind.isEmpty() ? outcome : kind == kApprovalKind);
         return link;
     }
 

@@ -101,6 +101,18 @@ QString ReadBackText(ReadBack readBack) {
     return row ? QString::fromLatin1(row->text) : QString();
 }
 
+QString ClockText(Platform::ClockState state) {
+    switch (state) {
+    case Platform::ClockState::Synchronized:
+        return QStringLiteral("synchronized");
+    case Platform::ClockState::Unsynchronized:
+        return QStringLiteral("unsynchronized");
+    case Platform::ClockState::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
 std::optional<WriteOutcome> OutcomeOfText(QStringView text) {
     return valueOf(kOutcomes, text);
 }
@@ -144,6 +156,8 @@ QString WhyWords(const LanguageTexts &texts, const WriteResult &result, const QS
     if (!result.failure)
         return QString();
     const QString cut = FailureWords(texts, *result.failure, instrument);
+    if (result.failure->step == kStepBefore)
+        return filled(texts.control(QStringLiteral("BeforeNotRead")), {cut});
     auto joined = [&](const char *clause) {
         return cut + QStringLiteral("; ") + texts.control(key(clause));
     };

@@ -6,6 +6,7 @@
 // file (the window, the history of writes and the records on paper). A face never words a write's
 // result on its own: it asks here, so the same write reads the same everywhere.
 
+#include "base/platform.h"
 #include "language_texts.h"
 #include "write_log_chain.h"
 #include "write_result.h"
@@ -21,6 +22,9 @@ QString ReadBackText(ReadBack readBack);
 // The value of a log word; nothing for a word that is none of them.
 std::optional<WriteOutcome> OutcomeOfText(QStringView text);
 std::optional<ReadBack> ReadBackOfText(QStringView text);
+
+// The log's word for the writer's clock: "synchronized", "unsynchronized", "unknown".
+QString ClockText(Platform::ClockState state);
 
 // The same in the words of the language file.
 QString OutcomeWord(const LanguageTexts &texts, WriteOutcome outcome);

@@ -39,7 +39,9 @@ struct WriteFailure {
     bool operator==(const WriteFailure &other) const = default;
 };
 
-// The steps a write goes through.
+// The steps a write goes through: what the instrument held is read first, then the cells are
+// written, then read back.
+inline const QString kStepBefore = QStringLiteral("before");
 inline const QString kStepWrite = QStringLiteral("write");
 inline const QString kStepReadBack = QStringLiteral("read-back");
 

@@ -1,7 +1,10 @@
 #include "logged_write.h"
 
+#include "base/local_time.h"
 #include "base/platform.h"
 #include "files/program_files.h"
+#include "files/write_log_words.h"
+#include "protocol/cells_hash.h"
 #include "sent_cells.h"
 #include "write_signal_guard.h"
 
@@ -52,6 +55,21 @@ WriteFailure FailureOf(const QString &step, const JobReport &report, TransferRes
 WriteResult WriteResultOf(const TransferResult &result, int cutSignal) {
     WriteResult ended;
     ended.simulated = result.simulated;
+    // The operator, a signal or the program's end cut the job short.
+    const bool cutByOwner =
+        result.failure == JobReport::Failure::Cut &&
+        (result.cutBy == TransferResult::Cut::Cancel || result.cutBy == TransferResult::Cut::Stop);
+    if (result.failedBefore) {
+        // Nothing was sent: what the instrument held could not be read whole.
+        ended.outcome = cutByOwner ? WriteOutcome::Interrupted : WriteOutcome::NotDone;
+        ended.readBack = ReadBack::NotRead;
+        ended.failure = FailureOf(kStepBefore, result, result.cutBy, cutSignal);
+        if (result.endedInSilence) {
+            ended.failure->kind = kFailureEndedInSilence;
+            ended.failure->cell = static_cast<int>(result.beforeCells) + 1;
+        }
+        return ended;
+    }
     if (!result.done) {
         // The store command went out and was neither refused nor answered: whatever cut the
         // write short (silence, a line that is no reply, the instrument gone, a signal), the
@@ -59,9 +77,6 @@ WriteResult WriteResultOf(const TransferResult &result, int cutSignal) {
         const bool storeUnanswered = result.storeSent &&
                                      result.failure != JobReport::Failure::Refused &&
                                      result.failure != JobReport::Failure::NotAccepted;
-        const bool cutByOwner = result.failure == JobReport::Failure::Cut &&
-                                (result.cutBy == TransferResult::Cut::Cancel ||
-                                 result.cutBy == TransferResult::Cut::Stop);
         ended.outcome = storeUnanswered ? WriteOutcome::MayHaveStored
                         : cutByOwner    ? WriteOutcome::Interrupted
                                         : WriteOutcome::NotDone;
@@ -93,10 +108,13 @@ WriteResult WriteResultOf(const TransferResult &result, int cutSignal) {
 }
 
 WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended,
-                          const Measurand_list &sent, const QString &source,
+                          const Measurand_list &sent, const CodePage &page, const QString &source,
                           const QString &writtenName) {
     WriteLogEntry entry;
-    entry.time = WriteLogTime(QDateTime::currentDateTimeUtc());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    entry.time = WriteLogTime(now);
+    entry.tz = UtcOffsetText(now);
+    entry.clock = ClockText(Platform::ClockStatus());
     entry.vendor = result.vendor;
     entry.product = result.product;
     entry.serial = result.serial;
@@ -104,6 +122,8 @@ WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended
     entry.user = Platform::LoginName();
     entry.host = QSysInfo::machineHostName();
     entry.cells = sent;
+    entry.cellsHash = CellsHash(sent, page);
+    entry.before = result.before;
     entry.result = ended;
     for (const CellDifference &difference : result.differences)
         entry.differences << DifferenceLine(difference, writtenName, QStringLiteral("instrument"));
@@ -124,18 +144,17 @@ void LoggedWrite::setLog(const QString &path, const QString &problem) {
     logProblem = problem;
 }
 
-bool LoggedWrite::Start(const Measurand_list &cells, bool verify, const QString &source,
-                        const QString &writtenName, const QString &serial) {
+bool LoggedWrite::Start(const Measurand_list &cells, bool verify, const WriteRequest &request,
+                        const QString &serial) {
     // The worker copies the list as it stands now; later changes reach no instrument. Only the
     // instrument asked for is written.
     const HidDevice *inUse = transfers.device();
     if (isRunning() || (!serial.isEmpty() && (!inUse || inUse->SerialNumber() != serial)) ||
-        !transfers.StartWrite(cells, verify))
+        !transfers.StartWrite(cells, verify, true))
         return false;
     // The log keeps the texts as the instrument is sent them.
     this->cells = CellsAsSent(cells, transfers.codePage());
-    this->source = source;
-    this->writtenName = writtenName;
+    this->request = request;
     writing = true;
     return true;
 }
@@ -155,9 +174,11 @@ void LoggedWrite::Abandon() {
 
 WriteLogEntry LoggedWrite::record(const TransferResult &result) const {
     const int cutSignal = signalGuard && signalGuard->cut() ? signalGuard->cutSignal() : 0;
-    WriteLogEntry entry =
-        WriteRecord(result, WriteResultOf(result, cutSignal), cells, source, writtenName);
+    WriteLogEntry entry = WriteRecord(result, WriteResultOf(result, cutSignal), cells,
+                                      transfers.codePage(), request.source, request.writtenName);
     entry.run = run;
+    entry.reason = request.reason;
+    entry.restores = request.restores;
     return entry;
 }
 

@@ -23,13 +23,24 @@ WriteFailure FailureOf(const QString &step, const JobReport &report, TransferRes
 // signal that cut it short when the owner cut it for one (0: the operator did, or nobody).
 WriteResult WriteResultOf(const TransferResult &result, int cutSignal = 0);
 
-// The entry of `result` (a write): the time now, the instrument it went to, the cells written
-// (their texts as they were sent) and the file they came from (`source`, empty for none), how it
+// The entry of `result` (a write): the time now with the clock's offset and state, the
+// instrument it went to, what it held before, the cells written (their texts as they were sent,
+// in `page`) with their hash, and the file they came from (`source`, empty for none), how it
 // ended and, when the cells were read back, the differences, the written side named
 // `writtenName`; who wrote them (the effective user's login name) and on which machine.
 WriteLogEntry WriteRecord(const TransferResult &result, const WriteResult &ended,
-                          const Measurand_list &sent, const QString &source,
+                          const Measurand_list &sent, const CodePage &page, const QString &source,
                           const QString &writtenName);
+
+// What a write is asked to record besides its cells: the file they came from (empty: none),
+// their side's name in the differences, why they are written (empty: not said) and, for a
+// restore, the hash of the line whose `before` it writes back.
+struct WriteRequest {
+    QString source;
+    QString writtenName;
+    QString reason = {};
+    QString restores = {};
+};
 
 // How a write ended, once its line is in the log (or known not to be).
 struct LoggedWriteEnd {
@@ -67,13 +78,14 @@ public:
     // The station run the writes belong to, in their lines (empty: none).
     void setRun(const QString &id) { run = id; }
 
-    // Writes `cells` into the instrument in use, read back and compared when `verify`; `source`
-    // is the file they came from (empty: none) and `writtenName` their side in the differences.
-    // With `serial`, only into the instrument of that serial: when another is in use (the one
-    // asked for went away), nothing begins. False, and nothing begins, while a write runs or when
-    // the transfers take no job (no instrument checked out, another job running).
-    bool Start(const Measurand_list &cells, bool verify, const QString &source,
-               const QString &writtenName, const QString &serial = QString());
+    // Writes `cells` into the instrument in use, after reading what it holds (the line's
+    // `before`; a reading that is not whole sends nothing), read back and compared when `verify`;
+    // `request` says what the line records besides. With `serial`, only into the instrument of
+    // that serial: when another is in use (the one asked for went away), nothing begins. False,
+    // and nothing begins, while a write runs or when the transfers take no job (no instrument
+    // checked out, another job running).
+    bool Start(const Measurand_list &cells, bool verify, const WriteRequest &request,
+               const QString &serial = QString());
     // From Start until `ended`, its line in the log included.
     bool isRunning() const { return writing || logging; }
     // Cuts the write short at its next command (Transfers::Cancel); it ends as interrupted (or
@@ -100,8 +112,7 @@ private:
     QString logPath;
     QString logProblem;
     Measurand_list cells;
-    QString source;
-    QString writtenName;
+    WriteRequest request;
     QString run;
     bool writing = false;
     bool logging = false;

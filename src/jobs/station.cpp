@@ -35,16 +35,15 @@ Station::Station(Transfers &transfers, QObject *parent)
     connect(&write, &LoggedWrite::ended, this, &Station::writeEnded);
 }
 
-bool Station::Start(const Measurand_list &cells, const QString &logPath, const QString &source,
-                    const QString &writtenName) {
+bool Station::Start(const Measurand_list &cells, const QString &logPath,
+                    const WriteRequest &request) {
     if (running || transfers.isRunning())
         return false;
     this->cells = cells;
     write.setLog(logPath, logProblem);
     // One id for the run, in each of its writes' lines: which writes went out together.
     write.setRun(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    this->source = source;
-    this->writtenName = writtenName;
+    this->request = request;
     running = true;
     stopping = false;
     waiting.clear();
@@ -134,7 +133,7 @@ void Station::next() {
             emit alreadyWritten(serial);
             continue;
         }
-        if (transfers.Choose(device) && write.Start(cells, true, source, writtenName)) {
+        if (transfers.Choose(device) && write.Start(cells, true, request)) {
             // Written in this run from now on: its write has begun.
             again.remove(serial);
             writtenSerials.insert(serial);

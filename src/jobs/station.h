@@ -68,10 +68,9 @@ public:
     explicit Station(Transfers &transfers, QObject *parent = nullptr);
 
     // Begins a run with a copy of `cells`. Each write goes to the log at `logPath` (empty: none)
-    // with `source` as the file the cells came from and `writtenName` naming their side in the
-    // differences. False, and nothing begins, while a run or a job of the Transfers goes on.
-    bool Start(const Measurand_list &cells, const QString &logPath, const QString &source,
-               const QString &writtenName);
+    // recording what `request` says (the file, the side's name, the run's reason). False, and
+    // nothing begins, while a run or a job of the Transfers goes on.
+    bool Start(const Measurand_list &cells, const QString &logPath, const WriteRequest &request);
     // Why there is no log although one is kept (no folder for it): told in each row's logError
     // while the log path is empty.
     void setLogProblem(const QString &problem) { logProblem = problem; }
@@ -125,8 +124,7 @@ private:
     LoggedWrite write;
     Measurand_list cells;
     QString logProblem;
-    QString source;
-    QString writtenName;
+    WriteRequest request;
     bool running = false;
     bool stopping = false;
     QList<QPointer<HidDevice>> waiting;

@@ -39,7 +39,16 @@ std::optional<TransferResult> Transfers::Stop() {
     // may have ended just before, its message not yet handled here).
     const JobReport report = heldEnd ? heldEnd->second : cellWorker->lastReport();
     TransferResult abandoned;
-    if (writeBeingVerified) {
+    if (writeAfterReading) {
+        // Abandoned while it read what the instrument held: nothing was sent, whatever the
+        // reading had come to.
+        JobReport cut = report;
+        cut.done = false;
+        if (cut.failure == JobReport::Failure::None)
+            cut.failure = JobReport::Failure::Cut;
+        abandoned = failedBeforeResult(cut, 0);
+        abandoned.interrupted = true;
+    } else if (writeBeingVerified) {
         abandoned = *writeBeingVerified;
         abandoned.verification = Verification::NotRead;
         abandoned.readBack = report;
@@ -60,6 +69,8 @@ std::optional<TransferResult> Transfers::Stop() {
     runningKind.reset();
     compareWith.reset();
     writeBeingVerified.reset();
+    writeAfterReading.reset();
+    heldBefore.reset();
     cancelling = false;
     heldEnd.reset();
     jobDevice = nullptr;
@@ -70,9 +81,14 @@ bool Transfers::StartRead() {
     return start(TransferResult::Kind::Read, [this] { return cellWorker->StartRead(); });
 }
 
-bool Transfers::StartWrite(const Measurand_list &cells, bool verify) {
-    if (!start(TransferResult::Kind::Write, [&] { return cellWorker->StartWrite(cells); }))
+bool Transfers::StartWrite(const Measurand_list &cells, bool verify, bool readBefore) {
+    const auto handOver = [&] {
+        return readBefore ? cellWorker->StartRead() : cellWorker->StartWrite(cells);
+    };
+    if (!start(TransferResult::Kind::Write, handOver))
         return false;
+    if (readBefore)
+        writeAfterReading = cells;
     if (verify)
         compareWith = CellsAsSent(cells, page);
     return true;
@@ -135,6 +151,8 @@ bool Transfers::start(TransferResult::Kind kind, const std::function<bool()> &ha
         return false;
     runningKind = kind;
     compareWith.reset();
+    writeAfterReading.reset();
+    heldBefore.reset();
     cancelling = false;
     cutReason = TransferResult::Cut::None;
     jobDevice = device();
@@ -219,6 +237,27 @@ TransferResult Transfers::resultOf(JobReport report) const {
     result.simulated = jobSimulated;
     if (result.failure == JobReport::Failure::Cut)
         result.cutBy = cutReason;
+    if (heldBefore && result.kind == TransferResult::Kind::Write)
+        result.before = heldBefore;
+    return result;
+}
+
+TransferResult Transfers::failedBeforeResult(JobReport report, size_t cellsRead) const {
+    // A reading that was whole, but after which the write could not begin (cut meanwhile, the
+    // instrument gone or another in use): cut before the write's first command.
+    const bool whole = report.done && !report.endedInSilence;
+    report.done = false;
+    report.storeSent = false;
+    if (whole) {
+        report.failure = JobReport::Failure::Cut;
+        report.command.clear();
+        report.cell = 0;
+    }
+    TransferResult result = resultOf(std::move(report));
+    if (result.failure == JobReport::Failure::Cut && result.cutBy == TransferResult::Cut::None)
+        result.cutBy = TransferResult::Cut::Removal;
+    result.failedBefore = true;
+    result.beforeCells = cellsRead;
     return result;
 }
 
@@ -226,6 +265,10 @@ void Transfers::readEnded(const JobReport &report) {
     Measurand_list cells;
     if (report.done)
         cellWorker->TakeCells(cells);
+    if (writeAfterReading) {
+        readBeforeEnded(report, std::move(cells));
+        return;
+    }
     if (writeBeingVerified) {
         // The read-back of a verified write: the write's result, with how its cells were read.
         TransferResult result = std::move(*writeBeingVerified);
@@ -243,6 +286,21 @@ void Transfers::readEnded(const JobReport &report) {
         compareRead(result, report, cells);
     result.cells = std::move(cells);
     end(result);
+}
+
+void Transfers::readBeforeEnded(const JobReport &report, Measurand_list cells) {
+    const Measurand_list toWrite = std::move(*writeAfterReading);
+    writeAfterReading.reset();
+    // The write begins only on a whole reading, on the instrument read, and when nothing cut the
+    // job meanwhile; the worker is idle already.
+    const bool whole = report.done && !report.endedInSilence;
+    if (whole && !cancelling && device() && device() == jobDevice &&
+        cellWorker->StartWrite(toWrite)) {
+        heldBefore = std::move(cells);
+        return;
+    }
+    compareWith.reset();
+    end(failedBeforeResult(report, cells.count()));
 }
 
 void Transfers::writeEnded(const JobReport &report) {
@@ -275,6 +333,7 @@ void Transfers::compareRead(TransferResult &result, const JobReport &read,
 
 void Transfers::end(const TransferResult &result) {
     runningKind.reset();
+    heldBefore.reset();
     cancelling = false;
     const QPointer<HidDevice> written =
         result.kind == TransferResult::Kind::Write ? jobDevice : nullptr;

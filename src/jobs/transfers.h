@@ -44,6 +44,14 @@ struct TransferResult : JobReport {
     JobReport readBack;
     size_t readBackCells = 0;
 
+    // A write that read first what the instrument held (StartWrite with readBefore): the cells it
+    // held, cell 1 first, once that reading is whole. When the reading failed, `failedBefore` is
+    // set, the job's report is the reading's (`done` false, nothing sent) and `beforeCells` tells
+    // how many cells it read before its list ended in silence.
+    std::optional<Measurand_list> before;
+    bool failedBefore = false;
+    size_t beforeCells = 0;
+
     // The instrument the job was handed to: its vendor, product and serial strings, and whether it
     // is the simulated one.
     QString vendor;
@@ -90,8 +98,11 @@ public:
     // job runs.
     bool StartRead();
     // With `verify`, a write that is done is followed by a read, and `finished` tells how the
-    // cells read compare with those written, their texts as they were sent (CellsAsSent).
-    bool StartWrite(const Measurand_list &cells, bool verify = false);
+    // cells read compare with those written, their texts as they were sent (CellsAsSent). With
+    // `readBefore`, the job first reads what the instrument holds (`before`); a reading that is
+    // not whole (cut, refused inside a cell, garbage, ended in silence) ends the job with nothing
+    // sent. The reading, the write and the read-back are one job: no other job comes between.
+    bool StartWrite(const Measurand_list &cells, bool verify = false, bool readBefore = false);
     // A read whose cells are compared with `cells`, their texts as a write would send them:
     // `finished` tells how they compare.
     bool StartCompare(const Measurand_list &cells);
@@ -169,6 +180,11 @@ private:
     // A cancelled job's completion held back for the reply still outstanding: handled now.
     void releaseHeldEnd();
     void readEnded(const JobReport &report);
+    // The reading before a write has ended with `report` and `cells`: the write begins, or the
+    // job ends with nothing sent.
+    void readBeforeEnded(const JobReport &report, Measurand_list cells);
+    // The job's result as the reading before a write left it, which failed with `report`.
+    TransferResult failedBeforeResult(JobReport report, size_t cellsRead) const;
     void writeEnded(const JobReport &report);
     // How the cells a read gave compare with `compareWith`, into `result`; the comparison is done.
     void compareRead(TransferResult &result, const JobReport &read, const Measurand_list &cells);
@@ -196,4 +212,8 @@ private:
     std::optional<Measurand_list> compareWith;
     // A verified write's result while its cells are read back.
     std::optional<TransferResult> writeBeingVerified;
+    // A write that reads first: its cells while that reading runs.
+    std::optional<Measurand_list> writeAfterReading;
+    // What the instrument held, once the reading before the write is whole.
+    std::optional<Measurand_list> heldBefore;
 };

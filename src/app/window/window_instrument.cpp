@@ -21,9 +21,11 @@
 namespace {
 // The file a list came from as the write log names it (absolute; empty for none), and the name
 // that list's side of the differences goes by.
-std::pair<QString, QString> logSourceOf(const QString &file) {
-    const QString source = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
-    return {source, source.isEmpty() ? QStringLiteral("list") : source};
+WriteRequest writeRequestOf(const QString &file) {
+    WriteRequest request;
+    request.source = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    request.writtenName = request.source.isEmpty() ? QStringLiteral("list") : request.source;
+    return request;
 }
 
 // A write of the list handed over at history index `startedAt` has ended: the instrument holds
@@ -143,9 +145,8 @@ void WindowInstrument::write() {
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open, another may be in use now: then
     // nothing is written, and the status says so.
-    const auto [source, name] = logSourceOf(list.file());
-    if (serial.isEmpty() ||
-        !windowWrite->Start(list.cells(), given.verifyWrites, source, name, serial)) {
+    if (serial.isEmpty() || !windowWrite->Start(list.cells(), given.verifyWrites,
+                                                writeRequestOf(list.file()), serial)) {
         const HidDevice *inUse = cellTransfers->device();
         QString status = AboutInstrument(Messages().rsUserDataWriteNo, serial);
         if (!serial.isEmpty() && (!inUse || inUse->SerialNumber() != serial)) {
@@ -213,9 +214,8 @@ void WindowInstrument::compareDone(const TransferResult &result) {
 }
 
 bool WindowInstrument::startStation(const Measurand_list &cells, const QString &file) {
-    const auto [source, name] = logSourceOf(file);
     stationJob->setLogProblem(given.writeLogProblem);
-    if (isTransferRunning() || !stationJob->Start(cells, given.writeLog, source, name))
+    if (isTransferRunning() || !stationJob->Start(cells, given.writeLog, writeRequestOf(file)))
         return false;
     stationStartedAt = window.list.revision();
     updateEnabled();

@@ -44,6 +44,21 @@ std::function<SimReply(int, const QByteArray &)> FaultsAt(std::map<int, SimReply
     };
 }
 
+std::function<SimReply(int, const QByteArray &)> FaultsOfWrite(std::map<int, SimReply> before,
+                                                               std::map<int, SimReply> write) {
+    // The write's commands begin at the first line that is no read (a field, a clear or the
+    // store); until then every line belongs to the reading before.
+    int writeStart = -1;
+    return [before = std::move(before), write = std::move(write),
+            writeStart](int index, const QByteArray &line) mutable {
+        if (writeStart < 0 && !line.endsWith(" RD"))
+            writeStart = index;
+        const std::map<int, SimReply> &faults = writeStart < 0 ? before : write;
+        const auto found = faults.find(writeStart < 0 ? index : index - writeStart);
+        return found == faults.end() ? SimReply() : found->second;
+    };
+}
+
 SimEndpoint::SimEndpoint(const SimSettings &settings, const CodePage &page, QObject *parent)
     : QObject(parent), settings(settings), memory(page) {}
 

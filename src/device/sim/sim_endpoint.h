@@ -73,6 +73,12 @@ struct SimSettings {
 std::optional<std::pair<int, SimReply>> ParseSimFault(const QString &text);
 // A fault function that answers as `faults` says at their commands and normally otherwise.
 std::function<SimReply(int, const QByteArray &)> FaultsAt(std::map<int, SimReply> faults);
+// The same for writes that first read what the instrument holds: `before` counts the commands of
+// that reading from 0, `write` counts from the write's first command (the first line that reads
+// nothing), its read-back following on. Each copy of the function counts on its own, so each
+// simulated instrument of a line does.
+std::function<SimReply(int, const QByteArray &)> FaultsOfWrite(std::map<int, SimReply> before,
+                                                               std::map<int, SimReply> write);
 
 // The device's end of the reports: it takes output reports, answers the command lines they carry
 // after the settings' latency (or misbehaves as the settings say), and gives each reply as input

@@ -1,0 +1,195 @@
+// Controlled changes from the command line: every write first reads what the instrument held and
+// keeps it in its line with why, when (the clock's offset and state) and the cells' hash; a
+// reading that fails sends nothing; a reason where the settings require one.
+
+#include "cli_runner.h"
+#include "files/json_cells.h"
+#include "files/ucd_file.h"
+#include "protocol/cells_hash.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+const CodePage cp1251 = CodePage::defaultPage();
+
+// The instrument's memory holds three cells ("held 1" …); IN two others.
+class CliChangesTest : public TempDirTest {
+public:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            Measurand cell = SugarCell();
+            cell.setCaption(QStringLiteral("held %1").arg(i + 1));
+            held.append(cell);
+        }
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
+        written.append(SugarCell());
+        Measurand other = SugarCell();
+        other.setUnit(QStringLiteral("g/l"));
+        written.append(other);
+        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), written, cp1251)));
+    }
+
+    QString memory() const { return path(QStringLiteral("memory.ucd")); }
+    QString in() const { return path(QStringLiteral("in.ucd")); }
+    QString log() const { return path(QStringLiteral("writes.jsonl")); }
+    Measurand_list memoryCells() const { return *LoadUcdFile(memory(), cp1251, 0); }
+
+    // The cells of a line's member `key`, read as the log's reader reads them.
+    static Measurand_list cellsOf(const QJsonObject &line, const char *key) {
+        const QByteArray json = QJsonDocument(line.value(QLatin1String(key)).toArray()).toJson();
+        const Result<Measurand_list> cells = CellsFromJson(json);
+        EXPECT_TRUE(Succeeded(cells));
+        return cells ? *cells : Measurand_list();
+    }
+
+    // Runs the CLI as a process of its own whose user settings are in `user` and system-wide
+    // settings in `system` (each a folder holding kesta9-uc/kesta9_uc.ini, or none).
+    static CliRun cliWithSettings(const QStringList &arguments, const QString &user,
+                                  const QString &system) {
+        QProcess process;
+        QProcessEnvironment environment = cliEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), user);
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), system);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KESTA_CLI), arguments);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+    // A settings file in `folder`/kesta9-uc/.
+    static void settings(const QString &folder, const QByteArray &text) {
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kesta9-uc")));
+        writeAll(folder + QStringLiteral("/kesta9-uc/kesta9_uc.ini"), text);
+    }
+
+    Measurand_list held;
+    Measurand_list written;
+};
+
+// Each face of the CLI that writes keeps, in each line, what the instrument held before, why,
+// the writer's clock and the hash of the cells written.
+TEST_F(CliChangesTest, EveryWriteLineKeepsWhatItHeldWhyAndWhen) {
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int lines;
+    };
+    const QString sim = QStringLiteral("--sim=") + memory();
+    const Case cases[] = {
+        {"write", {"write", in(), sim, "--verify"}, 1},
+        {"station", {"station", in(), sim, "--sim-instruments", "2"}, 2},
+    };
+    static const QRegularExpression offset(QStringLiteral("^[+-][0-9]{2}:[0-9]{2}$"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
+        const CliRun run =
+            cli(c.arguments + QStringList{"--reason", "Sugar line, batch 7 «Б»", "--log", log()});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        const std::vector<QJsonObject> lines = jsonLines(log());
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.lines));
+        for (const QJsonObject &line : lines) {
+            EXPECT_EQ(line.value("outcome").toString(), "done");
+            EXPECT_EQ(cellsOf(line, "before"), held);
+            EXPECT_EQ(line.value("reason").toString(), "Sugar line, batch 7 «Б»");
+            EXPECT_TRUE(offset.match(line.value("tz").toString()).hasMatch())
+                << line.value("tz").toString().toStdString();
+            EXPECT_TRUE(QStringList({"synchronized", "unsynchronized", "unknown"})
+                            .contains(line.value("clock").toString()));
+            EXPECT_EQ(line.value("cellsHash").toString(), CellsHash(written, cp1251));
+            EXPECT_FALSE(line.contains("kind")); // a write
+        }
+    }
+    // The station's instruments each start from the memory file, which it only reads.
+    EXPECT_EQ(memoryCells(), held);
+}
+
+// What the instrument held cannot be read whole: nothing is sent, and the line says why, at the
+// step "before", with no `before`.
+TEST_F(CliChangesTest, AReadingBeforeThatFailsSendsNothing) {
+    struct Case {
+        const char *fault;
+        const char *kind;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"silent@0", "silent", "did not answer ':00000000 USERDATA.1.1 RD'"},
+        {"refuse@2", "refused", "refused ':00000000 USERDATA.1.3 RD'"},
+        {"garbage@9", "silent", "did not answer ':00000000 USERDATA.2.4 RD'"}, // no reply line
+        {"remove@4", "removed", "went away"},
+        // The first field of cell 2 gets no answer: the list may go on, so it is not whole.
+        {"silent@6", "ended in silence", "the list ends at cell 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        QFile::remove(log());
+        const CliRun run = cli({"write", in(), QStringLiteral("--sim=") + memory(), "--verify",
+                                "--sim-fault-before", c.fault, "--log", log()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("reading what the instrument held before the write is not "
+                                     "done"))
+            << run.err.constData();
+        EXPECT_TRUE(run.err.contains(c.error)) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("nothing was sent")) << run.err.constData();
+        EXPECT_EQ(memoryCells(), held);
+        const std::vector<QJsonObject> lines = jsonLines(log());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].value("outcome").toString(), "not done");
+        const QJsonObject failure = lines[0].value("failure").toObject();
+        EXPECT_EQ(failure.value("step").toString(), "before");
+        EXPECT_EQ(failure.value("kind").toString(), c.kind);
+        EXPECT_FALSE(lines[0].contains("before"));
+    }
+}
+
+// --sim-fault keeps counting from the write's first command, whatever the reading before it sent.
+TEST_F(CliChangesTest, FaultsStillCountFromTheWritesFirstCommand) {
+    const QList<QByteArray> sent = cli({"lines", in()}).out.split('\n');
+    const CliRun run = cli({"write", in(), QStringLiteral("--sim=") + memory(), "--sim-fault",
+                            "refuse@2", "--log", log()});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> lines = jsonLines(log());
+    ASSERT_EQ(lines.size(), 1u);
+    const QJsonObject failure = lines[0].value("failure").toObject();
+    EXPECT_EQ(failure.value("step").toString(), "write");
+    EXPECT_EQ(failure.value("command").toString().toLatin1() + '\r', sent[2]);
+    EXPECT_EQ(cellsOf(lines[0], "before"), held);
+}
+
+// A reason is one line; where a settings file of the lookup requires one, a write and a station
+// run without it are refused before anything is sent or logged, and a later file cannot lift it.
+TEST_F(CliChangesTest, AReasonIsRequiredWhereTheSettingsSaySo) {
+    const QString user = path(QStringLiteral("user"));
+    const QString system = path(QStringLiteral("system"));
+    settings(user, "[Log]\nReason=optional\n");
+    settings(system, "[Log]\nReason=required\n");
+    const QString sim = QStringLiteral("--sim=") + memory();
+    for (const char *command : {"write", "station"}) {
+        SCOPED_TRACE(command);
+        const CliRun refused = cliWithSettings({command, in(), sim, "--log", log()}, user, system);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.err.contains("a reason is required for every write"))
+            << refused.err.constData();
+        EXPECT_TRUE(refused.err.contains(QFile::encodeName(system))) << refused.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(log()));
+    }
+    const CliRun twoLines =
+        cliWithSettings({"write", in(), sim, "--reason", "one\ntwo", "--log", log()}, user, system);
+    EXPECT_EQ(twoLines.exitCode, 2);
+    EXPECT_TRUE(twoLines.err.contains("one line")) << twoLines.err.constData();
+    EXPECT_EQ(memoryCells(), held);
+    const CliRun given = cliWithSettings(
+        {"write", in(), sim, "--reason", "recalibrated", "--log", log()}, user, system);
+    EXPECT_EQ(given.exitCode, 0) << given.err.constData();
+    const std::vector<QJsonObject> lines = jsonLines(log());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("reason").toString(), "recalibrated");
+}
+} // namespace

@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify station diff log report fit udev-rule"
+    local commands="convert show lines eval devices read write verify station restore diff log report fit udev-rule"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -30,7 +30,7 @@ _kesta9_uc_cli() {
         -o|--log|--into)
             _filedir
             return ;;
-        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason)
+        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason|--entry)
             return ;;
         --count|--sim-instruments)
             return ;;
@@ -50,7 +50,8 @@ _kesta9_uc_cli() {
         write) options+=" --max --sim --sim-latency --sim-split --sim-fault --sim-fault-before --allow-empty --verify --reason --serial --log" ;;
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         station) options+=" --count --allow-empty --reason --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
-        log) options+=" --serial --last --log --check" ;;
+        restore) options+=" --serial --entry --allow-empty --reason --max --sim --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
+        log) options+=" --serial --last --log --check --changes" ;;
         report) options+=" --serial -o --log" ;;
         fit) options+=" --degree --into --cell" ;;
         udev-rule) options+=" --group" ;;

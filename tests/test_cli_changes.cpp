@@ -5,6 +5,7 @@
 #include "cli_runner.h"
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
+#include "files/write_log.h"
 #include "protocol/cells_hash.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -191,5 +194,106 @@ TEST_F(CliChangesTest, AReasonIsRequiredWhereTheSettingsSaySo) {
     const std::vector<QJsonObject> lines = jsonLines(log());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("reason").toString(), "recalibrated");
+}
+// restore writes back what the instrument held before a write, as a logged write that names the
+// entry it restores, done only when the instrument then holds it; log --changes shows both.
+TEST_F(CliChangesTest, RestorePutsTheInstrumentBack) {
+    const QString sim = QStringLiteral("--sim=") + memory();
+    ASSERT_EQ(cli({"write", in(), sim, "--log", log()}).exitCode, 0);
+    const CliRun run =
+        cli({"restore", "--serial", "SIM00001", sim, "--reason", "wrong list", "--log", log()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(memoryCells(), held);
+    EXPECT_EQ(cli({"verify", path(QStringLiteral("held.ucd")), sim}).exitCode, 1); // no such file
+    ASSERT_TRUE(Succeeded(SaveUcdFile(path(QStringLiteral("held.ucd")), held, cp1251)));
+    EXPECT_EQ(cli({"verify", path(QStringLiteral("held.ucd")), sim}).exitCode, 0);
+    const QList<QByteArray> raw = readAll(log()).split('\n');
+    const std::vector<QJsonObject> lines = jsonLines(log());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].value("restores").toString(), LogLineHash(raw[0]));
+    EXPECT_EQ(lines[1].value("reason").toString(), "wrong list");
+    EXPECT_EQ(lines[1].value("verification").toObject().value("equal"), QJsonValue(true));
+    EXPECT_EQ(cellsOf(lines[1], "before"), written);
+
+    const CliRun changes = cli({"log", "--serial", "SIM00001", "--changes", "--log", log()});
+    EXPECT_EQ(changes.exitCode, 0);
+    for (const char *expected :
+         {"cell 1 caption: held 1 | Sugar content\n", "cell 2 caption: held 2 | Sugar content\n",
+          "cell 2 unit: % | g/l\n", "cell 3: only in before\n",
+          "cell 1 caption: Sugar content | held 1\n", "cell 3: only in written\n",
+          "reason: wrong list\n"})
+        EXPECT_TRUE(changes.out.contains(expected)) << expected << changes.out.constData();
+    EXPECT_EQ(cli({"log", "--changes", "--log", log()}).exitCode, 2); // which instrument?
+    EXPECT_EQ(cli({"log", "--serial", "SIM00001", "--changes", "--format", "csv", "--log", log()})
+                  .exitCode,
+              2);
+}
+
+// restore refuses, with a message that says why, whatever it cannot put back as it was.
+TEST_F(CliChangesTest, RestoreRefusesWhatItCannotPutBack) {
+    const QString sim = QStringLiteral("--sim=") + memory();
+    const QString older = path(QStringLiteral("older.jsonl"));
+    QFile::copy(data("writes_v0.1.jsonl"), older);
+    const QString empty = path(QStringLiteral("empty.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(empty, Measurand_list(), cp1251)));
+    struct Case {
+        const char *name;
+        std::function<void()> before; // what the log holds first
+        QStringList arguments;
+        int exitCode;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"another instrument attached",
+         [&] {
+             cli({"station", in(), sim, "--sim-instruments", "2", "--log", log()});
+         },
+         {"--serial", "SIM00002"},
+         1,
+         "no instrument KALDOR KESTA-9 with serial SIM00002 found; attached: serial SIM00001"},
+        {"no entry holds a before",
+         [] {},
+         {"--serial", "SIM00001", "--log", older},
+         1,
+         "no write into serial SIM00001 in"},
+        {"no such entry",
+         [&] {
+             cli({"write", in(), sim, "--log", log()});
+         },
+         {"--serial", "SIM00001", "--entry", QString(64, u'a')},
+         1,
+         "has the hash aaaa"},
+        {"no serial", [] {}, {}, 2, "'restore' needs --serial S"},
+        {"an empty before",
+         [&] {
+             (void)SaveUcdFile(memory(), Measurand_list(), cp1251);
+             cli({"write", in(), sim, "--log", log()});
+         },
+         {"--serial", "SIM00001"},
+         1,
+         "held no cells before the write of"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
+        c.before();
+        const Measurand_list now = memoryCells();
+        const qsizetype lines = jsonLines(log()).size();
+        QStringList arguments = QStringList{"restore", sim} + c.arguments;
+        if (!arguments.contains("--log"))
+            arguments << "--log" << log();
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.contains(c.error)) << run.err.constData();
+        EXPECT_EQ(memoryCells(), now); // nothing written
+        // Refused before anything was sent: no line for it.
+        EXPECT_EQ(static_cast<qsizetype>(jsonLines(log()).size()), lines);
+    }
+    // An empty before (the last case's) is written back when asked for.
+    const CliRun allowed =
+        cli({"restore", sim, "--serial", "SIM00001", "--allow-empty", "--log", log()});
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err.constData();
+    EXPECT_EQ(memoryCells().count(), 0u);
 }
 } // namespace

@@ -84,6 +84,11 @@ int RunCli(const QStringList &arguments, const QString &appDir, std::FILE *out, 
     try {
         const CliCommand &command = commandNamed(arguments.first());
         const CliArgs args = ParseCliArgs(arguments, Joined(command.options, CommonOptions()));
+        for (const CliOption *option : command.required) {
+            if (!args.has(*option))
+                throw UsageError("'" + std::string(command.name) + "' needs " +
+                                 option->synopsis().toStdString());
+        }
         const Result<void> done = command.run(makeContext(command, args, appDir, out, err));
         if (done)
             return 0;

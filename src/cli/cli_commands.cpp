@@ -2,10 +2,9 @@
 
 const std::vector<const CliCommand *> &CliCommands() {
     static const std::vector<const CliCommand *> commands = {
-        &ConvertCommand(), &ShowCommand(),     &LinesCommand(), &EvalCommand(),
-        &DevicesCommand(), &ReadCommand(),     &WriteCommand(), &VerifyCommand(),
-        &StationCommand(), &DiffCommand(),     &LogCommand(),   &ReportCommand(),
-        &FitCommand(),     &UdevRuleCommand(),
+        &ConvertCommand(), &ShowCommand(),  &LinesCommand(),  &EvalCommand(),    &DevicesCommand(),
+        &ReadCommand(),    &WriteCommand(), &VerifyCommand(), &StationCommand(), &RestoreCommand(),
+        &DiffCommand(),    &LogCommand(),   &ReportCommand(), &FitCommand(),     &UdevRuleCommand(),
     };
     return commands;
 }

@@ -13,6 +13,7 @@ const CliCommand &ReadCommand();
 const CliCommand &WriteCommand();
 const CliCommand &VerifyCommand();
 const CliCommand &StationCommand();
+const CliCommand &RestoreCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
 const CliCommand &ReportCommand();

@@ -67,9 +67,13 @@ const CliOption kDensity = Valued("density", "TEXT", "the density edit's text (d
 const CliOption kAllowEmpty =
     Flag("allow-empty", "an empty IN clears every cell of the instrument: it needs this");
 const CliOption kVerify = Flag("verify", "after the write, read the cells back and compare");
+const CliOption kEntry =
+    Valued("entry", "HASH", "the write-log entry whose line has this hash (log --format csv)");
 const CliOption kLast = Valued("last", "N", "only the last N entries");
 const CliOption kCheck =
     Flag("check", "check the chain of entries instead: each line holds the hash of the one before");
+const CliOption kChanges =
+    Flag("changes", "with --serial: what each write changed, cell K FIELD: BEFORE | WRITTEN");
 const CliOption kDegree = Valued("degree", "N", "the degree of f(rho), 0 to 4 (default 4)");
 const CliOption kInto =
     Valued("into", "FILE", "also put the coefficients into cell K (--cell) of FILE");

@@ -113,6 +113,13 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
             loop.quit();
     });
     loop.exec();
+    // The instruments attached that the serial asked for leaves out, named when none is found.
+    QStringList others;
+    for (const HidDevice *device : transfers.controller().Devices()) {
+        if (IsInstrument(*device, request.settings.vendorName, request.settings.productName) &&
+            device->SerialNumber() != request.serial)
+            others << EscapeControls(device->SerialNumber());
+    }
     transfers.Stop();
 
     const QString name = InstrumentName(request.settings);
@@ -129,6 +136,8 @@ Result<TransferDone> RunTransfer(const TransferRequest &request) {
                                            : QStringLiteral(" with serial ") + request.serial);
         if (!problems.isEmpty())
             error += QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+        if (!request.serial.isEmpty() && !others.isEmpty())
+            error += QStringLiteral("; attached: serial ") + others.join(QStringLiteral(", "));
         return Error{error};
     }
     if (written) {

@@ -2,6 +2,7 @@
 
 #include "backends/usb_access.h"
 #include "base/number_text.h"
+#include "cli_text.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
 
@@ -116,4 +117,27 @@ WriteRequest WriteRequestFor(const CliContext &context, const QString &in) {
                          ", [Log] Reason=required): give --reason TEXT");
     }
     return request;
+}
+
+Result<void> WriteEnded(const CliContext &context, const Result<TransferDone> &done,
+                        const QString &writtenName) {
+    if (!done)
+        return Error{done.error()};
+    switch (done->written.readBack) {
+    case ReadBack::Different:
+        if (const Result<void> shown = context.show(
+                DifferenceLines(done->differences, writtenName, QStringLiteral("instrument")));
+            !shown)
+            return shown;
+        return Error{QStringLiteral("writing is done, but the instrument holds other cells than "
+                                    "%1: %2 difference(s)")
+                         .arg(writtenName)
+                         .arg(done->differences.size())};
+    case ReadBack::NotRead:
+        return Error{done->note};
+    case ReadBack::Same:
+    case ReadBack::NotVerified:
+        break;
+    }
+    return {};
 }

@@ -20,3 +20,9 @@ TransferRequest TransferRequestFor(const CliContext &context);
 // name in the differences, and --reason. Bad usage (UsageError) when the reason is not one line
 // of text, or is missing where the settings require one.
 WriteRequest WriteRequestFor(const CliContext &context, const QString &in);
+
+// How a write of the cells of `writtenName` ended, as the command's outcome: an error saying why
+// when it is not done or its read-back is not whole; the difference list on standard output and
+// an error when the instrument holds other cells.
+Result<void> WriteEnded(const CliContext &context, const Result<TransferDone> &done,
+                        const QString &writtenName);

@@ -9,6 +9,7 @@
 #include "files/write_log_csv.h"
 #include "files/write_log_reader.h"
 #include "files/write_log_words.h"
+#include "jobs/entry_changes.h"
 
 #include <deque>
 
@@ -42,6 +43,27 @@ QString logRow(const WriteLogEntry &entry) {
            column(QString::number(entry.cells.count()), 7) +
            column(ReadBackText(result.readBack), 14) + column(why, 0) + EscapeControls(entry.user) +
            u'\n';
+}
+
+// --changes: an entry's heading (time, serial, outcome, reason), then what the write changed,
+// one line per field, cell added or cell cleared, then a blank line.
+QString changesBlock(const WriteLogEntry &entry) {
+    QString block = EscapeControls(entry.time) + QStringLiteral("  ") +
+                    EscapeControls(entry.serial) + QStringLiteral("  ") +
+                    OutcomeText(entry.result.outcome);
+    if (!entry.restores.isEmpty())
+        block += QStringLiteral("  restores ") + entry.restores.left(12);
+    if (!entry.reason.isEmpty())
+        block += QStringLiteral("  reason: ") + EscapeControls(entry.reason);
+    block += u'\n';
+    const std::optional<std::vector<CellDifference>> changes = EntryChanges(entry);
+    if (!changes)
+        block += QStringLiteral("what the instrument held before is not known\n");
+    else if (changes->empty())
+        block += QStringLiteral("no field changed\n");
+    for (const CellDifference &change : changes.value_or(std::vector<CellDifference>()))
+        block += EscapeControls(ChangeLine(change)) + u'\n';
+    return block + u'\n';
 }
 
 // "1 entry", "2 entries".
@@ -86,8 +108,15 @@ Result<void> run(const CliContext &context) {
     }
     const std::optional<QString> serial = context.args.value(kSerial);
     const bool checking = context.args.has(kCheck);
-    if (checking && (last || serial || context.args.value(kFormat)))
-        throw UsageError("--check checks the whole log: it takes no --last, --serial or --format");
+    if (checking && (last || serial || context.args.value(kFormat) || context.args.has(kChanges)))
+        throw UsageError("--check checks the whole log: it takes no --last, --serial, --format or "
+                         "--changes");
+    const bool changes = context.args.has(kChanges);
+    if (changes && !serial)
+        throw UsageError("--changes shows what the writes into one instrument changed: give "
+                         "--serial S");
+    if (changes && context.args.value(kFormat))
+        throw UsageError("--changes is a text of its own: it takes no --format");
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
@@ -107,7 +136,7 @@ Result<void> run(const CliContext &context) {
     // the log is read from its end until N rows are found, so that the newest entries of a long
     // log cost no more than those of a short one. With --serial, a line without the serial's
     // bytes is passed by unparsed.
-    QByteArray out = csv ? WriteLogCsvHeader() : tableHeader().toUtf8();
+    QByteArray out = csv ? WriteLogCsvHeader() : changes ? QByteArray() : tableHeader().toUtf8();
     const QByteArray serialBytes = serial ? WriteLogSerialBytes(*serial) : QByteArray();
     size_t passedOver = 0;
     // The row of a line, when it is an entry that is shown.
@@ -121,6 +150,8 @@ Result<void> run(const CliContext &context) {
         }
         if (serial && entry->serial != *serial)
             return std::nullopt;
+        if (changes)
+            return changesBlock(*entry).toUtf8();
         return csv ? WriteLogCsvRow(*entry, line, csvControls) : logRow(*entry).toUtf8();
     };
     size_t shown = 0;
@@ -184,7 +215,7 @@ const CliCommand &LogCommand() {
         {},
         "the write log (the settings' one, or FILE) as a table: time, serial, outcome, cells, "
         "verified, user; --format csv: every field and the line's hash, for a spreadsheet",
-        {&kSerial, &kLast, &kLog, &kCheck},
+        {&kSerial, &kLast, &kLog, &kCheck, &kChanges},
         {},
         run,
         {QStringLiteral("table"), QStringLiteral("csv")}};

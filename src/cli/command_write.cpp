@@ -28,26 +28,7 @@ Result<void> run(const CliContext &context) {
 
     request.logPath = log;
     request.told = [&](const char *kind, const QString &text) { context.tell(kind, text); };
-    const Result<TransferDone> done = RunTransfer(request);
-    if (!done)
-        return Error{done.error()};
-    switch (done->written.readBack) {
-    case ReadBack::Different:
-        if (const Result<void> shown =
-                context.show(DifferenceLines(done->differences, in, QStringLiteral("instrument")));
-            !shown)
-            return shown;
-        return Error{QStringLiteral("writing is done, but the instrument holds other cells than "
-                                    "%1: %2 difference(s)")
-                         .arg(in)
-                         .arg(done->differences.size())};
-    case ReadBack::NotRead:
-        return Error{done->note};
-    case ReadBack::Same:
-    case ReadBack::NotVerified:
-        break;
-    }
-    return {};
+    return WriteEnded(context, RunTransfer(request), in);
 }
 } // namespace
 

@@ -3,7 +3,7 @@ _kesta9_uc_cli() {
     local cur prev command
     _init_completion || return
 
-    local commands="convert show lines eval devices read write verify station restore diff log report fit udev-rule"
+    local commands="convert show lines eval devices read write verify station restore approve diff log report fit udev-rule"
     command=""
     local i
     for ((i = 1; i < cword; i++)); do
@@ -27,7 +27,10 @@ _kesta9_uc_cli() {
         --group)
             COMPREPLY=($(compgen -g -- "$cur"))
             return ;;
-        -o|--log|--into)
+        --meaning)
+            COMPREPLY=($(compgen -W "reviewed approved" -- "$cur"))
+            return ;;
+        -o|--log|--into|--key)
             _filedir
             return ;;
         --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason|--entry)
@@ -51,6 +54,7 @@ _kesta9_uc_cli() {
         verify) options+=" --max --sim --sim-latency --sim-split --sim-fault --serial --log" ;;
         station) options+=" --count --allow-empty --reason --max --sim --sim-instruments --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
         restore) options+=" --serial --entry --allow-empty --reason --max --sim --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
+        approve) options+=" --meaning --key --reason --log" ;;
         log) options+=" --serial --last --log --check --changes" ;;
         report) options+=" --serial -o --log" ;;
         fit) options+=" --degree --into --cell" ;;

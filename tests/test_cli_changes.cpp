@@ -2,6 +2,7 @@
 // keeps it in its line with why, when (the clock's offset and state) and the cells' hash; a
 // reading that fails sends nothing; a reason where the settings require one.
 
+#include "base/platform.h"
 #include "cli_runner.h"
 #include "files/json_cells.h"
 #include "files/ucd_file.h"
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 const CodePage cp1251 = CodePage::defaultPage();
@@ -295,5 +298,120 @@ TEST_F(CliChangesTest, RestoreRefusesWhatItCannotPutBack) {
         cli({"restore", sim, "--serial", "SIM00001", "--allow-empty", "--log", log()});
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err.constData();
     EXPECT_EQ(memoryCells().count(), 0u);
+}
+
+// Four eyes, signed: with [Write] Approval=required, cells are written only when the log holds an
+// `approved` line for their hash whose SSH signature verifies, against the laboratory's
+// allowed-signers file, for someone other than the writer. The second person is another user
+// (nobody), who signs with a key of their own.
+class CliApprovalTest : public CliChangesTest {
+public:
+    void SetUp() override {
+        CliChangesTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "approving as another user needs root (setpriv)";
+        // Everyone may reach the folder: the other user signs and appends from it.
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther);
+        ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key(false)}), 0);
+        ASSERT_EQ(asOther({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key(true)}), 0);
+        writeAll(path(QStringLiteral("allowed_signers")),
+                 (Platform::LoginName() + u' ').toUtf8() + readAll(key(false) + ".pub") +
+                     "nobody " + readAll(key(true) + ".pub"));
+        settings(path(QStringLiteral("system")),
+                 "[Write]\nApproval=required\nApprovers=" +
+                     QFile::encodeName(path(QStringLiteral("allowed_signers"))) + "\n");
+        writeAll(log(), QByteArray());
+        QFile::setPermissions(log(), QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    QString key(bool other) const {
+        return path(other ? QStringLiteral("other_key") : QStringLiteral("own_key"));
+    }
+    static int run(const QStringList &command) {
+        return QProcess::execute(command.first(), command.mid(1));
+    }
+    // `command` as the user nobody, with the test's settings.
+    int asOther(const QStringList &command) const {
+        return run(QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
+                               "XDG_CONFIG_HOME=" + path(QStringLiteral("user")),
+                               "XDG_CONFIG_DIRS=" + path(QStringLiteral("system"))} +
+                   command);
+    }
+    CliRun cliHere(const QStringList &arguments) const {
+        return cliWithSettings(arguments, path(QStringLiteral("user")),
+                               path(QStringLiteral("system")));
+    }
+    int approve(const QString &file, bool other) const {
+        const QStringList arguments = {"approve", file,       "--meaning", "approved",
+                                       "--key",   key(other), "--log",     log()};
+        if (other)
+            return asOther(QStringList{QStringLiteral(KESTA_CLI)} + arguments);
+        return cliHere(arguments).exitCode;
+    }
+};
+
+TEST_F(CliApprovalTest, OnlyCellsApprovedBySomeoneElseAreWritten) {
+    const QString sim = QStringLiteral("--sim=") + memory();
+    const QString asJson = path(QStringLiteral("in.json"));
+    ASSERT_EQ(cli({"convert", in(), asJson}).exitCode, 0);
+    Measurand_list edited = written;
+    edited.item(1).setCaption(QStringLiteral("Sugar content, edited"));
+    const QString editedFile = path(QStringLiteral("edited.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(editedFile, edited, cp1251)));
+    // The other user's approval of IN, changed by hand to name the edited cells (the last line:
+    // the chain needs no re-linking).
+    auto forge = [&] {
+        QList<QByteArray> lines = readAll(log()).split('\n');
+        lines[lines.size() - 2].replace(CellsHash(written, cp1251).toLatin1(),
+                                        CellsHash(edited, cp1251).toLatin1());
+        writeAll(log(), lines.join('\n'));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> approvals;
+        QString file;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no approval", [] {}, in(), false},
+        {"approved by the writer", [&] { EXPECT_EQ(approve(in(), false), 0); }, in(), false},
+        {"approved by someone else", [&] { EXPECT_EQ(approve(in(), true), 0); }, in(), true},
+        {"the same cells from JSON", [&] { EXPECT_EQ(approve(in(), true), 0); }, asJson, true},
+        {"one field edited", [&] { EXPECT_EQ(approve(in(), true), 0); }, editedFile, false},
+        {"a forged approval",
+         [&] {
+             EXPECT_EQ(approve(in(), true), 0);
+             forge();
+         },
+         editedFile, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(log(), QByteArray());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
+        c.approvals();
+        const size_t approvals = jsonLines(log()).size();
+        const CliRun run = cliHere({"write", c.file, sim, "--log", log()});
+        EXPECT_EQ(run.exitCode, c.written ? 0 : 1) << run.err.constData();
+        EXPECT_EQ(jsonLines(log()).size(), approvals + (c.written ? 1 : 0)); // refusals: no line
+        if (!c.written) {
+            EXPECT_EQ(memoryCells(), held);
+            for (const QString &part :
+                 {QStringLiteral("are not approved"),
+                  QStringLiteral("someone other than ") + Platform::LoginName()})
+                EXPECT_TRUE(run.err.contains(part.toUtf8())) << run.err.constData();
+        }
+    }
+    // The forged line still chains (only its signature gives it away), and lists as an approval.
+    const CliRun check = cli({"log", "--check", "--log", log()});
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData();
+    EXPECT_TRUE(cli({"log", "--log", log()}).out.contains("signed by nobody"));
+    // A station run and a restore are held to the same rule.
+    const CliRun station = cliHere({"station", editedFile, sim, "--log", log()});
+    EXPECT_EQ(station.exitCode, 1);
+    EXPECT_TRUE(station.err.contains("are not approved")) << station.err.constData();
 }
 } // namespace

@@ -2,9 +2,10 @@
 
 const std::vector<const CliCommand *> &CliCommands() {
     static const std::vector<const CliCommand *> commands = {
-        &ConvertCommand(), &ShowCommand(),  &LinesCommand(),  &EvalCommand(),    &DevicesCommand(),
-        &ReadCommand(),    &WriteCommand(), &VerifyCommand(), &StationCommand(), &RestoreCommand(),
-        &DiffCommand(),    &LogCommand(),   &ReportCommand(), &FitCommand(),     &UdevRuleCommand(),
+        &ConvertCommand(), &ShowCommand(),    &LinesCommand(),   &EvalCommand(),
+        &DevicesCommand(), &ReadCommand(),    &WriteCommand(),   &VerifyCommand(),
+        &StationCommand(), &RestoreCommand(), &ApproveCommand(), &DiffCommand(),
+        &LogCommand(),     &ReportCommand(),  &FitCommand(),     &UdevRuleCommand(),
     };
     return commands;
 }

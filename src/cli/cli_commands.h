@@ -14,6 +14,7 @@ const CliCommand &WriteCommand();
 const CliCommand &VerifyCommand();
 const CliCommand &StationCommand();
 const CliCommand &RestoreCommand();
+const CliCommand &ApproveCommand();
 const CliCommand &DiffCommand();
 const CliCommand &LogCommand();
 const CliCommand &ReportCommand();

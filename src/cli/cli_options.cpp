@@ -67,6 +67,11 @@ const CliOption kDensity = Valued("density", "TEXT", "the density edit's text (d
 const CliOption kAllowEmpty =
     Flag("allow-empty", "an empty IN clears every cell of the instrument: it needs this");
 const CliOption kVerify = Flag("verify", "after the write, read the cells back and compare");
+const CliOption kMeaning =
+    Valued("meaning", "reviewed|approved", "what the approval says of the cells");
+const CliOption kKey = Valued("key", "FILE",
+                              "the approver's SSH private key (default ~/.ssh/id_ed25519, "
+                              "id_ecdsa or id_rsa)");
 const CliOption kEntry =
     Valued("entry", "HASH", "the write-log entry whose line has this hash (log --format csv)");
 const CliOption kLast = Valued("last", "N", "only the last N entries");

@@ -51,6 +51,8 @@ extern const CliOption kAllowEmpty;
 extern const CliOption kVerify;
 extern const CliOption kReason;
 extern const CliOption kEntry;
+extern const CliOption kMeaning;
+extern const CliOption kKey;
 extern const CliOption kLast;
 extern const CliOption kCheck;
 extern const CliOption kChanges;

@@ -2,9 +2,13 @@
 
 #include "backends/usb_access.h"
 #include "base/number_text.h"
+#include "base/platform.h"
 #include "cli_text.h"
 #include "files/file_io.h"
 #include "files/language_texts.h"
+#include "jobs/approvals.h"
+#include "model/message_texts.h"
+#include "protocol/cells_hash.h"
 
 #include <QFileInfo>
 
@@ -107,16 +111,27 @@ WriteRequest WriteRequestFor(const CliContext &context, const QString &in) {
     WriteRequest request;
     request.source = IsStandardInputName(in) ? QString() : QFileInfo(in).absoluteFilePath();
     request.writtenName = in;
-    request.reason = context.args.value(cli_option::kReason).value_or(QString()).trimmed();
-    if (std::any_of(request.reason.begin(), request.reason.end(),
+    request.reason = ReasonOption(context);
+    return request;
+}
+
+QString ReasonOption(const CliContext &context) {
+    const QString reason = context.args.value(cli_option::kReason).value_or(QString()).trimmed();
+    if (std::any_of(reason.begin(), reason.end(),
                     [](QChar c) { return c.category() == QChar::Other_Control; }))
         throw UsageError("--reason takes one line of text, without control characters");
-    if (request.reason.isEmpty() && context.rules.reasonRequired) {
-        throw UsageError("a reason is required for every write (" +
-                         context.rules.reasonRequiredBy.toStdString() +
-                         ", [Log] Reason=required): give --reason TEXT");
+    if (reason.isEmpty() && context.rules.reasonRequired) {
+        throw UsageError((Messages().rsReasonRequired.arg(context.rules.reasonRequiredBy) +
+                          QStringLiteral(": give --reason TEXT"))
+                             .toStdString());
     }
-    return request;
+    return reason;
+}
+
+Result<void> ChangeAllowed(const CliContext &context, const QString &log,
+                           const Measurand_list &cells) {
+    return ApprovalAllows(context.rules, log, CellsHash(cells, context.page),
+                          Platform::LoginName());
 }
 
 Result<void> WriteEnded(const CliContext &context, const Result<TransferDone> &done,

@@ -26,3 +26,12 @@ WriteRequest WriteRequestFor(const CliContext &context, const QString &in);
 // an error when the instrument holds other cells.
 Result<void> WriteEnded(const CliContext &context, const Result<TransferDone> &done,
                         const QString &writtenName);
+
+// --reason: one line of text (empty when not given). Bad usage when it is not one line, or is
+// missing where the settings require one.
+QString ReasonOption(const CliContext &context);
+
+// Whether the laboratory's rules let the user who runs the program write `cells` with the log
+// `log` (see ApprovalAllows); fails with the words of the refusal.
+Result<void> ChangeAllowed(const CliContext &context, const QString &log,
+                           const Measurand_list &cells);

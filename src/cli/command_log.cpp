@@ -34,6 +34,17 @@ QString tableHeader() {
 QString logRow(const WriteLogEntry &entry) {
     const LanguageTexts &english = EnglishTexts();
     const WriteResult &result = entry.result;
+    if (entry.kind == kApprovalKind) {
+        // An approval: what it says, of which cells and by whom it is signed.
+        return column(EscapeControls(entry.time), 26) + column(QString(), 12) +
+               column(EscapeControls(entry.meaning), 17) + column(QStringLiteral("-"), 7) +
+               column(QStringLiteral("-"), 14) +
+               column(QStringLiteral("cells %1 signed by %2")
+                          .arg(EscapeControls(entry.cellsHash.left(12)),
+                               EscapeControls(entry.principal)),
+                      0) +
+               EscapeControls(entry.user) + u'\n';
+    }
     const QString why =
         result.failure ? EscapeControls(FailureWords(english, *result.failure,
                                                      InstrumentNameOf(entry.vendor, entry.product)))

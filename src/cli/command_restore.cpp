@@ -100,6 +100,9 @@ Result<void> run(const CliContext &context) {
                                     "to do that")
                          .arg(serial, point->entry.time)};
     }
+    // The laboratory's rules: cells that a second person approved, where they ask for that.
+    if (const Result<void> allowed = ChangeAllowed(context, *logFile, before); !allowed)
+        return allowed;
     // Done only when the instrument, read back, holds what it held then.
     request.cellsToWrite = before;
     request.verify = true;

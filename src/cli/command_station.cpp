@@ -46,6 +46,9 @@ Result<void> run(const CliContext &context) {
                                     "instrument; add --allow-empty to do that")
                          .arg(in)};
     }
+    // The laboratory's rules: cells that a second person approved, where they ask for that.
+    if (const Result<void> allowed = ChangeAllowed(context, log, cells); !allowed)
+        return allowed;
 
     Result<std::unique_ptr<HidController>> made =
         MakeHidController(request.controller, request.page);

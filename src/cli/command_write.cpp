@@ -23,6 +23,9 @@ Result<void> run(const CliContext &context) {
                                     "instrument; add --allow-empty to do that")
                          .arg(in)};
     }
+    // The laboratory's rules: cells that a second person approved, where they ask for that.
+    if (const Result<void> allowed = ChangeAllowed(context, log, cells); !allowed)
+        return allowed;
     request.cellsToWrite = std::move(cells);
     request.verify = context.args.has(kVerify);
 

@@ -373,6 +373,17 @@ const MessageDefault kMessageDefaults[] = {
      &MessageTexts::rsNameNotUtf8},
     {"rsLogFolder", u"its folder cannot be made", &MessageTexts::rsLogFolder},
     {"rsLogLocked", u"another program has held it locked for %1 s", &MessageTexts::rsLogLocked},
+    {"rsApprovalMissing",
+     u"the cells %1 are not approved: the write log %2 holds no “approved” line for them whose "
+     u"signature verifies against %3 for someone other than %4, who writes them; ask a second "
+     u"person to approve them (kesta9-uc-cli approve)",
+     &MessageTexts::rsApprovalMissing},
+    {"rsApprovalNoApprovers",
+     u"the settings require approved cells ([Write] Approval=required in %1), but name no "
+     u"approvers' file ([Write] Approvers)",
+     &MessageTexts::rsApprovalNoApprovers},
+    {"rsReasonRequired", u"a reason is required for every write ([Log] Reason=required in %1)",
+     &MessageTexts::rsReasonRequired},
     {"rsMeasurementLine", u"line %1: a density and a value expected, not \"%2\"",
      &MessageTexts::rsMeasurementLine},
     {"rsNoMeasurements", u"no measurements: each line holds a density and a value",

@@ -93,6 +93,11 @@ struct MessageTexts {
     // Why the write log takes no entry, besides the system's reasons.
     QString rsLogFolder;
     QString rsLogLocked;
+    // A write refused by the laboratory's rules: cells no second person approved, rules that name
+    // no approvers' file, a reason that is required.
+    QString rsApprovalMissing;
+    QString rsApprovalNoApprovers;
+    QString rsReasonRequired;
     // A table of measurements that cannot be read.
     QString rsMeasurementLine;
     QString rsNoMeasurements;

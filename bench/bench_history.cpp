@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
                 });
                 clock.start();
                 tick.start(5);
-                HistoryDialog history(nullptr, texts, log, {}, {}, {});
+                HistoryDialog history(nullptr, texts, log, {}, {}, {}, {}, {});
                 history.show();
                 const QAbstractItemModel *rows =
                     history.findChild<QTableView *>(QStringLiteral("HistoryTable"))->model();
@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
                 const LanguageTexts texts = EnglishTexts();
                 QElapsedTimer clock;
                 clock.start();
-                HistoryDialog history(nullptr, texts, log, {}, {}, {});
+                HistoryDialog history(nullptr, texts, log, {}, {}, {}, {}, {});
                 history.show();
                 const QLabel *chain =
                     history.findChild<QLabel *>(QStringLiteral("HistoryChainLbl"));

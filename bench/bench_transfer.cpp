@@ -2,9 +2,11 @@
 // worker, the link and the report framing the program uses. Each figure is reported as a ratio
 // to the floor of (lines sent) x 1 ms, plus the 500 ms that a reply that never comes costs; a
 // worker that polled every 25 ms would come out near 25x. A refusal is an answer: it costs no
-// wait; only silence does. The station row writes 10 simulated instruments arriving one after
-// another, each write read back: from the first arrival to the last row, against the sum of the
-// lines of all writes and read-backs x 1 ms.
+// wait; only silence does. The station rows write 10 simulated instruments arriving one after
+// another, each write preceded by the reading of what the instrument holds and followed by its
+// read-back: from the first arrival to the last row, against the sum of the lines of all of them
+// x 1 ms; once with empty instruments, once with instruments that hold five full cells, where
+// that first reading is the longest (the figure per instrument is the station's throughput).
 //
 //   bench_transfer [LATENCY_MS]      default 1
 //   tests/under-umockdev bench_transfer [LATENCY_MS]   also through hidapi and an emulated hidraw
@@ -97,15 +99,17 @@ Measurand_list cells(int count) {
     return distinctCells(count);
 }
 
-// One station run over `instruments` simulated instruments in turn: seconds from the first
-// arrival to the last row, and the lines all of them were sent.
-std::pair<double, int> stationRun(int latencyMs, int instruments) {
+// One station run over `instruments` simulated instruments in turn, each holding `held` at
+// first: seconds from the first arrival to the last row, and the lines all of them were sent.
+std::pair<double, int> stationRun(int latencyMs, int instruments, const Measurand_list &held) {
     SimSettings settings;
     settings.latencyMs = latencyMs;
     Transfers transfers(
         std::make_unique<SimController>(settings, CodePage::defaultPage(), nullptr, instruments),
         Instrument::vendorName(), Instrument::productName(), CodePage::defaultPage(), 5);
     auto &controller = static_cast<SimController &>(transfers.controller());
+    for (SimDevice *device : controller.allDevices())
+        device->instrument().Load(held);
     Station station(transfers);
     QElapsedTimer timer;
     int rows = 0;
@@ -125,21 +129,21 @@ std::pair<double, int> stationRun(int latencyMs, int instruments) {
     return {seconds, lines};
 }
 
-void reportStation(int latencyMs) {
+void reportStation(const char *name, int latencyMs, const Measurand_list &held) {
     constexpr int kInstruments = 10;
     std::vector<double> runs;
     int lines = 0;
     for (int run = 0; run < 5; ++run) {
-        const auto [seconds, sent] = stationRun(latencyMs, kInstruments);
+        const auto [seconds, sent] = stationRun(latencyMs, kInstruments, held);
         runs.push_back(seconds);
         lines = sent;
     }
     std::sort(runs.begin(), runs.end());
     const double median = runs[runs.size() / 2];
     const double floor = lines * latencyMs / 1000.0;
-    std::printf("%-34s %3d lines %9.1f ms   floor %6.1f ms   ratio %5.2f\n",
-                "station, 10 instruments in turn", lines, median * 1e3, floor * 1e3,
-                floor > 0 ? median / floor : 0.0);
+    std::printf("%-34s %3d lines %9.1f ms   floor %6.1f ms   ratio %5.2f   %6.1f ms each\n", name,
+                lines, median * 1e3, floor * 1e3, floor > 0 ? median / floor : 0.0,
+                median * 1e3 / kInstruments);
 }
 
 // `waitMs`: time the job must spend waiting on purpose (a reply that never comes).
@@ -198,7 +202,9 @@ int main(int argc, char **argv) {
         report("read, no answer (+ 500 ms timeout)", latency, Hid_thread::kReplyTimeoutMs, silent,
                [&] { return silent.transfers.StartRead(); });
     }
-    reportStation(latency);
+    reportStation("station, 10 instruments in turn", latency, Measurand_list());
+    // Each already holds five full cells (other ones): what a write reads first is the longest.
+    reportStation("station, 10 holding 5 full cells", latency, distinctCells(5, 5));
 #ifdef KESTA_HIDRAW_BENCH
     if (EmulatedHidraw::available()) {
         std::printf("through hidapi, the instrument on an emulated hidraw node\n");

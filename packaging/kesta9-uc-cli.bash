@@ -33,7 +33,7 @@ _kesta9_uc_cli() {
         -o|--log|--into|--key)
             _filedir
             return ;;
-        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason|--entry)
+        --max|--cell|--density|--serial|--last|--degree|--sim-latency|--sim-split|--sim-fault|--sim-fault-before|--reason|--entry|--since|--until)
             return ;;
         --count|--sim-instruments)
             return ;;
@@ -56,7 +56,7 @@ _kesta9_uc_cli() {
         restore) options+=" --serial --entry --allow-empty --reason --max --sim --sim-latency --sim-split --sim-fault --sim-fault-before --log" ;;
         approve) options+=" --meaning --key --reason --log" ;;
         log) options+=" --serial --last --log --check --changes" ;;
-        report) options+=" --serial -o --log" ;;
+        report) options+=" --serial --trail --since --until -o --log" ;;
         fit) options+=" --degree --into --cell" ;;
         udev-rule) options+=" --group" ;;
     esac

@@ -10,6 +10,7 @@
 #include "files/write_log_reader.h"
 #include "files/write_log_words.h"
 #include "pdf_text.h"
+#include "report_runner.h"
 
 #include "base/number_text.h"
 #include "files/ucd_file.h"
@@ -406,34 +407,6 @@ TEST_F(CliRecordTest, CsvReadsBackAsTheLog) {
     EXPECT_EQ(cli({"log", "--check", "--last", "1", "--log", log()}).exitCode, 2);
 }
 
-// kesta9-uc-cli in a process of its own (a report needs its GUI application), with the settings
-// of `ini` when given.
-// `environment` changes, by name: a value to set, or a null one to remove.
-CliRun report(const QStringList &arguments, const QByteArray &ini = QByteArray(),
-              const std::vector<std::pair<QString, QString>> &changes = {}) {
-    QProcess process;
-    QProcessEnvironment environment = cliEnvironment();
-    QTemporaryDir config;
-    if (!ini.isEmpty()) {
-        QDir(config.path()).mkpath(QStringLiteral("kesta9-uc"));
-        writeAll(config.filePath(QStringLiteral("kesta9-uc/kesta9_uc.ini")), ini);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    }
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it chooses the offscreen one itself
-    environment.remove(QStringLiteral("DISPLAY"));
-    for (const auto &[name, value] : changes) {
-        if (value.isNull())
-            environment.remove(name);
-        else
-            environment.insert(name, value);
-    }
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KESTA_CLI), QStringList{QStringLiteral("report")} + arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
 // Cells with Cyrillic captions and coefficients of every kind.
 Measurand_list russianCells() {
     Measurand_list cells;
@@ -526,6 +499,93 @@ TEST_F(CliRecordTest, ReportOfAnEntry) {
     EXPECT_EQ(report({in, "--serial", "SIM00001", "--log", log(), "-o", none}).exitCode, 2);
     EXPECT_EQ(report({in}).exitCode, 2); // -o is needed
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The record of an entry says why the cells were written, when on the writer's own clock (with
+// its offset, whatever this machine's zone) and whether that clock was synchronised, and what the
+// write changed: each field, each cell added or cleared; or that nothing changed; or, for an
+// entry that does not keep what the instrument held, that this is not known.
+TEST_F(CliRecordTest, ReportOfAnEntryTellsWhyWhenAndWhatChanged) {
+    const QString in = path(QStringLiteral("cells.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(in, russianCells(), CodePage::defaultPage())));
+    // What the simulated instrument holds first: the second cell named otherwise, and a third.
+    Measurand_list held = russianCells();
+    held.item(1).setCaption(QStringLiteral("Старая доля"));
+    held.append(SugarCell());
+    const QString memory = path(QStringLiteral("memory.ucd"));
+    ASSERT_TRUE(Succeeded(SaveUcdFile(memory, held, CodePage::defaultPage())));
+    const QString sim = QStringLiteral("--sim=") + memory;
+    // An entry of an older program: no reason, no `before`, its writer's clock as given.
+    auto older = [this](const QString &clock) {
+        WriteLogEntry entry;
+        entry.time = QStringLiteral("2026-01-02T03:04:05.006Z");
+        entry.tz = QStringLiteral("+05:30");
+        entry.clock = clock;
+        entry.serial = QStringLiteral("OLDER");
+        entry.result.outcome = WriteOutcome::Done;
+        entry.cells = russianCells();
+        ASSERT_TRUE(Succeeded(AppendWriteLog(log(), entry)));
+    };
+    const QString notKnown =
+        QStringLiteral("What the instrument held before the write is not known");
+    const QString synchronised = QStringLiteral("The writer's clock was synchronised.");
+    const QString unsynchronised = QStringLiteral("The writer's clock was not synchronised");
+    struct Case {
+        const char *name;
+        std::function<void()> writes;
+        const char *serial;
+        QStringList shown;
+        QStringList notShown;
+    };
+    const Case cases[] = {
+        {"a write that changed cells",
+         [&] {
+             const CliRun run = cli({"write", in, sim, "--reason", "Партия 7 «Б»", "--log", log()});
+             ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+         },
+         "SIM00001",
+         {"Reason given: Партия 7 «Б»", "What the write changed (cell, field: before | written):",
+          "cell 2 caption: Старая доля | Объёмная доля", "cell 3: only in before"},
+         {"cell 1", notKnown, "No field"}},
+        {"the same cells written again",
+         [&] {
+             ASSERT_EQ(cli({"write", in, sim, "--log", log()}).exitCode, 0);
+             ASSERT_EQ(cli({"write", in, sim, "--log", log()}).exitCode, 0);
+         },
+         "SIM00001",
+         {"The write changed no field: the instrument already held these cells."},
+         {"Reason given", "What the write changed", "cell 2", notKnown}},
+        {"an older entry, its clock synchronised",
+         [&] { older(QStringLiteral("synchronized")); },
+         "OLDER",
+         {notKnown, "Written 2026-01-02 08:34:05 +05:30 by", synchronised},
+         {"What the write changed", "Reason given", unsynchronised}},
+        {"an older entry, its clock not synchronised",
+         [&] { older(QStringLiteral("unsynchronized")); },
+         "OLDER",
+         {unsynchronised},
+         {synchronised}},
+        {"an older entry, its clock's state unknown",
+         [&] { older(QStringLiteral("unknown")); },
+         "OLDER",
+         {"Written 2026-01-02 08:34:05 +05:30 by"},
+         {synchronised, unsynchronised}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        ASSERT_TRUE(Succeeded(SaveUcdFile(memory, held, CodePage::defaultPage())));
+        c.writes();
+        const QString out = path(QStringLiteral("entry.pdf"));
+        const CliRun made = report({"--serial", c.serial, "--log", log(), "-o", out});
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        const QString text = PdfText(out).simplified();
+        for (const QString &shown : c.shown)
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+        for (const QString &absent : c.notShown)
+            EXPECT_FALSE(text.contains(absent)) << absent.toStdString() << "\n"
+                                                << text.toStdString();
+    }
 }
 
 // An OUT that cannot be written fails the command and leaves nothing behind.

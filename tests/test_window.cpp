@@ -1157,7 +1157,7 @@ private slots:
                 pictures << name;
             }
         }
-        QCOMPARE(pictures.size(), 6);
+        QCOMPARE(pictures.size(), 7);
         // F1 shows it; closed, it shows again.
         QVERIFY(program.find<QAction>("GuideAct")->shortcuts().contains(QKeySequence(Qt::Key_F1)));
         guide->close();

@@ -6,9 +6,11 @@
 
 #include "app/dialogs/history_dialog.h"
 #include "app/dialogs/history_rows.h"
+#include "app/dialogs/reason_question.h"
 #include "app/dialogs/station_dialog.h"
 #include "app/dialogs/write_words.h"
 #include "base/number_text.h"
+#include "files/ucd_file.h"
 #include "files/write_log.h"
 #include "files/write_log_reader.h"
 #include "jobs/station.h"
@@ -20,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -372,6 +375,113 @@ private slots:
     // whole, with the newest line's hash to note, or where it breaks, that entry's row marked. It
     // shows the file as it is now: a line changed by hand, and the same line put back, each show
     // at Refresh and when History is shown again, without a restart.
+    // A write keeps what the instrument held before it and why it was made: History shows what
+    // it changed, field by field, and its reason, and Restore gives the instrument back what it
+    // held, as a logged write that names the entry it restores.
+    void historyShowsWhatAWriteChangedAndRestoresIt() {
+        Stationed program(simulated(1));
+        const Measurand_list held = distinctCells(3, 1);
+        program.simulator().device()->instrument().Load(held);
+        QVERIFY(program.attached());
+        const QString file = program.dir.filePath(QStringLiteral("two.ucd"));
+        QVERIFY(SaveUcdFile(file, distinctCells(2), CodePage::defaultPage()));
+        program.dialogs->openAnswer = file;
+        program.click("OpenBtn");
+        program.dialogs->reasonAnswer = QStringLiteral("  new batch «Б» ");
+        program.click("WriteBtn");
+        QTRY_VERIFY(!program.window->instrument().isTransferRunning());
+        QCOMPARE(program.dialogs->reasonsRequired, QList<bool>{false});
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
+
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->history().dialog();
+        QTRY_VERIFY(history->hasReadAll());
+        QTRY_VERIFY(history->currentEntry());
+        const QTableWidget &changes = history->changesTable();
+        auto row = [&changes](int at) {
+            QStringList texts;
+            for (int column = 0; column < changes.columnCount(); ++column)
+                texts << (changes.item(at, column) ? changes.item(at, column)->text() : QString());
+            return texts;
+        };
+        QList<QStringList> shown;
+        for (int at = 0; at < changes.rowCount(); ++at)
+            shown << row(at);
+        QVERIFY2(shown.contains(
+                     QStringList({"1", "caption", "Display caption nr.1", "Display caption nr.0"})),
+                 qPrintable(shown.first().join(u'|')));
+        QVERIFY(shown.contains(QStringList({"3", "(cleared)", "", ""})));
+        QCOMPARE(history->findChild<QLabel *>("HistoryReasonLbl")->text(),
+                 QStringLiteral("Reason: new batch «Б»"));
+
+        auto *restore = history->findChild<QPushButton *>("HistoryRestoreBtn");
+        QVERIFY(restore->isEnabled());
+        program.dialogs->reasonAnswer = QStringLiteral("wrong list");
+        program.clickIn(history, "HistoryRestoreBtn");
+        QVERIFY(program.dialogs->questions.last().contains(
+            QStringLiteral("gets back the 3 cells it held before the write of")));
+        QTRY_VERIFY(!program.window->instrument().isTransferRunning());
+        QCOMPARE(StatusText(*program.window, 1), QStringLiteral("Writing is done (SIM00001)"));
+        QCOMPARE(program.simulator().device()->instrument().StoredCells(), held);
+        const QList<QByteArray> lines = program.logLines();
+        QCOMPARE(lines.size(), 2);
+        const std::optional<WriteLogEntry> restored = WriteLogEntryOf(lines[1]);
+        QVERIFY(restored);
+        QCOMPARE(restored->restores, LogLineHash(lines[0]));
+        QCOMPARE(restored->reason, QStringLiteral("wrong list"));
+        QCOMPARE(restored->result.readBack, ReadBack::Same);
+        // The list stays the file's: the instrument holds something else now.
+        QCOMPARE(program.window->document().cells(), distinctCells(2));
+
+        // The restore's own entry says what it restores.
+        QTRY_COMPARE(history->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 2);
+        history->findChild<QTableView *>("HistoryTable")->selectRow(0);
+        QVERIFY(history->findChild<QLabel *>("HistoryChangesLbl")
+                    ->text()
+                    .startsWith(QStringLiteral("Restores what the instrument held before the "
+                                               "entry ")));
+    }
+
+    // The laboratory's rules in the window: a reason required waits in the write question; cells
+    // no second person approved are refused before anything is asked, in words that say what is
+    // missing, and nothing is logged.
+    void changeRulesAskAndRefuseInTheWindow() {
+        Stationed program(simulated(1, "[Log]\nReason=required\n[Write]\nApproval=required\n"
+                                       "Approvers=allowed_signers\n"));
+        writeFile(program.dir.filePath(QStringLiteral("allowed_signers")), QByteArray());
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.click("WriteBtn");
+        QCOMPARE(program.dialogs->questions.size(), 0);
+        QCOMPARE(program.dialogs->errors.size(), 1);
+        QVERIFY2(program.dialogs->errors.last().contains(QStringLiteral("are not approved")),
+                 qPrintable(program.dialogs->errors.last()));
+        QVERIFY(program.dialogs->errors.last().contains(QStringLiteral("someone other than ")));
+        QVERIFY(StatusText(*program.window, 1).startsWith(QStringLiteral("Writing is not done")));
+        QVERIFY(program.logLines().isEmpty());
+    }
+
+    void reasonRequiredWaitsInTheWriteQuestion() {
+        Stationed program(simulated(1, "[Log]\nReason=required\n"));
+        QVERIFY(program.attached());
+        program.click("AddBtn");
+        program.dialogs->reasonAnswer = QStringLiteral("   ");
+        program.click("WriteBtn");
+        QCOMPARE(program.dialogs->reasonsRequired, QList<bool>{true});
+        QVERIFY(!program.window->instrument().isTransferRunning());
+        QVERIFY(program.logLines().isEmpty());
+        // The real question: its Write button stays greyed until a reason is typed.
+        ReasonQuestion question(program.window.get(), QStringLiteral("Proceed?"),
+                                QStringLiteral("Write"), QStringLiteral("&Reason:"), true);
+        QVERIFY(!question.acceptButton()->isEnabled());
+        QTest::keyClicks(question.reasonEdit(), QStringLiteral(" "));
+        QVERIFY(!question.acceptButton()->isEnabled());
+        QTest::keyClicks(question.reasonEdit(), QStringLiteral("recalibrated"));
+        QVERIFY(question.acceptButton()->isEnabled());
+        QCOMPARE(question.reason(), QStringLiteral("recalibrated"));
+        QCOMPARE(question.reasonEdit()->accessibleName(), QStringLiteral("Reason"));
+    }
+
     void historyChecksTheChainAsTheFileIsNow() {
         Stationed program(simulated(1));
         for (const char *serial : {"A1", "A2", "A3"}) {
@@ -566,25 +676,41 @@ private slots:
     void historyShowsLocalTimeWithItsOffset_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("tz"); // the writer's offset, as the line keeps it
         QTest::addColumn<QString>("shown");
         const QByteArray central = "CET-1CEST,M3.5.0,M10.5.0/3";
         QTest::newRow("central Europe, winter") << central << "2026-12-17T13:05:09.000Z"
+                                                << ""
                                                 << "2026-12-17 14:05:09 +01:00";
         QTest::newRow("central Europe, summer") << central << "2026-07-17T13:05:09.000Z"
+                                                << ""
                                                 << "2026-07-17 15:05:09 +02:00";
         QTest::newRow("Newfoundland, half hours behind")
             << QByteArray("NST3:30NDT,M3.2.0,M11.1.0") << "2026-12-17T13:05:09.000Z"
+            << ""
             << "2026-12-17 09:35:09 -03:30";
         QTest::newRow("UTC") << QByteArray("UTC0") << "2026-12-17T23:59:59.999Z"
+                             << ""
                              << "2026-12-17 23:59:59 +00:00";
+        // A line that keeps its writer's offset shows the writer's clock, wherever it is read.
+        QTest::newRow("written in India, read in central Europe")
+            << central << "2026-12-17T13:05:09.000Z"
+            << "+05:30"
+            << "2026-12-17 18:35:09 +05:30";
+        QTest::newRow("an offset that is none") << QByteArray("UTC0") << "2026-12-17T13:05:09.000Z"
+                                                << "+25:00"
+                                                << "2026-12-17 13:05:09 +00:00";
     }
     void historyShowsLocalTimeWithItsOffset() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, logged);
+        QFETCH(QString, tz);
         QFETCH(QString, shown);
         const LocalZone local(zone.constData());
         Stationed program(simulated(1));
-        QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QStringLiteral("00417"), logged)));
+        WriteLogEntry entry = doneEntry(QStringLiteral("00417"), logged);
+        entry.tz = tz;
+        QVERIFY(AppendWriteLog(program.logPath(), entry));
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->history().dialog();
         QTRY_VERIFY(history->hasReadAll());

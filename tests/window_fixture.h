@@ -54,6 +54,17 @@ public:
             whileAsking();
         return confirmAnswer;
     }
+    std::optional<QString> askReason(QWidget *, const QString &text, const QString &accept,
+                                     bool required) override {
+        questions << text;
+        confirmButtons << accept;
+        reasonsRequired << required;
+        if (whileAsking)
+            whileAsking();
+        if (!confirmAnswer || (required && reasonAnswer.trimmed().isEmpty()))
+            return std::nullopt; // a required reason not given: the button cannot be pressed
+        return reasonAnswer.trimmed();
+    }
     Answer askSave(QWidget *, const QString &text) override {
         saveQuestions << text;
         return saveChangesAnswer;
@@ -82,6 +93,9 @@ public:
     QString lastFilter;
     QStringList errors;
     bool confirmAnswer = true;
+    // The reason typed into a change's question, and whether each such question required one.
+    QString reasonAnswer;
+    QList<bool> reasonsRequired;
     QStringList questions;
     QStringList confirmButtons; // what each question's button that goes on says (empty: OK)
     // Whether to save a changed list, and the questions asked.

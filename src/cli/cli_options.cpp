@@ -79,6 +79,14 @@ const CliOption kCheck =
     Flag("check", "check the chain of entries instead: each line holds the hash of the one before");
 const CliOption kChanges =
     Flag("changes", "with --serial: what each write changed, cell K FIELD: BEFORE | WRITTEN");
+const CliOption kTrail =
+    Flag("trail", "the whole write log on paper instead: every entry, oldest first, the chain's "
+                  "verdict and lines for the reviewer's signature");
+const CliOption kSince = Valued("since", "DATE",
+                                "with --trail: only entries made on DATE (YYYY-MM-DD, this "
+                                "computer's clock) or later");
+const CliOption kUntil =
+    Valued("until", "DATE", "with --trail: only entries made on DATE (its whole day) or earlier");
 const CliOption kDegree = Valued("degree", "N", "the degree of f(rho), 0 to 4 (default 4)");
 const CliOption kInto =
     Valued("into", "FILE", "also put the coefficients into cell K (--cell) of FILE");

@@ -20,3 +20,7 @@ std::optional<std::vector<CellDifference>> EntryChanges(const WriteLogEntry &ent
 // "cell K FIELD: BEFORE | WRITTEN", "cell K: only in before" (cleared), "cell K: only in written"
 // (added).
 QString ChangeLine(const CellDifference &change);
+
+// Each of EntryChanges as ChangeLine words it, in cell order: what the records on paper list;
+// nothing where EntryChanges gives nothing.
+std::optional<QStringList> EntryChangeLines(const WriteLogEntry &entry);

@@ -23,7 +23,12 @@ HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset) {
             .instrument = InstrumentNameOf(entry.vendor, entry.product),
             .cells = entry.cells.count(),
             .user = entry.user,
-            .offset = offset};
+            .offset = offset,
+            .tz = entry.tz,
+            .kind = entry.kind,
+            .meaning = entry.meaning,
+            .principal = entry.principal,
+            .cellsHash = entry.cellsHash};
 }
 
 WriteHistoryReader::WriteHistoryReader(QObject *parent) : QObject(parent) {}

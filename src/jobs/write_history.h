@@ -25,6 +25,13 @@ struct HistoryEntry {
     size_t cells = 0;
     QString user;      // who wrote it (empty in lines older than that field)
     qint64 offset = 0; // of its line in the log
+    QString tz;        // the writer's offset from UTC (empty in older lines)
+    // An approval (kind kApprovalKind) rather than a write: what it says, who signed it, and the
+    // hash of the cells it is about.
+    QString kind;
+    QString meaning;
+    QString principal;
+    QString cellsHash;
 };
 
 HistoryEntry HistoryEntryOf(const WriteLogEntry &entry, qint64 offset);

@@ -98,6 +98,8 @@ struct MessageTexts {
     QString rsApprovalMissing;
     QString rsApprovalNoApprovers;
     QString rsReasonRequired;
+    // The label of the line where the reason for a change is given.
+    QString rsReasonLabel;
     // A table of measurements that cannot be read.
     QString rsMeasurementLine;
     QString rsNoMeasurements;

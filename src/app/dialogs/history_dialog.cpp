@@ -1,5 +1,7 @@
 #include "history_dialog.h"
 
+#include "jobs/entry_changes.h"
+
 #include "app/widgets/screen_fit.h"
 #include "base/number_text.h"
 #include "files/write_log_reader.h"
@@ -15,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,15 +41,18 @@ QTableWidget *readOnlyTable(int columns, QWidget *parent) {
 } // namespace
 
 HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath,
-                             Hand load, Hand compare, Record record)
+                             Hand load, Hand compare, Record record, Restore restore, Trail trail)
     : QDialog(parent), texts(texts), logPath(logPath), reader(new WriteHistoryReader(this)),
       chainCheck(new ChainCheckPass(this)), chainLabel(new QLabel(this)), load(std::move(load)),
-      compare(std::move(compare)), record(std::move(record)), serialBox(new QComboBox(this)),
-      rows(new HistoryRows(texts, this)), entryTable(new QTableView(this)),
-      cellTable(readOnlyTable(13, this)), readingLabel(new QLabel(this)),
-      messageLabel(new QLabel(this)), loadButton(new QPushButton(text("HistoryLoad"), this)),
+      compare(std::move(compare)), record(std::move(record)), restore(std::move(restore)),
+      trail(std::move(trail)), serialBox(new QComboBox(this)), rows(new HistoryRows(texts, this)),
+      entryTable(new QTableView(this)), cellTable(readOnlyTable(13, this)),
+      changeTable(readOnlyTable(4, this)), changesLabel(new QLabel(this)),
+      reasonLabel(new QLabel(this)), readingLabel(new QLabel(this)), messageLabel(new QLabel(this)),
+      loadButton(new QPushButton(text("HistoryLoad"), this)),
       compareButton(new QPushButton(text("HistoryCompare"), this)),
-      recordButton(new QPushButton(text("HistoryExportPdf"), this)) {
+      recordButton(new QPushButton(text("HistoryExportPdf"), this)),
+      restoreButton(new QPushButton(text("HistoryRestore"), this)) {
     setObjectName(QStringLiteral("HistoryDialog"));
     setWindowTitle(text("HistoryTitle"));
 
@@ -92,6 +98,20 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     cellTable->setHorizontalHeaderLabels(cellHeaders);
     cellTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
+    changeTable->setObjectName(QStringLiteral("HistoryChangesTable"));
+    changeTable->setAccessibleName(text("HistoryChanges"));
+    changeTable->setHorizontalHeaderLabels({text("DiffCell"), text("HistoryChangeField"),
+                                            text("HistoryChangeBefore"),
+                                            text("HistoryChangeWritten")});
+    changeTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (QLabel *label : {changesLabel, reasonLabel}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    changesLabel->setObjectName(QStringLiteral("HistoryChangesLbl"));
+    reasonLabel->setObjectName(QStringLiteral("HistoryReasonLbl"));
+
     chainLabel->setObjectName(QStringLiteral("HistoryChainLbl"));
     chainLabel->setTextFormat(Qt::PlainText);
     chainLabel->setWordWrap(true);
@@ -130,11 +150,26 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
             }
         }
     });
+    restoreButton->setObjectName(QStringLiteral("HistoryRestoreBtn"));
+    connect(restoreButton, &QPushButton::clicked, this, [this] {
+        if (const WriteLogEntry *entry = currentEntry())
+            this->restore(*entry, selectedHash);
+    });
+    auto *trailButton = new QPushButton(text("HistoryTrail"), this);
+    trailButton->setObjectName(QStringLiteral("HistoryTrailBtn"));
+    connect(trailButton, &QPushButton::clicked, this, [this] {
+        // Where the trail went, or why it did not, is told here, as a record's is.
+        if (const QString told = this->trail(); !told.isEmpty()) {
+            recordTold = told;
+            tellState();
+        }
+    });
     auto *close = new QPushButton(text("StationClose"), this);
     close->setObjectName(QStringLiteral("HistoryCloseBtn"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     // Enter changes nothing: it closes the history, never loads or compares an entry.
-    for (QPushButton *button : {loadButton, compareButton, recordButton, refresh})
+    for (QPushButton *button :
+         {loadButton, compareButton, recordButton, restoreButton, trailButton, refresh})
         button->setAutoDefault(false);
     close->setDefault(true);
 
@@ -142,23 +177,38 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     filter->addWidget(serialLabel);
     filter->addWidget(serialBox);
     filter->addStretch();
+    // What concerns the whole log stands at the top; what concerns the entry selected, below.
+    filter->addWidget(trailButton);
     filter->addWidget(refresh);
-    auto *cellsLabel = new QLabel(text("HistoryCells"), this);
+    // The entry's cells and what it changed, one page each; its reason under both.
+    auto *changesPart = new QWidget(this);
+    auto *changesLayout = new QVBoxLayout(changesPart);
+    changesLayout->setContentsMargins(0, 0, 0, 0);
+    changesLayout->addWidget(changesLabel);
+    changesLayout->addWidget(changeTable, 1);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("HistoryEntryPages"));
+    pages->addTab(cellTable, text("HistoryCells"));
+    pages->addTab(changesPart, text("HistoryChanges"));
     auto *cellsPart = new QWidget(this);
     auto *cellsLayout = new QVBoxLayout(cellsPart);
     cellsLayout->setContentsMargins(0, 0, 0, 0);
-    cellsLayout->addWidget(cellsLabel);
-    cellsLayout->addWidget(cellTable);
+    cellsLayout->addWidget(pages, 1);
+    cellsLayout->addWidget(reasonLabel);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(entryTable);
     split->addWidget(cellsPart);
     split->setChildrenCollapsible(false);
+    // The entry's buttons in two rows, so that the dialog fits a small screen.
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(loadButton);
     buttons->addWidget(compareButton);
-    buttons->addWidget(recordButton);
+    buttons->addWidget(restoreButton);
     buttons->addStretch();
-    buttons->addWidget(close);
+    auto *lastButtons = new QHBoxLayout;
+    lastButtons->addWidget(recordButton);
+    lastButtons->addStretch();
+    lastButtons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filter);
     layout->addWidget(split, 1);
@@ -166,6 +216,7 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     layout->addWidget(messageLabel);
     layout->addWidget(chainLabel);
     layout->addLayout(buttons);
+    layout->addLayout(lastButtons);
     resize(1000, 560);
     KeepOnScreen(this);
 
@@ -408,11 +459,53 @@ void HistoryDialog::showCells() {
         for (int column = 0; column < static_cast<int>(fields.size()); ++column)
             cellTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(fields[column]));
     }
+    showChanges();
     updateButtons();
+}
+
+void HistoryDialog::showChanges() {
+    const WriteLogEntry *entry = currentEntry();
+    const std::optional<std::vector<CellDifference>> changes =
+        entry ? EntryChanges(*entry) : std::nullopt;
+    const std::vector<CellDifference> none;
+    const std::vector<CellDifference> &shown = changes ? *changes : none;
+    changeTable->setRowCount(static_cast<int>(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const CellDifference &change = shown[i];
+        // A cell added or cleared shows as such in the field's place; a field with both texts.
+        QStringList fields{QString::number(change.cell)};
+        switch (change.kind) {
+        case CellDifference::Kind::Field:
+            fields << change.field << change.a << change.b;
+            break;
+        case CellDifference::Kind::OnlyInA:
+            fields << text("HistoryCellCleared") << QString() << QString();
+            break;
+        case CellDifference::Kind::OnlyInB:
+            fields << text("HistoryCellAdded") << QString() << QString();
+            break;
+        }
+        for (int column = 0; column < static_cast<int>(fields.size()); ++column)
+            changeTable->setItem(static_cast<int>(i), column, new QTableWidgetItem(fields[column]));
+    }
+    QStringList notes;
+    if (entry && entry->kind.isEmpty() && !changes)
+        notes << text("HistoryBeforeUnknown");
+    else if (changes && changes->empty())
+        notes << text("HistoryNoChange");
+    if (entry && !entry->restores.isEmpty())
+        notes << text("HistoryRestores").arg(entry->restores.left(12));
+    changesLabel->setText(notes.join(u' '));
+    changesLabel->setVisible(!notes.isEmpty());
+    reasonLabel->setText(!entry                    ? QString()
+                         : entry->reason.isEmpty() ? text("HistoryNoReason")
+                                                   : text("HistoryReason").arg(entry->reason));
 }
 
 void HistoryDialog::updateButtons() {
     loadButton->setEnabled(currentEntry() != nullptr);
     compareButton->setEnabled(compareEnabled && currentEntry() != nullptr);
     recordButton->setEnabled(currentEntry() != nullptr);
+    // Only a write that kept what the instrument held can give it back.
+    restoreButton->setEnabled(compareEnabled && currentEntry() && currentEntry()->before);
 }

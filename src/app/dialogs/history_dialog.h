@@ -1,12 +1,14 @@
 #pragma once
 
-// Instrument > History of writes: the write log as a table, newest first (time with its offset
-// from UTC, serial, source file, outcome, verification, user), filtered by serial; the cells of
-// the selected entry (the newest until another is chosen); Load into the list and Compare with the
-// instrument hand those cells to the window, Export PDF... makes its record and says here where it
-// went. While the log is read, a line says so and how many entries have come; below, whether the
-// chain of entries is whole, with the newest line's hash, or where it breaks (that entry's row
-// marked).
+// Instrument > History of writes: the write log as a table, newest first (time on the writer's
+// clock with its offset from UTC, serial, source file, outcome, verification, user), approvals
+// among the writes, filtered by serial; the cells of the selected entry (the newest until another
+// is chosen) and what it changed, field by field, with its reason; Load into the list and Compare
+// with the instrument hand those cells to the window, Restore writes back what the instrument
+// held before, Export PDF... makes its record and Print the trail... the log's, and each says
+// here where it went. While the log is read, a line says so and how many entries have come; below,
+// whether the chain of entries is whole, with the newest line's hash, or where it breaks (that
+// entry's row marked).
 
 #include "files/language_texts.h"
 #include "history_rows.h"
@@ -41,11 +43,17 @@ public:
     using Record = std::function<QString(const WriteLogEntry &entry, const QString &hash,
                                          const EntryChain &chain)>;
 
+    // An entry with the hash of its line (Restore what it held before).
+    using Restore = std::function<void(const WriteLogEntry &entry, const QString &hash)>;
+    // What became of the trail on paper asked for (saved where, or why not; empty: cancelled).
+    using Trail = std::function<QString()>;
+
     // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
     // into the working list, `compare` compares them with the instrument, `record` exports it as
-    // a PDF.
+    // a PDF, `restore` writes back what the instrument held before it, `trail` prints the log's
+    // trail.
     HistoryDialog(QWidget *parent, const LanguageTexts &texts, const QString &logPath, Hand load,
-                  Hand compare, Record record);
+                  Hand compare, Record record, Restore restore, Trail trail);
 
     // Reads what was appended to the log since: new entries come at the top, and the chain is
     // checked on from where its last check stopped.
@@ -55,6 +63,8 @@ public:
     void reload();
     // The entry selected, with its cells, or none.
     const WriteLogEntry *currentEntry() const;
+    // The change list of the entry selected (what it changed, or why that is not known).
+    const QTableWidget &changesTable() const { return *changeTable; }
     // The log has been read back to its start.
     bool hasReadAll() const { return readAll; }
     // Compare needs an instrument that is free.
@@ -69,6 +79,8 @@ private:
     // The newest entry shown is selected, its cells in view, until another is chosen.
     void selectNewest();
     void showCells();
+    // What the entry selected changed, field by field, its reason and what it restores.
+    void showChanges();
     void updateButtons();
     // Serials the filter offers: one for each the entries name.
     void updateSerials();
@@ -107,14 +119,20 @@ private:
     Hand load;
     Hand compare;
     Record record;
+    Restore restore;
+    Trail trail;
     bool compareEnabled = false;
     QComboBox *serialBox;
     HistoryRows *rows;
     QTableView *entryTable;
     QTableWidget *cellTable;
+    QTableWidget *changeTable;
+    QLabel *changesLabel; // before the change list: why there is none, or what it restores
+    QLabel *reasonLabel;
     QLabel *readingLabel;
     QLabel *messageLabel;
     QPushButton *loadButton;
     QPushButton *compareButton;
     QPushButton *recordButton;
+    QPushButton *restoreButton;
 };

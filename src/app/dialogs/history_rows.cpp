@@ -4,20 +4,12 @@
 #include "write_words.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
 
 namespace {
-// The log's UTC time as the operator's clock shows it, with its offset; a time that does not read
-// as one is shown as it is.
-QString localTime(const QString &logged) {
-    const QDateTime time = QDateTime::fromString(logged, Qt::ISODateWithMs);
-    return time.isValid() ? LocalTimeText(time) : logged;
-}
-
 int widest(const QFontMetrics &metrics, const QStringList &texts) {
     int width = 0;
     for (const QString &text : texts)
@@ -46,7 +38,8 @@ bool HistoryRows::shows(const HistoryEntry &entry) const {
 void HistoryRows::appendOlder(const std::vector<HistoryEntry> &entries) {
     std::vector<size_t> shown;
     for (const HistoryEntry &entry : entries) {
-        serialsSeen.insert(entry.serial, true);
+        if (!entry.serial.isEmpty()) // an approval names no instrument
+            serialsSeen.insert(entry.serial, true);
         if (shows(entry))
             shown.push_back(oldest.size());
         oldest.push_back(entry);
@@ -63,7 +56,8 @@ void HistoryRows::prependNewer(const std::vector<HistoryEntry> &entries) {
     std::vector<size_t> shown;
     // Oldest first: the newest ends up at the top.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        serialsSeen.insert(it->serial, true);
+        if (!it->serial.isEmpty())
+            serialsSeen.insert(it->serial, true);
         if (shows(*it))
             shown.push_back(newest.size());
         newest.push_back(*it);
@@ -162,17 +156,21 @@ int HistoryRows::columnCount(const QModelIndex &parent) const {
 QString HistoryRows::text(const HistoryEntry &entry, int column) const {
     switch (column) {
     case kTime:
-        return localTime(entry.time);
+        // As the writer's clock showed it, with its offset (older lines: this machine's).
+        return WriterTimeText(entry.time, entry.tz);
     case kSerial:
         return entry.serial;
     case kSource:
         return entry.source.isEmpty() ? texts.control(QStringLiteral("HistoryNoSource"))
                                       : QFileInfo(entry.source).fileName();
     case kOutcome:
-        return OutcomeWord(texts, entry.result.outcome);
+        return entry.kind.isEmpty() ? OutcomeWord(texts, entry.result.outcome) : entry.meaning;
     case kVerification:
-        return ReadBackWord(texts, entry.result.readBack);
+        return entry.kind.isEmpty() ? ReadBackWord(texts, entry.result.readBack) : QString();
     case kWhy:
+        if (!entry.kind.isEmpty())
+            return texts.control(QStringLiteral("HistoryApproval"))
+                .arg(entry.meaning, entry.principal, entry.cellsHash.left(12));
         return WhyWords(texts, entry.result, entry.instrument);
     case kUser:
         return entry.user;
@@ -210,6 +208,8 @@ QVariant HistoryRows::data(const QModelIndex &index, int role) const {
         // Where the chain breaks stands out whatever the write's outcome.
         if (isBreak(*shownEntry))
             return QColor(0xb0, 0x00, 0x20);
+        if (!shownEntry->kind.isEmpty())
+            return QVariant(); // an approval wrote nothing
         return VerdictColour(VerdictOf(shownEntry->result));
     case Qt::ForegroundRole:
         return QColor(isBreak(*shownEntry) ? Qt::white : Qt::black);

@@ -1,5 +1,7 @@
 #include "window_dialogs.h"
 
+#include "reason_question.h"
+
 #include "app/widgets/screen_fit.h"
 #include "file_list_words.h"
 #include "model/message_texts.h"
@@ -126,6 +128,14 @@ bool WindowDialogs::confirm(QWidget *parent, const QString &text, const QString 
         box.button(QMessageBox::Ok)->setText(accept);
     addMnemonics(box);
     return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QString> WindowDialogs::askReason(QWidget *parent, const QString &text,
+                                                const QString &accept, bool required) {
+    ReasonQuestion question(parent, text, accept, Messages().rsReasonLabel, required);
+    if (question.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return question.reason();
 }
 
 WindowDialogs::Answer WindowDialogs::askSave(QWidget *parent, const QString &text) {

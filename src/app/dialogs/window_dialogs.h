@@ -40,6 +40,11 @@ public:
     // A confirmation question with OK and Cancel; true for OK. A CR in `text` breaks the line.
     // `accept` names the button that goes on (empty: OK).
     virtual bool confirm(QWidget *parent, const QString &text, const QString &accept = QString());
+    // The question before a change of the instrument's cells, with a line for why it is made
+    // (ReasonQuestion): the reason (empty when none was given) when the operator goes on,
+    // nothing when not. With `required`, the button that goes on waits for a reason.
+    virtual std::optional<QString> askReason(QWidget *parent, const QString &text,
+                                             const QString &accept, bool required);
     // Whether to save a changed list before it is set aside.
     enum class Answer { Save, Discard, Cancel };
     virtual Answer askSave(QWidget *parent, const QString &text);

@@ -123,8 +123,9 @@ void TMainFrm::FormCreate() {
         notices << Messages().rsLogNo + found.writeLogProblem;
     status->set(StatusLine::Outcome, notices.join(QStringLiteral(" \u00B7 ")));
 
-    windowInstrument->start(settings, {appDir, found.settingsDir, codePage, maxCells,
-                                       settings.verify, found.writeLog, found.writeLogProblem});
+    windowInstrument->start(settings,
+                            {appDir, found.settingsDir, codePage, maxCells, settings.verify,
+                             found.writeLog, found.writeLogProblem, found.rules});
     // A read's list becomes the working list; SIGINT, SIGTERM and SIGHUP end the window as a
     // close answered "Wait" would (a second one cuts the write under way short, logged).
     connect(&windowInstrument->transfers(), &Transfers::finished, this,

@@ -27,7 +27,11 @@ void WindowHistory::show() {
             [this](const WriteLogEntry &entry) { compare(entry); },
             [this](const WriteLogEntry &entry, const QString &hash, const EntryChain &chain) {
                 return records.exportEntry(historyDialog, entry, hash, chain);
-            });
+            },
+            [this](const WriteLogEntry &entry, const QString &hash) {
+                this->instrument.restore(entry, hash, historyDialog);
+            },
+            [this] { return records.exportTrail(historyDialog, instrument.setup().writeLog); });
     } else {
         historyDialog->reload();
     }

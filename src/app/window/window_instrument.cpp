@@ -13,6 +13,11 @@
 #include "model/message_texts.h"
 #include "write_question.h"
 
+#include "base/local_time.h"
+#include "base/platform.h"
+#include "jobs/approvals.h"
+#include "protocol/cells_hash.h"
+
 #include <QFileInfo>
 #include <QTimer>
 
@@ -138,15 +143,24 @@ void WindowInstrument::write() {
             .rsWriteCells
             .arg(texts.count(QStringLiteral("Cells"), static_cast<qint64>(list.cells().count())))
             .arg(asked ? serial : QStringLiteral("?"));
+    // Cells the laboratory's rules do not let this user write are refused before anything is
+    // asked.
+    if (!changeAllowed(list.cells(), window.widget))
+        return;
     const QString question =
         WriteQuestion(texts, window.editor, list.cells(), given.maxCells, given.codePage, where);
-    if (!window.dialogs.confirm(window.widget, question, texts.control(QStringLiteral("WriteBtn"))))
+    const std::optional<QString> reason =
+        window.dialogs.askReason(window.widget, question, texts.control(QStringLiteral("WriteBtn")),
+                                 given.rules.reasonRequired);
+    if (!reason)
         return;
+    WriteRequest request = writeRequestOf(list.file());
+    request.reason = *reason;
     // The worker copies the list as it stands now; later edits do not reach the instrument. The
     // instrument may have gone while the question was open, another may be in use now: then
     // nothing is written, and the status says so.
-    if (serial.isEmpty() || !windowWrite->Start(list.cells(), given.verifyWrites,
-                                                writeRequestOf(list.file()), serial)) {
+    if (serial.isEmpty() ||
+        !windowWrite->Start(list.cells(), given.verifyWrites, request, serial)) {
         const HidDevice *inUse = cellTransfers->device();
         QString status = AboutInstrument(Messages().rsUserDataWriteNo, serial);
         if (!serial.isEmpty() && (!inUse || inUse->SerialNumber() != serial)) {
@@ -158,6 +172,59 @@ void WindowInstrument::write() {
         return;
     }
     writeStartedAt = list.revision();
+    setRunning(true);
+}
+
+Result<void> WindowInstrument::changeAllowed(const Measurand_list &cells, QWidget *parent) {
+    const Result<void> allowed = ApprovalAllows(
+        given.rules, given.writeLog, CellsHash(cells, given.codePage), Platform::LoginName());
+    if (!allowed) {
+        window.status.set(StatusLine::Outcome,
+                          Messages().rsUserDataWriteNo + QStringLiteral(": ") + allowed.error());
+        window.dialogs.error(parent, allowed.error());
+    }
+    return allowed;
+}
+
+void WindowInstrument::restore(const WriteLogEntry &entry, const QString &hash, QWidget *parent) {
+    if (isTransferRunning() || !entry.before)
+        return;
+    const Measurand_list &before = *entry.before;
+    auto text = [this](const char *key) { return texts.control(QString::fromLatin1(key)); };
+    // Only into the instrument written then: another one's cells are not what it held.
+    const HidDevice *inUse = cellTransfers->device();
+    if (!inUse || inUse->SerialNumber() != entry.serial) {
+        const QString refused =
+            text("HistoryRestoreOther")
+                .arg(entry.serial, inUse ? inUse->SerialNumber() : Messages().rsNoDevice);
+        window.status.set(StatusLine::Outcome, refused);
+        window.dialogs.error(parent, refused);
+        return;
+    }
+    const QString when = WriterTimeText(entry.time, entry.tz);
+    if (before.count() == 0 &&
+        !window.dialogs.confirm(parent, text("HistoryRestoreEmpty").arg(entry.serial, when),
+                                text("HistoryRestoreBtn")))
+        return;
+    if (!changeAllowed(before, parent))
+        return;
+    const QString cells = texts.count(QStringLiteral("Cells"), static_cast<qint64>(before.count()));
+    const QString question =
+        WriteQuestion(texts, window.editor, before, given.maxCells, given.codePage,
+                      text("HistoryRestoreQuestion").arg(entry.serial, cells, when));
+    const std::optional<QString> reason = window.dialogs.askReason(
+        parent, question, text("HistoryRestoreBtn"), given.rules.reasonRequired);
+    if (!reason)
+        return;
+    // Done only when the instrument, read back, holds what it held then; the working list is
+    // not what it holds afterwards, so it stays as it is.
+    const WriteRequest request{QString(), QStringLiteral("before"), *reason, hash};
+    if (!windowWrite->Start(before, true, request, entry.serial)) {
+        window.status.set(StatusLine::Outcome,
+                          AboutInstrument(Messages().rsUserDataWriteNo, entry.serial));
+        return;
+    }
+    writeStartedAt = -1;
     setRunning(true);
 }
 
@@ -213,9 +280,12 @@ void WindowInstrument::compareDone(const TransferResult &result) {
     tell(Messages().rsUserDataReadNo);
 }
 
-bool WindowInstrument::startStation(const Measurand_list &cells, const QString &file) {
+bool WindowInstrument::startStation(const Measurand_list &cells, const QString &file,
+                                    const QString &reason) {
     stationJob->setLogProblem(given.writeLogProblem);
-    if (isTransferRunning() || !stationJob->Start(cells, given.writeLog, writeRequestOf(file)))
+    WriteRequest request = writeRequestOf(file);
+    request.reason = reason;
+    if (isTransferRunning() || !stationJob->Start(cells, given.writeLog, request))
         return false;
     stationStartedAt = window.list.revision();
     updateEnabled();

@@ -7,6 +7,7 @@
 
 #include "base/codepage.h"
 #include "files/language_texts.h"
+#include "files/program_files.h"
 #include "jobs/logged_write.h"
 #include "jobs/transfers.h"
 #include "window_context.h"
@@ -35,6 +36,8 @@ public:
         bool verifyWrites = true;
         QString writeLog;
         QString writeLogProblem;
+        // The laboratory's rules for changes: a reason, cells approved by someone else.
+        ChangeRules rules;
     };
 
     explicit WindowInstrument(const WindowContext &window);
@@ -64,8 +67,15 @@ public:
     void write();
     void compare(const Measurand_list &cells);
     // Begins a station run with `cells`; false when none began. `file` is the file they came
-    // from (empty: none).
-    bool startStation(const Measurand_list &cells, const QString &file);
+    // from (empty: none), `reason` why they are written (one for the run).
+    bool startStation(const Measurand_list &cells, const QString &file, const QString &reason);
+    // Writes back what the instrument held before the write of `entry` (whose line's hash is
+    // `hash`), into that instrument only, read back and logged as a restore; asks first, with a
+    // line for the reason, and when that clears every cell. `parent` is where it asks.
+    void restore(const WriteLogEntry &entry, const QString &hash, QWidget *parent);
+    // Whether the laboratory's rules let this user write `cells`: fails with the words of the
+    // refusal, which are told in the status line and in a box over `parent`.
+    Result<void> changeAllowed(const Measurand_list &cells, QWidget *parent);
 
     // Whether the window may close now: asks about a running transfer or station (Wait closes it
     // once the job has ended). Asked to end by a signal or the logout, it asks nothing: the

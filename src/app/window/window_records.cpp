@@ -2,7 +2,10 @@
 
 #include "app/widgets/status_line.h"
 #include "drawing/pdf_record.h"
+#include "drawing/trail_pdf.h"
 #include "files/window_state.h"
+#include "jobs/entry_changes.h"
+#include "jobs/trail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +33,7 @@ QString WindowRecords::exportEntry(QWidget *parent, const WriteLogEntry &entry, 
     record.entry = entry;
     record.entryHash = hash;
     record.chain = chain;
+    record.changes = EntryChangeLines(entry);
     record.cells = entry.cells;
     record.source = entry.source;
     return save(parent, record);
@@ -50,23 +54,17 @@ QString WindowRecords::recordFolder() const {
     return QDir::homePath();
 }
 
-QString WindowRecords::save(QWidget *parent, PdfRecord &record) {
-    // Named after the list's file (or after the instrument), as a PDF.
-    const QString named = record.entry              ? record.entry->serial
-                          : record.source.isEmpty() ? QStringLiteral("cells")
-                                                    : QFileInfo(record.source).completeBaseName();
+QString WindowRecords::askPath(QWidget *parent, const QString &named) {
     const QString path = window.dialogs.exportFileName(
         parent, QDir(recordFolder()).filePath(named + QStringLiteral(".pdf")),
         texts.control(QStringLiteral("PdfFilter")));
-    if (path.isEmpty())
-        return QString();
     // The folder chosen is offered next time, whether or not the record could be saved there.
-    lastRecordFolder = QFileInfo(path).absolutePath();
-    record.madeAt = QDateTime::currentDateTime(); // when saved, not when the file was asked for
-    record.plotFrom = plotFrom;
-    record.plotTo = plotTo;
-    const Result<void> saved = WritePdfRecord(
-        path, record, texts, writeLog.isEmpty() ? QStringList() : QStringList{writeLog});
+    if (!path.isEmpty())
+        lastRecordFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+QString WindowRecords::told(QWidget *parent, const QString &path, const Result<void> &saved) {
     if (!saved) {
         window.status.set(StatusLine::Outcome, saved.error());
         window.dialogs.error(parent, saved.error());
@@ -76,4 +74,32 @@ QString WindowRecords::save(QWidget *parent, PdfRecord &record) {
         texts.control(QStringLiteral("PdfSaved")).arg(QDir::toNativeSeparators(path));
     window.status.set(StatusLine::Outcome, told);
     return told;
+}
+
+QString WindowRecords::save(QWidget *parent, PdfRecord &record) {
+    // Named after the list's file (or after the instrument), as a PDF.
+    const QString named = record.entry              ? record.entry->serial
+                          : record.source.isEmpty() ? QStringLiteral("cells")
+                                                    : QFileInfo(record.source).completeBaseName();
+    const QString path = askPath(parent, named);
+    if (path.isEmpty())
+        return QString();
+    record.madeAt = QDateTime::currentDateTime(); // when saved, not when the file was asked for
+    record.plotFrom = plotFrom;
+    record.plotTo = plotTo;
+    return told(parent, path,
+                WritePdfRecord(path, record, texts,
+                               writeLog.isEmpty() ? QStringList() : QStringList{writeLog}));
+}
+
+QString WindowRecords::exportTrail(QWidget *parent, const QString &log) {
+    if (log.isEmpty())
+        return QString();
+    const QString path = askPath(parent, QStringLiteral("trail"));
+    if (path.isEmpty())
+        return QString();
+    const Result<TrailRecord> trail = ReadTrail(log, std::nullopt, std::nullopt);
+    return told(parent, path,
+                trail ? WriteTrailPdf(path, *trail, texts, {log})
+                      : Result<void>(Error{trail.error()}));
 }

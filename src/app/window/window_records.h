@@ -36,8 +36,17 @@ public:
     QString exportEntry(QWidget *parent, const WriteLogEntry &entry, const QString &hash,
                         const EntryChain &chain);
 
+    // The trail on paper of the whole write log at `log` (History > Print the trail...): asks
+    // where, then says what became of it, as exportEntry does.
+    QString exportTrail(QWidget *parent, const QString &log);
+
 private:
     QString save(QWidget *parent, PdfRecord &record);
+    // The PDF file a record goes to, named `named` at first, asked for over `parent`; empty
+    // when none was chosen.
+    QString askPath(QWidget *parent, const QString &named);
+    // Tells what became of a record saved (or not) at `path`.
+    QString told(QWidget *parent, const QString &path, const Result<void> &saved);
     // The folder a record is offered in.
     QString recordFolder() const;
 

@@ -33,10 +33,14 @@ QString WindowStation::start() {
     const WindowInstrument::Setup &setup = instrument.setup();
     const QString question = WriteQuestion(texts, window.editor, cells, setup.maxCells,
                                            setup.codePage, text("StationConfirm").arg(cellCount));
-    if (!window.dialogs.confirm(stationDialog, question, text("WriteBtn")))
+    if (!instrument.changeAllowed(cells, stationDialog))
+        return QString();
+    const std::optional<QString> reason = window.dialogs.askReason(
+        stationDialog, question, text("WriteBtn"), setup.rules.reasonRequired);
+    if (!reason)
         return QString();
     const QString &file = window.list.file();
-    if (!instrument.startStation(cells, file))
+    if (!instrument.startStation(cells, file, *reason))
         return QString();
     const QString shown = file.isEmpty() ? Messages().rsUntitled : QFileInfo(file).fileName();
     return text("StationWrites").arg(shown).arg(cellCount);

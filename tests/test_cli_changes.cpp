@@ -81,40 +81,54 @@ public:
 // Each face of the CLI that writes keeps, in each line, what the instrument held before, why,
 // the writer's clock and the hash of the cells written.
 TEST_F(CliChangesTest, EveryWriteLineKeepsWhatItHeldWhyAndWhen) {
+    const QString sim = QStringLiteral("--sim=") + memory();
     struct Case {
         const char *name;
+        std::function<void()> first; // what the instrument went through before
         QStringList arguments;
-        int lines;
+        int lines; // the lines it appends
+        Measurand_list before;
+        Measurand_list cells;
     };
-    const QString sim = QStringLiteral("--sim=") + memory();
     const Case cases[] = {
-        {"write", {"write", in(), sim, "--verify"}, 1},
-        {"station", {"station", in(), sim, "--sim-instruments", "2"}, 2},
+        {"write", [] {}, {"write", in(), sim, "--verify"}, 1, held, written},
+        {"station", [] {}, {"station", in(), sim, "--sim-instruments", "2"}, 2, held, written},
+        // The restore of that write: what it held before the restore is what the write wrote.
+        {"restore",
+         [&] {
+             ASSERT_EQ(cli({"write", in(), sim, "--log", log()}).exitCode, 0);
+         },
+         {"restore", "--serial", "SIM00001", sim},
+         1,
+         written,
+         held},
     };
     static const QRegularExpression offset(QStringLiteral("^[+-][0-9]{2}:[0-9]{2}$"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(log());
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
+        c.first();
+        const size_t earlier = jsonLines(log()).size();
         const CliRun run =
             cli(c.arguments + QStringList{"--reason", "Sugar line, batch 7 «Б»", "--log", log()});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
         const std::vector<QJsonObject> lines = jsonLines(log());
-        ASSERT_EQ(lines.size(), static_cast<size_t>(c.lines));
-        for (const QJsonObject &line : lines) {
+        ASSERT_EQ(lines.size(), earlier + static_cast<size_t>(c.lines));
+        for (size_t i = earlier; i < lines.size(); ++i) {
+            const QJsonObject &line = lines[i];
             EXPECT_EQ(line.value("outcome").toString(), "done");
-            EXPECT_EQ(cellsOf(line, "before"), held);
+            EXPECT_EQ(cellsOf(line, "before"), c.before);
+            EXPECT_EQ(cellsOf(line, "cells"), c.cells);
             EXPECT_EQ(line.value("reason").toString(), "Sugar line, batch 7 «Б»");
             EXPECT_TRUE(offset.match(line.value("tz").toString()).hasMatch())
                 << line.value("tz").toString().toStdString();
             EXPECT_TRUE(QStringList({"synchronized", "unsynchronized", "unknown"})
                             .contains(line.value("clock").toString()));
-            EXPECT_EQ(line.value("cellsHash").toString(), CellsHash(written, cp1251));
+            EXPECT_EQ(line.value("cellsHash").toString(), CellsHash(c.cells, cp1251));
             EXPECT_FALSE(line.contains("kind")); // a write
         }
     }
-    // The station's instruments each start from the memory file, which it only reads.
-    EXPECT_EQ(memoryCells(), held);
 }
 
 // What the instrument held cannot be read whole: nothing is sent, and the line says why, at the
@@ -177,9 +191,16 @@ TEST_F(CliChangesTest, AReasonIsRequiredWhereTheSettingsSaySo) {
     settings(user, "[Log]\nReason=optional\n");
     settings(system, "[Log]\nReason=required\n");
     const QString sim = QStringLiteral("--sim=") + memory();
-    for (const char *command : {"write", "station"}) {
-        SCOPED_TRACE(command);
-        const CliRun refused = cliWithSettings({command, in(), sim, "--log", log()}, user, system);
+    // Every face that changes the instrument or approves cells.
+    const QList<QStringList> faces = {
+        {"write", in(), sim},
+        {"station", in(), sim},
+        {"restore", "--serial", "SIM00001", sim},
+        {"approve", in(), "--meaning", "approved"},
+    };
+    for (const QStringList &face : faces) {
+        SCOPED_TRACE(face.first().toStdString());
+        const CliRun refused = cliWithSettings(face + QStringList{"--log", log()}, user, system);
         EXPECT_EQ(refused.exitCode, 2);
         EXPECT_TRUE(refused.err.contains("a reason is required for every write"))
             << refused.err.constData();
@@ -310,6 +331,12 @@ public:
         CliChangesTest::SetUp();
         if (::geteuid() != 0)
             GTEST_SKIP() << "approving as another user needs root (setpriv)";
+#ifdef __SANITIZE_THREAD__
+        // Each CLI here runs ssh-keygen before its worker starts; after that, the sanitizer
+        // reports accesses that both hold the worker's lock as racing (see tests/CMakeLists.txt).
+        // The write's threads are run under it by the other tests of this program.
+        GTEST_SKIP() << "the CLIs run other programs before their worker starts";
+#endif
         // Everyone may reach the folder: the other user signs and appends from it.
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |

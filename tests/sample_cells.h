@@ -37,3 +37,15 @@ inline Measurand_list distinctCells(int count, int first = 0) {
     }
     return cells;
 }
+
+// What the simulated instrument holds before a write in the CLI's tests: `count` sugar cells
+// captioned "held 1", "held 2", ...
+inline Measurand_list heldCells(int count = 3) {
+    Measurand_list cells;
+    for (int i = 0; i < count; ++i) {
+        Measurand cell = SugarCell();
+        cell.setCaption(QStringLiteral("held %1").arg(i + 1));
+        cells.append(cell);
+    }
+    return cells;
+}

@@ -27,11 +27,7 @@ const CodePage cp1251 = CodePage::defaultPage();
 class CliChangesTest : public TempDirTest {
 public:
     void SetUp() override {
-        for (int i = 0; i < 3; ++i) {
-            Measurand cell = SugarCell();
-            cell.setCaption(QStringLiteral("held %1").arg(i + 1));
-            held.append(cell);
-        }
+        held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
         written.append(SugarCell());
         Measurand other = SugarCell();

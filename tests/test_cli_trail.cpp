@@ -26,11 +26,7 @@ const CodePage cp1251 = CodePage::defaultPage();
 class CliTrailTest : public TempDirTest {
 public:
     void SetUp() override {
-        for (int i = 0; i < 3; ++i) {
-            Measurand cell = SugarCell();
-            cell.setCaption(QStringLiteral("held %1").arg(i + 1));
-            held.append(cell);
-        }
+        held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
         Measurand sugar = SugarCell();
         sugar.setCaption(QStringLiteral("Доля сахара"));

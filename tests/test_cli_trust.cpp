@@ -24,12 +24,7 @@ const CodePage cp1251 = CodePage::defaultPage();
 class CliTrustTest : public TempDirTest {
 public:
     void SetUp() override {
-        Measurand_list held;
-        for (int i = 0; i < 3; ++i) {
-            Measurand cell = SugarCell();
-            cell.setCaption(QStringLiteral("held %1").arg(i + 1));
-            held.append(cell);
-        }
+        const Measurand_list held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
         ASSERT_TRUE(Succeeded(SaveUcdFile(same(), held, cp1251)));
         Measurand_list written;

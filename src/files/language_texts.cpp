@@ -459,8 +459,8 @@ const MessageDefault kMessageDefaults[] = {
     {"rsInstrumentFellBack", u"The instrument %1 went away; %2 is used now",
      &MessageTexts::rsInstrumentFellBack},
     {"rsLogNoFolder",
-     u"The write log has no folder: neither XDG_STATE_HOME nor a home folder is known; name "
-     u"one with [Log] File in the settings",
+     u"The write log has no folder: the user's state folder is not known; name one with [Log] "
+     u"File in the settings",
      &MessageTexts::rsLogNoFolder},
     {"rsSettingsPassedOver", u"Settings file %1 not used: %2", &MessageTexts::rsSettingsPassedOver},
     {"rsTextTooLong", u"%1 holds at most %2 characters", &MessageTexts::rsTextTooLong},

@@ -70,8 +70,8 @@ QByteArray WindowStateBytes(const WindowState &state) {
 
 Result<void> SaveWindowState(const QString &path, const WindowState &state) {
     if (path.isEmpty())
-        return Error{QStringLiteral("there is no state folder: neither XDG_STATE_HOME nor a home "
-                                    "folder is known")};
+        return Error{QStringLiteral("there is no state folder: the user's state folder is not "
+                                    "known")};
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Error{FileWriteError(path, Messages().rsLogFolder)};
     // Whole or not at all; a FIFO or a device in its place is refused, never opened.

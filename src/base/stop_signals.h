@@ -29,6 +29,8 @@ public:
 
     // The signals told, by their Linux numbers on every platform. On Windows Ctrl+C stands for
     // SIGINT, Ctrl+Break for SIGTERM, and the console's closing (or the session's end) for SIGHUP.
+    // The system ends a process about 5 s after its console closed: a write still under way 3 s
+    // after the closing is told it as a second time, so it is cut short and logged before then.
     static constexpr int kInterrupt = 2;
     static constexpr int kTerminate = 15;
     static constexpr int kHangUp = 1;

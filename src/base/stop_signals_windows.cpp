@@ -31,6 +31,16 @@ void tell(int signal, int count) {
     }
 }
 
+// Counts `signal` and hands it to the owner's thread; false for a third, or with no owner.
+bool post(int signal) {
+    const int count = signalsSeen.fetch_add(1) + 1;
+    std::lock_guard guard(callsLock);
+    if (count >= 3 || !calls)
+        return false;
+    calls->post([signal, count] { tell(signal, count); });
+    return true;
+}
+
 BOOL WINAPI onControl(DWORD type) {
     int signal = 0;
     switch (type) {
@@ -48,17 +58,15 @@ BOOL WINAPI onControl(DWORD type) {
     default:
         return FALSE;
     }
-    const int count = signalsSeen.fetch_add(1) + 1;
-    {
-        std::lock_guard guard(callsLock);
-        if (count >= 3 || !calls)
-            return FALSE; // the handlers before, in the end the system's, end the process now
-        calls->post([signal, count] { tell(signal, count); });
-    }
+    if (!post(signal))
+        return FALSE; // the handlers before, in the end the system's, end the process now
     if (signal == StopSignals::kHangUp) {
-        // The system ends the process once this returns, or after about 5 s: the work under way
-        // has until then to end and be logged.
-        ::WaitForSingleObject(allGone, 4500);
+        // The system ends the process once this returns, or about 5 s after the console closed,
+        // whatever it is doing. The write under way has 3 s to end as it would; if it has not,
+        // it is told as a second time, so that it is cut short at its next command and logged
+        // before the system ends the process.
+        if (::WaitForSingleObject(allGone, 3000) == WAIT_TIMEOUT && post(signal))
+            ::WaitForSingleObject(allGone, 1500);
     }
     return TRUE;
 }

@@ -12,15 +12,21 @@
 
 #include <cerrno>
 
+namespace {
+// The settings file in `folder`, a user's or the system's settings folder.
+QString settingsFileIn(const QString &folder) {
+    return folder + QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
+}
+} // namespace
+
 QStringList SettingsCandidates(const QString &exeDir) {
-    const QString inFolder = QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
     QStringList candidates;
     if (!Platform::InstalledProgramFolder(exeDir))
         candidates << exeDir + QLatin1String(Settings::kFileName);
     if (const QString user = Platform::UserSettingsFolder(); !user.isEmpty())
-        candidates << user + inFolder;
+        candidates << settingsFileIn(user);
     for (const QString &folder : Platform::SystemSettingsFolders())
-        candidates << folder + inFolder;
+        candidates << settingsFileIn(folder);
     return candidates;
 }
 
@@ -42,9 +48,7 @@ SettingsLookup FindSettingsFile(const QString &exeDir) {
     }
     // None there: the user's, where one would be made (without a home folder, the first).
     const QString user = Platform::UserSettingsFolder();
-    lookup.file = user.isEmpty()
-                      ? candidates.first()
-                      : user + QStringLiteral("/kesta9-uc/") + QLatin1String(Settings::kFileName);
+    lookup.file = user.isEmpty() ? candidates.first() : settingsFileIn(user);
     return lookup;
 }
 

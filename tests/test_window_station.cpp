@@ -803,6 +803,55 @@ private slots:
         QVERIFY(QFileInfo::exists(saved));
     }
 
+    // Print the trail... reads the log and prints it away from the window's thread: meanwhile
+    // the history says where it is being printed and the button waits; then it says where the
+    // trail went, or why it did not (the error box over the history too).
+    void historyPrintsTheTrailAwayFromTheWindow() {
+        Stationed program(simulated(1));
+        QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QStringLiteral("00417"))));
+        QVERIFY(AppendWriteLog(program.logPath(), doneEntry(QStringLiteral("00418"))));
+        program.trigger("HistoryAct");
+        HistoryDialog *history = program.window->history().dialog();
+        QTRY_VERIFY(history->hasReadAll());
+        auto *message = history->findChild<QLabel *>("HistoryMessageLbl");
+        auto *button = history->findChild<QPushButton *>("HistoryTrailBtn");
+        const QString saved = program.dir.filePath(QStringLiteral("trail.pdf"));
+        const QString nowhere = program.dir.filePath(QStringLiteral("missing/trail.pdf"));
+        struct Case {
+            const char *what;
+            QString answer; // the file chosen (empty: the dialog cancelled)
+            QString told;   // what the history says once it has ended (at its start)
+            bool error;
+        };
+        const Case cases[] = {
+            {"cancelled", QString(), QString(), false},
+            {"saved", saved, QStringLiteral("Record saved: ") + saved, false},
+            {"not saved", nowhere, QStringLiteral("Cannot write '") + nowhere, true},
+        };
+        for (const Case &step : cases) {
+            program.dialogs->exportAnswer = step.answer;
+            const qsizetype errors = program.dialogs->errors.size();
+            message->clear();
+            program.clickIn(history, "HistoryTrailBtn");
+            if (step.answer.isEmpty()) {
+                QVERIFY2(message->text().isEmpty() && button->isEnabled(), step.what);
+                continue;
+            }
+            // The click has returned before the trail was printed: what it ends with comes
+            // through the window's event loop.
+            QCOMPARE(message->text(),
+                     QStringLiteral("Printing the trail into %1...").arg(step.answer));
+            QVERIFY(!button->isEnabled());
+            QTRY_VERIFY2(button->isEnabled(), step.what);
+            QVERIFY2(message->text().startsWith(step.told),
+                     qPrintable(QString::fromLatin1(step.what) + u'\n' + message->text()));
+            QCOMPARE(program.dialogs->errors.size(), errors + (step.error ? 1 : 0));
+        }
+        const QString text = PdfText(saved);
+        for (const char *serial : {"00417", "00418"})
+            QVERIFY2(text.contains(QLatin1String(serial)), qPrintable(text));
+    }
+
     // The list's record and an entry's are offered in one folder: the one a record went to last,
     // else the one a list's file was opened from or saved to last, else the documents folder.
     void recordsAreOfferedInOneFolder() {

@@ -175,6 +175,7 @@ constexpr Default kMenuDefaults[] = {
      u"This entry was written into %1, but the instrument in use is %2: nothing was written."},
     {"HistoryRestoreBtn", u"Restore"},
     {"HistoryTrail", u"Print the &trail..."},
+    {"HistoryTrailPrinting", u"Printing the trail into %1..."},
     {"ChainDamaged", u"line %1: no entry (cut short or damaged)"},
     {"ChainBreak", u"line %1: the chain breaks: its link is not the hash of the line before it, "
                    u"so it was changed, inserted or moved, or the line before it was changed or "

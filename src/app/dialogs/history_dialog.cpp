@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -157,12 +158,19 @@ HistoryDialog::HistoryDialog(QWidget *parent, const LanguageTexts &texts, const 
     });
     auto *trailButton = new QPushButton(text("HistoryTrail"), this);
     trailButton->setObjectName(QStringLiteral("HistoryTrailBtn"));
-    connect(trailButton, &QPushButton::clicked, this, [this] {
-        // Where the trail went, or why it did not, is told here, as a record's is.
-        if (const QString told = this->trail(); !told.isEmpty()) {
-            recordTold = told;
-            tellState();
-        }
+    connect(trailButton, &QPushButton::clicked, this, [this, trailButton] {
+        // One trail at a time; where it went, or why it did not, is told here, as a record's is.
+        trailButton->setEnabled(false);
+        this->trail([this, trailButton = QPointer<QPushButton>(trailButton)](const QString &told,
+                                                                             bool ended) {
+            if (!trailButton)
+                return; // the history has gone meanwhile
+            trailButton->setEnabled(ended);
+            if (!told.isEmpty()) {
+                recordTold = told;
+                tellState();
+            }
+        });
     });
     auto *close = new QPushButton(text("StationClose"), this);
     close->setObjectName(QStringLiteral("HistoryCloseBtn"));

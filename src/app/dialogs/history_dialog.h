@@ -45,8 +45,11 @@ public:
 
     // An entry with the hash of its line (Restore what it held before).
     using Restore = std::function<void(const WriteLogEntry &entry, const QString &hash)>;
-    // What became of the trail on paper asked for (saved where, or why not; empty: cancelled).
-    using Trail = std::function<QString()>;
+    // Prints the trail on paper, away from the window's thread. `told` is told, on the window's
+    // thread, where it is being printed, then, `ended`, what became of it (saved where, or why
+    // not; empty: cancelled).
+    using Told = std::function<void(const QString &told, bool ended)>;
+    using Trail = std::function<void(Told told)>;
 
     // `logPath` is the write log (empty: the settings turn it off); `load` puts an entry's cells
     // into the working list, `compare` compares them with the instrument, `record` exports it as

@@ -31,7 +31,9 @@ void WindowHistory::show() {
             [this](const WriteLogEntry &entry, const QString &hash) {
                 this->instrument.restore(entry, hash, historyDialog);
             },
-            [this] { return records.exportTrail(historyDialog, instrument.setup().writeLog); });
+            [this](HistoryDialog::Told told) {
+                records.exportTrail(historyDialog, instrument.setup().writeLog, std::move(told));
+            });
     } else {
         historyDialog->reload();
     }

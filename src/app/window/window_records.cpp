@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 WindowRecords::WindowRecords(const WindowContext &window, const QString &appDir)
@@ -92,14 +93,21 @@ QString WindowRecords::save(QWidget *parent, PdfRecord &record) {
                                writeLog.isEmpty() ? QStringList() : QStringList{writeLog}));
 }
 
-QString WindowRecords::exportTrail(QWidget *parent, const QString &log) {
-    if (log.isEmpty())
-        return QString();
-    const QString path = askPath(parent, QStringLiteral("trail"));
-    if (path.isEmpty())
-        return QString();
-    const Result<TrailRecord> trail = ReadTrail(log, std::nullopt, std::nullopt);
-    return told(parent, path,
-                trail ? WriteTrailPdf(path, *trail, texts, {log})
-                      : Result<void>(Error{trail.error()}));
+void WindowRecords::exportTrail(QWidget *parent, const QString &log, Told done) {
+    const QString path = log.isEmpty() ? QString() : askPath(parent, QStringLiteral("trail"));
+    if (path.isEmpty()) {
+        done(QString(), true);
+        return;
+    }
+    const QString printing =
+        texts.control(QStringLiteral("HistoryTrailPrinting")).arg(QDir::toNativeSeparators(path));
+    window.status.set(StatusLine::Outcome, printing);
+    done(printing, false);
+    work.start([this, parent = QPointer<QWidget>(parent), log, path, language = texts,
+                done](const BackgroundWork::Task &) -> BackgroundWork::Finish {
+        const Result<TrailRecord> trail = ReadTrail(log, std::nullopt, std::nullopt);
+        const Result<void> saved = trail ? WriteTrailPdf(path, *trail, language, {log})
+                                         : Result<void>(Error{trail.error()});
+        return [this, parent, path, saved, done] { done(told(parent, path, saved), true); };
+    });
 }

@@ -5,12 +5,15 @@
 // status bar (and, for History's, in the history too). Both offer one folder: the one a record
 // went to last, else the one a list's file was opened from or saved to last, else the documents.
 
+#include "base/background_work.h"
 #include "files/language_texts.h"
 #include "files/write_log.h"
 #include "files/write_log_chain.h"
 #include "window_context.h"
 
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 struct PdfRecord;
@@ -37,8 +40,11 @@ public:
                         const EntryChain &chain);
 
     // The trail on paper of the whole write log at `log` (History > Print the trail...): asks
-    // where, then says what became of it, as exportEntry does.
-    QString exportTrail(QWidget *parent, const QString &log);
+    // where, then reads the log and prints it away from the window's thread, so that a long log
+    // holds nothing up. `told` hears where it is being printed, then, `ended`, what became of it
+    // as exportEntry tells it (empty: no file was chosen).
+    using Told = std::function<void(const QString &told, bool ended)>;
+    void exportTrail(QWidget *parent, const QString &log, Told told);
 
 private:
     QString save(QWidget *parent, PdfRecord &record);
@@ -57,4 +63,5 @@ private:
     double plotFrom = 0.6;
     double plotTo = 2.0;
     QString writeLog;
+    BackgroundWork work; // the trail's reading and printing
 };

@@ -49,3 +49,13 @@ inline Measurand_list heldCells(int count = 3) {
     }
     return cells;
 }
+
+// What the CLI's tests write over heldCells(): a sugar cell, and one that shows g/l.
+inline Measurand_list writtenCells() {
+    Measurand_list cells;
+    cells.append(SugarCell());
+    Measurand other = SugarCell();
+    other.setUnit(QStringLiteral("g/l"));
+    cells.append(other);
+    return cells;
+}

@@ -29,10 +29,7 @@ public:
     void SetUp() override {
         held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
-        written.append(SugarCell());
-        Measurand other = SugarCell();
-        other.setUnit(QStringLiteral("g/l"));
-        written.append(other);
+        written = writtenCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(in(), written, cp1251)));
     }
 

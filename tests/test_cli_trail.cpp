@@ -28,12 +28,8 @@ public:
     void SetUp() override {
         held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
-        Measurand sugar = SugarCell();
-        sugar.setCaption(QStringLiteral("Доля сахара"));
-        written.append(sugar);
-        Measurand other = SugarCell();
-        other.setUnit(QStringLiteral("g/l"));
-        written.append(other);
+        written = writtenCells();
+        written.item(0).setCaption(QStringLiteral("Доля сахара"));
         ASSERT_TRUE(Succeeded(SaveUcdFile(in(), written, cp1251)));
     }
 

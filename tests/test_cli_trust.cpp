@@ -27,12 +27,7 @@ public:
         const Measurand_list held = heldCells();
         ASSERT_TRUE(Succeeded(SaveUcdFile(memory(), held, cp1251)));
         ASSERT_TRUE(Succeeded(SaveUcdFile(same(), held, cp1251)));
-        Measurand_list written;
-        written.append(SugarCell());
-        Measurand other = SugarCell();
-        other.setUnit(QStringLiteral("g/l"));
-        written.append(other);
-        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), written, cp1251)));
+        ASSERT_TRUE(Succeeded(SaveUcdFile(in(), writtenCells(), cp1251)));
     }
 
     QString memory() const { return path(QStringLiteral("memory.ucd")); }

@@ -95,6 +95,54 @@ QStringList cutShort(const QTableView &table, int column) {
     return cut;
 }
 
+// Clicks History's `button`, which makes a PDF, three times: with the file dialog cancelled (the
+// history says nothing), answered with NAME.pdf in the program's folder (it says where the PDF
+// went) and with a file in a folder that does not exist (it says why the PDF did not go, and the
+// error box over the history says the same). `background`: the PDF is made away from the
+// window's thread, so right after the click the history says where it is being made and the
+// button waits until it is done.
+void tellsWhatBecameOfThePdf(Stationed &program, HistoryDialog *history, const char *button,
+                             const QString &name, bool background) {
+    auto *message = history->findChild<QLabel *>("HistoryMessageLbl");
+    auto *clicked = history->findChild<QPushButton *>(button);
+    const QString saved = program.dir.filePath(name + QStringLiteral(".pdf"));
+    const QString nowhere = program.dir.filePath(QStringLiteral("missing/") + name + ".pdf");
+    struct Case {
+        const char *what;
+        QString answer; // the file chosen (empty: the dialog cancelled)
+        QString told;   // what the history then says (at its start)
+        bool error;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), QString(), false},
+        {"saved", saved, QStringLiteral("Record saved: ") + saved, false},
+        {"not saved", nowhere, QStringLiteral("Cannot write '") + nowhere, true},
+    };
+    for (const Case &step : cases) {
+        program.dialogs->exportAnswer = step.answer;
+        const qsizetype errors = program.dialogs->errors.size();
+        message->clear();
+        program.clickIn(history, button);
+        if (background && !step.answer.isEmpty()) {
+            // The click has returned before the PDF was made: what it ends with comes through
+            // the window's event loop.
+            QCOMPARE(message->text(),
+                     QStringLiteral("Printing the trail into %1...").arg(step.answer));
+            QVERIFY(!clicked->isEnabled());
+            QTRY_VERIFY2(clicked->isEnabled(), step.what);
+        }
+        QVERIFY2(clicked->isEnabled(), step.what);
+        if (step.told.isEmpty())
+            QVERIFY2(message->text().isEmpty(), step.what);
+        else
+            QVERIFY2(message->text().startsWith(step.told),
+                     qPrintable(QString::fromLatin1(step.what) + u'\n' + message->text()));
+        QCOMPARE(program.dialogs->errors.size(), errors + (step.error ? 1 : 0));
+        if (step.error)
+            QCOMPARE(program.dialogs->errors.last(), message->text());
+    }
+}
+
 // The local time zone is `zone` (a POSIX TZ string) while this lives; then as it was.
 struct LocalZone {
     explicit LocalZone(const char *zone)
@@ -772,35 +820,9 @@ private slots:
         HistoryDialog *history = program.window->history().dialog();
         QTRY_VERIFY(history->currentEntry());
         QTRY_VERIFY(history->hasReadAll());
-        auto *message = history->findChild<QLabel *>("HistoryMessageLbl");
-        const QString saved = program.dir.filePath(QStringLiteral("entry.pdf"));
-        const QString nowhere = program.dir.filePath(QStringLiteral("missing/entry.pdf"));
-        struct Case {
-            const char *what;
-            QString answer; // the file chosen (empty: the dialog cancelled)
-            QString told;   // what the history then says (at its start)
-            bool error;
-        };
-        const Case cases[] = {
-            {"cancelled", QString(), QString(), false},
-            {"saved", saved, QStringLiteral("Record saved: ") + saved, false},
-            {"not saved", nowhere, QStringLiteral("Cannot write '") + nowhere, true},
-        };
-        for (const Case &step : cases) {
-            program.dialogs->exportAnswer = step.answer;
-            const qsizetype errors = program.dialogs->errors.size();
-            message->clear();
-            program.clickIn(history, "HistoryExportPdfBtn");
-            if (step.told.isEmpty())
-                QVERIFY2(message->text().isEmpty(), step.what);
-            else
-                QVERIFY2(message->text().startsWith(step.told),
-                         qPrintable(QString::fromLatin1(step.what) + u'\n' + message->text()));
-            QCOMPARE(program.dialogs->errors.size(), errors + (step.error ? 1 : 0));
-            if (step.error)
-                QCOMPARE(program.dialogs->errors.last(), message->text());
-        }
-        QVERIFY(QFileInfo::exists(saved));
+        tellsWhatBecameOfThePdf(program, history, "HistoryExportPdfBtn", QStringLiteral("entry"),
+                                false);
+        QVERIFY(QFileInfo::exists(program.dir.filePath(QStringLiteral("entry.pdf"))));
     }
 
     // Print the trail... reads the log and prints it away from the window's thread: meanwhile
@@ -813,41 +835,8 @@ private slots:
         program.trigger("HistoryAct");
         HistoryDialog *history = program.window->history().dialog();
         QTRY_VERIFY(history->hasReadAll());
-        auto *message = history->findChild<QLabel *>("HistoryMessageLbl");
-        auto *button = history->findChild<QPushButton *>("HistoryTrailBtn");
-        const QString saved = program.dir.filePath(QStringLiteral("trail.pdf"));
-        const QString nowhere = program.dir.filePath(QStringLiteral("missing/trail.pdf"));
-        struct Case {
-            const char *what;
-            QString answer; // the file chosen (empty: the dialog cancelled)
-            QString told;   // what the history says once it has ended (at its start)
-            bool error;
-        };
-        const Case cases[] = {
-            {"cancelled", QString(), QString(), false},
-            {"saved", saved, QStringLiteral("Record saved: ") + saved, false},
-            {"not saved", nowhere, QStringLiteral("Cannot write '") + nowhere, true},
-        };
-        for (const Case &step : cases) {
-            program.dialogs->exportAnswer = step.answer;
-            const qsizetype errors = program.dialogs->errors.size();
-            message->clear();
-            program.clickIn(history, "HistoryTrailBtn");
-            if (step.answer.isEmpty()) {
-                QVERIFY2(message->text().isEmpty() && button->isEnabled(), step.what);
-                continue;
-            }
-            // The click has returned before the trail was printed: what it ends with comes
-            // through the window's event loop.
-            QCOMPARE(message->text(),
-                     QStringLiteral("Printing the trail into %1...").arg(step.answer));
-            QVERIFY(!button->isEnabled());
-            QTRY_VERIFY2(button->isEnabled(), step.what);
-            QVERIFY2(message->text().startsWith(step.told),
-                     qPrintable(QString::fromLatin1(step.what) + u'\n' + message->text()));
-            QCOMPARE(program.dialogs->errors.size(), errors + (step.error ? 1 : 0));
-        }
-        const QString text = PdfText(saved);
+        tellsWhatBecameOfThePdf(program, history, "HistoryTrailBtn", QStringLiteral("trail"), true);
+        const QString text = PdfText(program.dir.filePath(QStringLiteral("trail.pdf")));
         for (const char *serial : {"00417", "00418"})
             QVERIFY2(text.contains(QLatin1String(serial)), qPrintable(text));
     }

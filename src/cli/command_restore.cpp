@@ -83,7 +83,8 @@ Result<void> run(const CliContext &context) {
     if (hash)
         hash = hash->trimmed().toLower();
     TransferRequest request = TransferRequestFor(context);
-    request.write = WriteRequestFor(context, QString());
+    // No file: the cells written are the instrument's own, from the log.
+    request.write.reason = ReasonOption(context);
     const Result<QString> logFile = context.writeLogFile();
     if (!logFile)
         return Error{logFile.error()};
@@ -107,7 +108,6 @@ Result<void> run(const CliContext &context) {
     request.cellsToWrite = before;
     request.verify = true;
     request.logPath = *logFile;
-    request.write.source = QString();
     request.write.writtenName = QStringLiteral("before");
     request.write.restores = point->hash;
     request.told = [&](const char *kind, const QString &text) { context.tell(kind, text); };
